@@ -1,0 +1,20 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+
+#include <QString>
+#include <cstdint>
+
+// 1 for a Gregorian leap year, 0 otherwise; callers add it to day counts.
+std::uint16_t IsLeapYear(std::uint16_t year);
+
+// "jour": the day of the year (1 to 366); "semaine": the program's week number
+// (weeks run Monday to Sunday, week 1 begins on the first Monday of the year;
+// the days before it carry the last week of the year before). The time of day
+// is ignored.
+std::uint16_t DayOrWeekNumber(const QString& selector, TDateTime date);
+
+// "+": count days later; "-": count days earlier; "": day count of the date's
+// own year. At most one step into the year before or after. The result has no
+// time of day.
+TDateTime ShiftDate(std::uint16_t count, const QString& sign, TDateTime date);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when
+# any is missing. As root it runs apt-get; otherwise it prints the one line to run.
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev
+    libcanberra-dev sound-theme-freedesktop fonts-liberation)
+test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagemagick openbox
+    desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
+    dpkg-dev)
+bench_packages=(libbenchmark-dev hyperfine)
+
+case "${1:-run}" in
+    run) wanted=("${build_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+    bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "Paquets manquants. Lancez :" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi

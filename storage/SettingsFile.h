@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// "quotidor.ini" in the working directory: six bare lines of at most 30
+// characters (title, colour or "hasard", lead time, left, top, a sixth line
+// that is only carried over). Windows-1252, CR LF. Every failure throws
+// EInOutError; a rewrite replaces the old file whole or not at all.
+
+inline constexpr auto SettingsFileName = "quotidor.ini";
+inline constexpr int SettingLineCount = 6;
+inline constexpr int SettingMaxChars = 30;
+using SettingLines = std::array<QString, SettingLineCount>;
+
+// Five lines: "Quotidedor", "7112127", "0", "150", "150".
+void WriteDefaultSettingsFile(const QString& path);
+// The first 30 characters of each of the first six lines; missing lines read empty.
+SettingLines ReadSettingsFile(const QString& path);
+// Six lines, each cut to 30 characters.
+void WriteSettingsFile(const QString& path, const SettingLines& lines);

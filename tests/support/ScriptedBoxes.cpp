@@ -1,0 +1,81 @@
+#include "ScriptedBoxes.h"
+
+#include <gtest/gtest.h>
+
+QStringList ScriptedBoxes::messages() const
+{
+    QStringList out;
+    for (const auto& a : m_asked)
+        if (a.kind == "ShowMessage")
+            out << a.text;
+    return out;
+}
+
+QStringList ScriptedBoxes::errors() const
+{
+    QStringList out;
+    for (const auto& a : m_asked)
+        if (a.kind == "ShowError")
+            out << a.text;
+    return out;
+}
+
+void ScriptedBoxes::clear()
+{
+    m_texts.clear();
+    m_colors.clear();
+    m_asked.clear();
+}
+
+QString ScriptedBoxes::InputBox(const QString& caption, const QString& prompt,
+                                const QString& defaultText)
+{
+    m_asked.push_back({"InputBox", caption, prompt, defaultText});
+    if (m_texts.empty()) {
+        ADD_FAILURE() << "unexpected InputBox: " << caption.toStdString();
+        return defaultText;
+    }
+    auto answer = m_texts.front();
+    m_texts.pop_front();
+    return answer ? *answer : defaultText;
+}
+
+bool ScriptedBoxes::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    m_asked.push_back({"InputQuery", caption, prompt, value});
+    if (m_texts.empty()) {
+        ADD_FAILURE() << "unexpected InputQuery: " << caption.toStdString();
+        return false;
+    }
+    auto answer = m_texts.front();
+    m_texts.pop_front();
+    if (!answer)
+        return false;
+    value = *answer;
+    return true;
+}
+
+void ScriptedBoxes::ShowMessage(const QString& text)
+{
+    m_asked.push_back({"ShowMessage", {}, {}, text});
+}
+
+bool ScriptedBoxes::ExecuteColorDialog(TColor& color)
+{
+    m_asked.push_back({"ColorDialog", {}, {}, QString::number(color)});
+    if (m_colors.empty()) {
+        ADD_FAILURE() << "unexpected colour dialog";
+        return false;
+    }
+    auto answer = m_colors.front();
+    m_colors.pop_front();
+    if (!answer)
+        return false;
+    color = *answer;
+    return true;
+}
+
+void ScriptedBoxes::ShowError(const QString& text)
+{
+    m_asked.push_back({"ShowError", {}, {}, text});
+}

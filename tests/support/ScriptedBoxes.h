@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Boxes.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+// Boxes for tests: each box takes the next scripted answer, in order, and
+// records what it was asked. A box with no answer left fails the test and
+// answers Cancel.
+class ScriptedBoxes : public Boxes {
+public:
+    struct Asked {
+        QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError"
+        QString caption;
+        QString prompt;
+        QString text; // default text, initial text, message or error text
+    };
+
+    // Answers for InputBox and InputQuery: a text for OK, std::nullopt for Cancel.
+    void answerText(std::optional<QString> answer) { m_texts.push_back(std::move(answer)); }
+    // Answers for the colour dialog: a colour for OK, std::nullopt for Cancel.
+    void answerColor(std::optional<TColor> answer) { m_colors.push_back(answer); }
+
+    const std::deque<Asked>& asked() const { return m_asked; }
+    // The texts of the message boxes and error boxes shown so far.
+    QStringList messages() const;
+    QStringList errors() const;
+    void clear();
+
+    QString InputBox(const QString& caption, const QString& prompt,
+                     const QString& defaultText) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowMessage(const QString& text) override;
+    bool ExecuteColorDialog(TColor& color) override;
+    void ShowError(const QString& text) override;
+
+private:
+    std::deque<std::optional<QString>> m_texts;
+    std::deque<std::optional<TColor>> m_colors;
+    std::deque<Asked> m_asked;
+};

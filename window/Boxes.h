@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Colors.h"
+
+#include <QString>
+
+class QWidget;
+
+// Every modal box of the program goes through here: Qt's dialogs in the
+// program, a scripted stand-in in the tests.
+class Boxes {
+public:
+    virtual ~Boxes() = default;
+
+    // The edited text on OK, the default text on Cancel.
+    virtual QString InputBox(const QString& caption, const QString& prompt,
+                             const QString& defaultText) = 0;
+    // True on OK, with value holding the edited text; on Cancel value is untouched.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // A box with one button.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The colour dialog, opened on color; true on OK with color set to the pick.
+    virtual bool ExecuteColorDialog(TColor& color) = 0;
+    // The error box for an error that escaped an event handler.
+    virtual void ShowError(const QString& text) = 0;
+};
+
+// Qt's own dialogs, parented to the main window.
+class QtBoxes : public Boxes {
+public:
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    QString InputBox(const QString& caption, const QString& prompt,
+                     const QString& defaultText) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowMessage(const QString& text) override;
+    bool ExecuteColorDialog(TColor& color) override;
+    void ShowError(const QString& text) override;
+
+private:
+    QWidget* m_parent = nullptr;
+};

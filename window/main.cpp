@@ -1,0 +1,18 @@
+// Program entry: the application, its French translations, the one window.
+#include "Boxes.h"
+#include "TForm1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quotidor");
+    QApplication::setApplicationDisplayName("Quotidor");
+
+    QtBoxes boxes;
+    TForm1 Form1(boxes);
+    boxes.setParent(&Form1);
+    Form1.show();
+    return app.exec();
+}
