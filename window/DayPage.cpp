@@ -8,3 +8,4 @@ bool TForm1::AnySlotFilled() const { return false; }
 void TForm1::Effacer1Click() {}
 void TForm1::Memo1Change() {}
 void TForm1::EditChange() {}
+void TForm1::connectPageFields() {}

@@ -3,3 +3,4 @@
 
 void TForm1::FormKeyDown(int, Qt::KeyboardModifiers) {}
 bool TForm1::eventFilter(QObject* watched, QEvent* event) { return QMainWindow::eventFilter(watched, event); }
+void TForm1::installKeyPreview() {}

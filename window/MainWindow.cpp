@@ -18,7 +18,11 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls() {}
 void TForm1::createMenu() {}
-void TForm1::connectEvents() {}
+void TForm1::connectEvents()
+{
+    connectPageFields();
+    installKeyPreview();
+}
 
 void TForm1::SetColor(TColor color) { m_color = color; }
 int TForm1::Left() const { return frameGeometry().left(); }

@@ -109,11 +109,17 @@ public:
     bool FormClose();
     // Keyboard movement (KeyboardMovement.cpp).
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // Lets the window see key presses before the focused control; called by
+    // the constructor.
+    void installKeyPreview();
 
     // Day page (DayPage.cpp). One change handler serves all 26 slot fields.
     void Effacer1Click();
     void Memo1Change();
     void EditChange();
+    // Connects the change notifications of Memo1 and Edit1 to Edit26 and
+    // keeps out of them what the files cannot store; called by the constructor.
+    void connectPageFields();
 
     // Navigation and date entry (Navigation.cpp).
     void Image1Click();
