@@ -16,7 +16,8 @@ TDateTime Time();
 TDateTime SystemNow();
 
 // Replaces the clock for as long as the object lives.
-class ScopedClock {
+class ScopedClock
+{
 public:
     explicit ScopedClock(TDateTime fixed);
     explicit ScopedClock(ClockSource source);

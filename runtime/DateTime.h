@@ -17,8 +17,8 @@ int DayOfWeek(TDateTime value);
 // A time of day as a fraction of a day. Out-of-range parts throw EConvertError.
 TDateTime EncodeTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
                      std::uint16_t millisecond);
-void DecodeTime(TDateTime value, std::uint16_t& hour, std::uint16_t& minute,
-                std::uint16_t& second, std::uint16_t& millisecond);
+void DecodeTime(TDateTime value, std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+                std::uint16_t& millisecond);
 
 // The whole date of a value, without its time of day.
 TDateTime DateOf(TDateTime value);

@@ -1,1 +1,6 @@
 #include "Errors.h"
+
+EPlatformError::EPlatformError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}

@@ -5,7 +5,8 @@
 
 // Errors of the platform layer. They travel as exceptions up to the guard of
 // the event handler (ErrorGuard.h), which shows message() in a box.
-class EPlatformError : public std::runtime_error {
+class EPlatformError : public std::runtime_error
+{
 public:
     explicit EPlatformError(const QString& message);
     const QString& message() const noexcept { return m_message; }
@@ -15,14 +16,16 @@ private:
 };
 
 // A text that is not a number or a date, or an impossible date.
-class EConvertError : public EPlatformError {
+class EConvertError : public EPlatformError
+{
 public:
     using EPlatformError::EPlatformError;
 };
 
 // A file that cannot be opened, read, written, committed or deleted. The
 // message names the file and carries the system's reason.
-class EInOutError : public EPlatformError {
+class EInOutError : public EPlatformError
+{
 public:
     using EPlatformError::EPlatformError;
 };

@@ -26,7 +26,8 @@ const LocaleFormats& CurrentLocaleFormats();
 void SetLocaleFormats(const LocaleFormats& formats);
 
 // Sets the formats for as long as the object lives (tests).
-class ScopedLocaleFormats {
+class ScopedLocaleFormats
+{
 public:
     explicit ScopedLocaleFormats(const LocaleFormats& formats);
     ~ScopedLocaleFormats();

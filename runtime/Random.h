@@ -9,7 +9,8 @@ int Random(int range);
 
 // Replaces the generator for as long as the object lives (tests): the source
 // gets the range and gives the draw.
-class ScopedRandom {
+class ScopedRandom
+{
 public:
     explicit ScopedRandom(std::function<int(int)> source);
     ~ScopedRandom();

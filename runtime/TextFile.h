@@ -15,7 +15,8 @@ void DeleteFileOrThrow(const QString& path);
 
 // Reads line by line. CR LF, a lone LF and a lone CR all end a line. A line
 // may be of any length.
-class TextFileReader {
+class TextFileReader
+{
 public:
     // Throws EInOutError when the file cannot be opened.
     explicit TextFileReader(const QString& path);
@@ -32,15 +33,22 @@ public:
 
 private:
     QByteArray readRawLine(qsizetype maxBytes);
+    // Refills the buffer when it is used up; false at the end of the file.
+    bool fill();
 
     QString m_path;
     QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_size = 0;
+    bool m_eof = false;
 };
 
 // Writes a whole file that replaces the old one in one step when commit()
 // succeeds, and leaves the old one untouched otherwise: a crash, a kill or a
 // full disk never leaves a part of the file. Without commit() nothing changes.
-class AtomicTextWriter {
+class AtomicTextWriter
+{
 public:
     // Throws EInOutError when the temporary file cannot be created.
     explicit AtomicTextWriter(const QString& path);
@@ -57,6 +65,8 @@ public:
     void commit();
 
 private:
+    [[noreturn]] void fail(const QString& reason);
+
     QString m_path;
     QSaveFile m_file;
     QByteArray m_buffer;
