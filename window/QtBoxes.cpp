@@ -1,8 +1,63 @@
-// Qt's dialogs behind the box seam.
+// Qt's dialogs behind the box seam. Their buttons are French through Qt's own
+// translation (FrenchTranslation.h).
 #include "Boxes.h"
 
-QString QtBoxes::InputBox(const QString&, const QString&, const QString& defaultText) { return defaultText; }
-bool QtBoxes::InputQuery(const QString&, const QString&, QString&) { return false; }
-void QtBoxes::ShowMessage(const QString&) {}
-bool QtBoxes::ExecuteColorDialog(TColor&) { return false; }
-void QtBoxes::ShowError(const QString&) {}
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace
+{
+
+const QString BoxCaption = "Quotidor";
+
+// Messages carry texts the user typed (a date, a slot text): shown as plain
+// text, so that a "<" in them is never read as markup.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, BoxCaption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QString QtBoxes::InputBox(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    QString text = defaultText;
+    return InputQuery(caption, prompt, text) ? text : defaultText;
+}
+
+bool QtBoxes::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+void QtBoxes::ShowMessage(const QString& text)
+{
+    ShowBox(m_parent, QMessageBox::NoIcon, text);
+}
+
+void QtBoxes::ShowError(const QString& text)
+{
+    ShowBox(m_parent, QMessageBox::Critical, text);
+}
+
+bool QtBoxes::ExecuteColorDialog(TColor& color)
+{
+    // Qt's own dialog rather than the desktop's, so that it speaks French too.
+    QColorDialog dialog(ToQColor(color), m_parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    color = FromQColor(dialog.selectedColor());
+    return true;
+}

@@ -1,5 +1,6 @@
 // Program entry: the application, its French translations, the one window.
 #include "Boxes.h"
+#include "FrenchTranslation.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallFrenchTranslation(app);
     QApplication::setApplicationName("Quotidor");
     QApplication::setApplicationDisplayName("Quotidor");
 
