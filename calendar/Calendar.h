@@ -11,10 +11,13 @@ std::uint16_t IsLeapYear(std::uint16_t year);
 // "jour": the day of the year (1 to 366); "semaine": the program's week number
 // (weeks run Monday to Sunday, week 1 begins on the first Monday of the year;
 // the days before it carry the last week of the year before). The time of day
-// is ignored.
+// is ignored. Any other selector gives 0.
 std::uint16_t DayOrWeekNumber(const QString& selector, TDateTime date);
 
 // "+": count days later; "-": count days earlier; "": day count of the date's
-// own year. At most one step into the year before or after. The result has no
-// time of day.
+// own year. Only the low 16 bits of a wider count reach here. At most one step
+// into the year before or after: a count that would carry further (only
+// possible above 365) throws EConvertError, as does a step out of years 1 to
+// 9999. Any other sign leaves the date where it is. The result has no time of
+// day.
 TDateTime ShiftDate(std::uint16_t count, const QString& sign, TDateTime date);

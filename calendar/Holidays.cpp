@@ -1,1 +1,98 @@
 #include "Holidays.h"
+
+#include "Calendar.h"
+
+#include <array>
+#include <cstdint>
+
+namespace
+{
+
+// Twelve lunations, and one lunation, in days.
+constexpr TDateTime kLunarYear = 354.366667;
+constexpr TDateTime kLunation = 29.53055555;
+
+// Easter-based holidays can only fall in this part of the year, and the
+// approximation starts from a full moon in 1988.
+constexpr std::uint16_t kFirstEasterDay = 80;
+constexpr std::uint16_t kLastEasterDay = 168;
+constexpr std::uint16_t kFirstEasterYear = 90;
+
+struct FixedHoliday {
+    std::uint16_t commonYearDay; // day of the year in a common year
+    bool afterFebruary;          // a leap year moves it one day on
+    const char16_t* name;
+};
+
+// Tested in this order; the last match wins.
+constexpr std::array<FixedHoliday, 8> kFixedHolidays = {{
+    {1, false, u"Nouvelle An"},
+    {121, true, u"Fête du travail"},
+    {128, true, u"Victoire 1945"},
+    {195, true, u"Fête Nationale"},
+    {227, true, u"Assomption"},
+    {305, true, u"Toussaint"},
+    {315, true, u"Armistice 1918"},
+    {359, true, u"Noël"},
+}};
+
+// The approximate first full moon of the year on or after 21 March, walked
+// from the full moon of 2 April 1988 at 08:00 by twelve lunations a year, or
+// thirteen when twelve would fall short of 21 March. The moment keeps its
+// time of day from year to year, and the 21 March threshold keeps the leap
+// correction of the year asked for in every pass: the shown dates depend on
+// both. The walk always takes one step, so any year up to 1989 gives the
+// full moon of 1989.
+TDateTime SpringFullMoon(std::uint16_t year, std::uint16_t leap)
+{
+    TDateTime moon = EncodeDate(1988, 4, 2) + EncodeTime(8, 0, 0, 0);
+    std::uint16_t moonYear = 0, month = 0, day = 0;
+    do {
+        moon += kLunarYear;
+        if (DayOrWeekNumber(QStringLiteral("jour"), moon) < leap + 80)
+            moon += kLunation;
+        DecodeDate(moon, moonYear, month, day);
+    } while (moonYear < year);
+    return moon;
+}
+
+// The Monday after the first Sunday strictly after the full moon: a full
+// moon on a Sunday waits a week.
+TDateTime EasterMonday(std::uint16_t year, std::uint16_t leap)
+{
+    const QString later = QStringLiteral("+");
+    TDateTime sunday = SpringFullMoon(year, leap);
+    do {
+        sunday = ShiftDate(1, later, sunday);
+    } while (DayOfWeek(sunday) != 1);
+    return ShiftDate(1, later, sunday);
+}
+
+} // namespace
+
+QString HolidayName(TDateTime date)
+{
+    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(date, year, month, dayOfMonth);
+    const TDateTime day = EncodeDate(year, month, dayOfMonth);
+    const std::uint16_t dayOfYear = DayOrWeekNumber(QStringLiteral("jour"), day);
+    const std::uint16_t leap = IsLeapYear(year);
+
+    QString name;
+    if (dayOfYear >= kFirstEasterDay && dayOfYear <= kLastEasterDay && year >= kFirstEasterYear) {
+        const QString later = QStringLiteral("+");
+        const TDateTime easterMonday = EasterMonday(year, leap);
+        // Both sides are whole dates, so equality is exact.
+        if (day == easterMonday)
+            name = QStringLiteral("L.Pâques");
+        if (day == ShiftDate(38, later, easterMonday))
+            name = QStringLiteral("Ascension");
+        if (day == ShiftDate(49, later, easterMonday))
+            name = QStringLiteral("L.Pentecôte");
+    }
+    for (const FixedHoliday& holiday : kFixedHolidays) {
+        if (dayOfYear == holiday.commonYearDay + (holiday.afterFebruary ? leap : 0))
+            name = QString::fromUtf16(holiday.name);
+    }
+    return name;
+}

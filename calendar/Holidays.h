@@ -5,5 +5,7 @@
 #include <QString>
 
 // The French public holiday that falls on the date ("Noël", "L.Pâques", ...),
-// or the empty text. Easter comes from the program's own lunar approximation.
+// or the empty text. The time of day is ignored. A fixed holiday wins over an
+// Easter-based one on the same day. Easter comes from the program's own lunar
+// approximation, which starts in 1989: earlier years have only the fixed ones.
 QString HolidayName(TDateTime date);

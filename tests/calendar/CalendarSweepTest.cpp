@@ -1,0 +1,70 @@
+#include "calendar/Calendar.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+
+using namespace std::chrono;
+
+constexpr sys_days kEpoch = 1899y / December / 30; // TDateTime 0
+constexpr sys_days kFirst = year{1} / January / 1;
+constexpr sys_days kLast = year{9999} / December / 31;
+
+// Every date from 1 January of year 1 to 31 December 9999 against <chrono>:
+// the leap years, the day of the year, one day on and one day back, and the
+// week number, which goes up by one each Monday, back to 1 on the first
+// Monday of the year, and holds until the Sunday after.
+TEST(CalendarSweep, AgreesWithChronoOnEveryDate)
+{
+    for (int y = 1; y <= 9999; ++y)
+        ASSERT_EQ(IsLeapYear(static_cast<std::uint16_t>(y)) == 1, year{y}.is_leap()) << y;
+
+    const QString dayOfYear = QStringLiteral("jour");
+    const QString week = QStringLiteral("semaine");
+    const QString later = QStringLiteral("+");
+    const QString earlier = QStringLiteral("-");
+    int failures = 0;
+    auto fail = [&failures](const year_month_day& date) {
+        ++failures;
+        return ::testing::Message()
+               << static_cast<int>(date.year()) << "-" << static_cast<unsigned>(date.month()) << "-"
+               << static_cast<unsigned>(date.day());
+    };
+    int mondayWeek = 0; // the week of the last Monday; year 1 begins on one
+    for (sys_days day = kFirst; day <= kLast && failures < 20; day += days{1}) {
+        const year_month_day date{day};
+        const TDateTime value = (day - kEpoch).count();
+
+        const int expectedDay = (day - sys_days{date.year() / January / 1}).count() + 1;
+        if (DayOrWeekNumber(dayOfYear, value) != expectedDay)
+            ADD_FAILURE() << fail(date) << " day of the year " << DayOrWeekNumber(dayOfYear, value)
+                          << ", expected " << expectedDay;
+
+        if (day < kLast && ShiftDate(1, later, value) != value + 1)
+            ADD_FAILURE() << fail(date) << " one day on gives " << ShiftDate(1, later, value);
+        if (day > kFirst && ShiftDate(1, earlier, value) != value - 1)
+            ADD_FAILURE() << fail(date) << " one day back gives " << ShiftDate(1, earlier, value);
+
+        // Week numbers change only between a Sunday and a Monday, so both
+        // sides of every change and each 1 January are checked.
+        const bool monday = weekday{day} == Monday;
+        const bool firstJanuary = date.month() == January && date.day() == 1d;
+        if (monday || weekday{day} == Sunday || firstJanuary) {
+            const int weekNumber = DayOrWeekNumber(week, value);
+            int expectedWeek = mondayWeek;
+            if (monday)
+                expectedWeek = date.month() == January && date.day() <= 7d ? 1 : mondayWeek + 1;
+            if (weekNumber != expectedWeek)
+                ADD_FAILURE() << fail(date) << " week " << weekNumber << ", expected "
+                              << expectedWeek;
+            if (monday)
+                mondayWeek = weekNumber;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "calendar/Holidays.h"
+#include "DateValues.h"
+#include "QStringPrinter.h"
+#include "calendar/Calendar.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using MonthDay = std::pair<std::uint16_t, std::uint16_t>;
+
+// The fixed holidays by calendar date, whatever the year.
+const std::map<MonthDay, QString>& FixedHolidays()
+{
+    static const std::map<MonthDay, QString> holidays = {
+        {{1, 1}, QStringLiteral("Nouvelle An")},      {{5, 1}, QStringLiteral("Fête du travail")},
+        {{5, 8}, QStringLiteral("Victoire 1945")},    {{7, 14}, QStringLiteral("Fête Nationale")},
+        {{8, 15}, QStringLiteral("Assomption")},      {{11, 1}, QStringLiteral("Toussaint")},
+        {{11, 11}, QStringLiteral("Armistice 1918")}, {{12, 25}, QStringLiteral("Noël")},
+    };
+    return holidays;
+}
+
+struct HolidayYear {
+    const char* name;
+    std::uint16_t year;
+    bool hasEaster; // false before 1989
+    MonthDay easterMonday, ascension, whitMonday;
+};
+
+// Every day of each year gets exactly the expected name: the three
+// Easter-based days of the approximation (which is not the Gregorian Easter),
+// a fixed holiday on its calendar date in common and leap years alike, the
+// fixed one where both fall on the same day, and nothing elsewhere.
+TEST(HolidayName, NamesExactlyTheHolidaysOfEachDayOfTheYear)
+{
+    const HolidayYear years[] = {
+        {"1989, full moon 22 March", 1989, true, {3, 27}, {5, 4}, {5, 15}},
+        {"1997, Ascension on 8 May", 1997, true, {3, 31}, {5, 8}, {5, 19}},
+        {"1998, not Gregorian 13 April", 1998, true, {4, 20}, {5, 28}, {6, 8}},
+        {"2000, leap century", 2000, true, {4, 24}, {6, 1}, {6, 12}},
+        {"2008, Ascension on 1 May", 2008, true, {3, 24}, {5, 1}, {5, 12}},
+        {"2018, full moon on a Sunday", 2018, true, {4, 9}, {5, 17}, {5, 28}},
+        {"2019, full moon 21 March", 2019, true, {3, 25}, {5, 2}, {5, 13}},
+        {"2024, leap", 2024, true, {4, 1}, {5, 9}, {5, 20}},
+        {"2025", 2025, true, {4, 21}, {5, 29}, {6, 9}},
+        {"2026", 2026, true, {4, 6}, {5, 14}, {5, 25}},
+        {"2038, not Gregorian 26 April", 2038, true, {3, 29}, {5, 6}, {5, 17}},
+        {"1988, before the approximation", 1988, false, {}, {}, {}},
+        {"1900, common century", 1900, false, {}, {}, {}},
+        {"1600, leap century", 1600, false, {}, {}, {}},
+        {"89, below the Easter years", 89, false, {}, {}, {}},
+        {"year 1", 1, false, {}, {}, {}},
+    };
+    for (const HolidayYear& row : years) {
+        SCOPED_TRACE(row.name);
+        const QString later = QStringLiteral("+");
+        const TDateTime last = Date(row.year, 12, 31);
+        for (TDateTime day = Date(row.year, 1, 1); day <= last; day = ShiftDate(1, later, day)) {
+            std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+            DecodeDate(day, year, month, dayOfMonth);
+            const MonthDay monthDay{month, dayOfMonth};
+            QString expected;
+            if (row.hasEaster && monthDay == row.easterMonday)
+                expected = QStringLiteral("L.Pâques");
+            if (row.hasEaster && monthDay == row.ascension)
+                expected = QStringLiteral("Ascension");
+            if (row.hasEaster && monthDay == row.whitMonday)
+                expected = QStringLiteral("L.Pentecôte");
+            if (const auto fixed = FixedHolidays().find(monthDay); fixed != FixedHolidays().end())
+                expected = fixed->second;
+            EXPECT_EQ(HolidayName(day), expected) << month << "/" << dayOfMonth;
+        }
+    }
+}
+
+TEST(HolidayName, IgnoresTheTimeOfDay)
+{
+    const struct {
+        const char* name;
+        TDateTime date;
+        QString expected;
+    } rows[] = {
+        {"Easter Monday evening", At(Date(2024, 4, 1), 18, 0), QStringLiteral("L.Pâques")},
+        {"Ascension morning", At(Date(2024, 5, 9), 6, 30), QStringLiteral("Ascension")},
+        {"Whit Monday last minute", At(Date(2024, 5, 20), 23, 59), QStringLiteral("L.Pentecôte")},
+        {"help page at noon", At(Date(1900, 1, 1), 12, 0), QStringLiteral("Nouvelle An")},
+        {"Christmas before 1899", At(Date(1700, 12, 25), 18, 0), QStringLiteral("Noël")},
+        {"day before Christmas late", At(Date(2024, 12, 24), 23, 59), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HolidayName(row.date), row.expected);
+    }
+}
+
+// Far from 1988 the moving full moon has taken thousands of steps; there must
+// still be one Easter Monday, with Ascension 38 days and Whit Monday 49 days
+// after it, at the end of the calendar too.
+TEST(HolidayName, KeepsTheEasterDaysTogetherFarAhead)
+{
+    const QString later = QStringLiteral("+");
+    for (const std::uint16_t year : {std::uint16_t{5000}, std::uint16_t{9999}}) {
+        SCOPED_TRACE(year);
+        std::vector<TDateTime> easterMondays;
+        const TDateTime last = Date(year, 6, 30);
+        for (TDateTime day = Date(year, 3, 21); day <= last; day = ShiftDate(1, later, day)) {
+            if (HolidayName(day) == QStringLiteral("L.Pâques"))
+                easterMondays.push_back(day);
+        }
+        ASSERT_EQ(easterMondays.size(), 1u);
+        const TDateTime easterMonday = easterMondays.front();
+        EXPECT_EQ(DayOfWeek(easterMonday), 2);
+        const TDateTime ascension = ShiftDate(38, later, easterMonday);
+        const TDateTime whitMonday = ShiftDate(49, later, easterMonday);
+        for (TDateTime day = Date(year, 3, 21); day <= last; day = ShiftDate(1, later, day)) {
+            std::uint16_t y = 0, month = 0, dayOfMonth = 0;
+            DecodeDate(day, y, month, dayOfMonth);
+            QString expected;
+            if (day == easterMonday)
+                expected = QStringLiteral("L.Pâques");
+            if (day == ascension)
+                expected = QStringLiteral("Ascension");
+            if (day == whitMonday)
+                expected = QStringLiteral("L.Pentecôte");
+            if (const auto fixed = FixedHolidays().find({month, dayOfMonth});
+                fixed != FixedHolidays().end())
+                expected = fixed->second;
+            EXPECT_EQ(HolidayName(day), expected) << month << "/" << dayOfMonth;
+        }
+    }
+}
+
+} // namespace
