@@ -163,6 +163,20 @@ private:
     bool m_shown = false;
 
     // --- Day page state (DayPage.cpp) --------------------------------------
+    // The memo's text as last seen, so that only a real change of it counts.
+    QString m_memoText;
+    bool m_removingUnstorable = false;
+    // A half of the page whose file is there but could not be read: it shows
+    // nothing from its file, takes no typing, and no save writes or deletes
+    // that file until a load of the half succeeds.
+    bool m_slotsUnread = false;
+    bool m_memoUnread = false;
+    QString memoText() const;
+    void setMemoText(const QString& text);
+    void memoTextChanged();
+    void setSlotsUnread(bool unread);
+    void setMemoUnread(bool unread);
+    QString pageName() const;
 
     // --- Minute tick state (MinuteTick.cpp) --------------------------------
 
