@@ -1,6 +1,113 @@
 // The minute tick: current-slot highlight, autosave, midnight and reminders.
 #include "TForm1.h"
 
-void TForm1::HighlightCurrentSlot() {}
-void TForm1::CheckAlarms() {}
-void TForm1::Timer1Timer() {}
+#include "Boxes.h"
+#include "clock/Beeper.h"
+#include "clock/SlotClock.h"
+#include "runtime/Clock.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/Errors.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstdint>
+#include <optional>
+
+namespace
+{
+
+void SetTextColor(QWidget* widget, QPalette::ColorRole role, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+// Saves the page being left and shows today's, as a change of day does.
+void SwitchToToday(TForm1& form)
+{
+    form.SaveDay();
+    form.CurrentDate = Now();
+    try {
+        form.LoadDay();
+    } catch (...) {
+        // The date shown must name the day whose files the fields now stand
+        // for, also when its page could not be read.
+        form.ShowDate();
+        form.ShowHoliday();
+        throw;
+    }
+    form.ShowDate();
+    form.ShowHoliday();
+}
+
+// A reminder must be seen even when the window is minimised or behind others.
+void BringToFront(TForm1& form)
+{
+    if (form.isMinimized())
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+    form.raise();
+    form.activateWindow();
+}
+
+} // namespace
+
+void TForm1::HighlightCurrentSlot()
+{
+    const int current = SlotOfClockTime(ClockTimeOf(Time()));
+    for (int n = 1; n <= 26; ++n) {
+        const TColor color = n == current ? clRed : n % 2 == 1 ? clBlack : clBlue;
+        SetTextColor(SlotLabel(n), QPalette::WindowText, color);
+        SetTextColor(Edit(n), QPalette::Text, color);
+    }
+}
+
+void TForm1::CheckAlarms()
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Now(), year, month, day);
+    const ClockTime time = ClockTimeOf(Time());
+
+    if (time.hour == 0 && time.minute == 0)
+        SwitchToToday(*this);
+
+    const std::optional<Reminder> reminder = DueReminder(year, time, PrAlarme1Tag);
+    if (!reminder)
+        return;
+    SwitchToToday(*this);
+    BringToFront(*this);
+    Memo1->setFocus();
+    if (!PlayBeep(reminder->beep))
+        QApplication::beep();
+    // The box opens once the tick has returned: Qt does not fire Timer1 again
+    // while its handler runs, so a box opened from within the tick would stop
+    // the ticks (highlight, save, midnight, the next reminders) until closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, due = *reminder] {
+            RunGuarded([&] { boxes().ShowMessage(ReminderMessage(Time(), due)); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::Timer1Timer()
+{
+    HighlightCurrentSlot();
+    try {
+        SaveDay();
+        m_tickSaveError.clear();
+    } catch (const EInOutError& error) {
+        // A page that cannot be saved is said once, not every minute, until a
+        // save works again. The box waits for the tick to return, like a
+        // reminder, and the reminders of this tick are still checked.
+        if (error.message() != m_tickSaveError) {
+            m_tickSaveError = error.message();
+            QMetaObject::invokeMethod(
+                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
+                Qt::QueuedConnection);
+        }
+    }
+    CheckAlarms();
+}

@@ -1,7 +1,87 @@
 // Start-up and shutdown of the window.
 #include "TForm1.h"
 
-void TForm1::FormShow() {}
-bool TForm1::FormClose() { return true; }
-void TForm1::showEvent(QShowEvent* event) { QMainWindow::showEvent(event); }
-void TForm1::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+#include "runtime/Clock.h"
+#include "runtime/Conversions.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/Errors.h"
+#include "runtime/LocaleFormats.h"
+#include "runtime/Random.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QWindow>
+
+void TForm1::FormShow()
+{
+    DateSep = DateSeparator();
+
+    QString setting;
+    ReadSetting("posi", setting);
+    // The stored position is the frame's outer corner. Under a window manager
+    // a move before the first mapping places the client area there instead,
+    // which would creep the window down by its title bar at every start: ask
+    // the window system to place the frame.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(QPoint(Left(), Top()));
+
+    CurrentDate = Now();
+    ShowDate();
+
+    QString title;
+    ReadSetting("titre", title);
+    setWindowTitle(title);
+
+    ShowHoliday();
+    HighlightCurrentSlot();
+
+    QString colour;
+    ReadSetting("couleur", colour);
+    if (colour == u"hasard") {
+        Randomize();
+        Couleurauhazard1->setChecked(true);
+        ApplyRandomColor();
+    } else {
+        try {
+            SetColor(StrToInt(colour));
+        } catch (const EPlatformError&) {
+            // A colour that is no number keeps the window's own white.
+        }
+    }
+
+    LoadDay();
+}
+
+bool TForm1::FormClose()
+{
+    SaveDay();
+    // The page is safe by now: a position that cannot be stored is shown but
+    // does not hold the window open, or a settings file that cannot be
+    // written would keep the program from ever ending.
+    RunGuarded([this] { WriteSetting("posi", QString()); });
+    return true;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // An error is shown and the window opens all the same.
+    RunGuarded([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool closed = false;
+    RunGuarded([&] { closed = FormClose(); });
+    if (!closed) {
+        // The page could not be saved: it stays on screen rather than being
+        // lost with the window.
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

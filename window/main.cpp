@@ -1,20 +1,31 @@
 // Program entry: the application, its French translations, the one window.
 #include "Boxes.h"
 #include "FrenchTranslation.h"
+#include "SignalClose.h"
 #include "TForm1.h"
+#include "runtime/ErrorGuard.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     InstallFrenchTranslation(app);
+    // The application's name alone, no display name: Qt would add a display
+    // name to every window title, and the caption is the stored title as it is.
     QApplication::setApplicationName("Quotidor");
-    QApplication::setApplicationDisplayName("Quotidor");
 
     QtBoxes boxes;
     TForm1 Form1(boxes);
     boxes.setParent(&Form1);
+    CloseOnTerminationSignals(Form1);
+    // At the end of the desktop session the page and the position are saved
+    // as at a close; the session manager then ends the program itself.
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &Form1,
+        [&Form1](QSessionManager&) { RunGuarded([&Form1] { Form1.FormClose(); }); },
+        Qt::DirectConnection);
     Form1.show();
     return app.exec();
 }
