@@ -179,6 +179,9 @@ private:
     QString pageName() const;
 
     // --- Minute tick state (MinuteTick.cpp) --------------------------------
+    // The tick's save failure last shown, so that it is shown once, not every
+    // minute; cleared by a save that works.
+    QString m_tickSaveError;
 
     // --- Start-up and shutdown state (StartupShutdown.cpp) -----------------
 };
