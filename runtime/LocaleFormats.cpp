@@ -107,7 +107,7 @@ LocaleFormats LocaleFormats::fromSystem()
     if (system.language() == QLocale::C)
         return french();
     return fromPatterns(system.dateFormat(QLocale::ShortFormat),
-                        withoutTimeZone(system.timeFormat(QLocale::LongFormat)));
+                        system.timeFormat(QLocale::LongFormat));
 }
 
 LocaleFormats LocaleFormats::fromPatterns(const QString& shortDateFormat,
@@ -120,7 +120,7 @@ LocaleFormats LocaleFormats::fromPatterns(const QString& shortDateFormat,
             break;
         }
     }
-    return {separator, shortDateFormat, longTimeFormat};
+    return {separator, shortDateFormat, withoutTimeZone(longTimeFormat)};
 }
 
 const LocaleFormats& CurrentLocaleFormats()

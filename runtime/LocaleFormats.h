@@ -16,7 +16,8 @@ struct LocaleFormats {
     // From QLocale::system(); the French formats when the system locale is C or POSIX.
     static LocaleFormats fromSystem();
     // The date separator is the first character of the date pattern that is
-    // neither a letter nor a quote.
+    // neither a letter nor a quote. A time zone field ("t") is dropped from
+    // the time pattern.
     static LocaleFormats fromPatterns(const QString& shortDateFormat,
                                       const QString& longTimeFormat);
 };

@@ -1,0 +1,176 @@
+#include "ChildProcess.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+const QByteArray oldPage = "old page\r\n\xE9t\xE9\r\n";
+
+class AtomicTextWriterTest : public ::testing::Test
+{
+protected:
+    AtomicTextWriterTest()
+    {
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldPage);
+    }
+
+    QByteArray bytesOf(const QString& path) const
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // Nothing but the target: no temporary file left behind.
+    QStringList folderContents() const
+    {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    QString target = folder.filePath("2024136.tx2");
+};
+
+TEST_F(AtomicTextWriterTest, CommitReplacesTheFileWithWindows1252AndCrLf)
+{
+    {
+        AtomicTextWriter writer(target);
+        writer.write(QString::fromUtf8("été €"));
+        writer.writeLineEnd();
+        writer.writeLineEnd();
+        writer.write("fin");
+        writer.commit();
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("\xE9t\xE9 \x80\r\n\r\nfin"));
+    EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+}
+
+TEST_F(AtomicTextWriterTest, ANewFileIsCreatedReadableLikeAnyOther)
+{
+    const QString fresh = folder.filePath("20241.tx1");
+    const mode_t mask = umask(022);
+    {
+        AtomicTextWriter writer(fresh);
+        writer.write("x");
+        writer.commit();
+    }
+    umask(mask);
+    EXPECT_EQ(bytesOf(fresh), "x");
+    struct stat info {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(fresh).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(AtomicTextWriterTest, WithoutCommitNothingChanges)
+{
+    {
+        AtomicTextWriter writer(target);
+        writer.write("new text");
+    }
+    EXPECT_EQ(bytesOf(target), oldPage);
+    EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+}
+
+TEST_F(AtomicTextWriterTest, AnUnencodableCharacterLeavesTheOldFile)
+{
+    {
+        AtomicTextWriter writer(target);
+        writer.write("before");
+        try {
+            writer.write(QString::fromUtf8("snow \u2603"));
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& error) {
+            EXPECT_TRUE(error.message().startsWith(
+                QString::fromUtf8("Impossible d'écrire le fichier « 2024136.tx2 » : ")))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("U+2603"));
+        }
+    }
+    EXPECT_EQ(bytesOf(target), oldPage);
+    EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+}
+
+// A file size limit makes writes fall short, as a full disk does; Qt alone
+// would commit the truncated file.
+TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
+{
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{5000}}) {
+        SCOPED_TRACE(limit);
+        const int status = runInChild([this, limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+                return 2;
+            AtomicTextWriter writer(target);
+            writer.write(QString(10000, u'a'));
+            try {
+                writer.commit();
+                return 1;
+            } catch (const EInOutError& error) {
+                return error.message() == QString::fromUtf8("Impossible d'écrire le fichier "
+                                                            "« 2024136.tx2 » : File too large")
+                           ? 0
+                           : 3;
+            }
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(bytesOf(target), oldPage);
+        EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+    }
+}
+
+// Write permission is checked as a user, as root would be let through.
+TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
+{
+    struct Row {
+        const char* name;
+        mode_t fileMode, folderMode;
+    };
+    const Row rows[] = {
+        {"read-only file", 0444, 0777},
+        {"read-only folder", 0666, 0555},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), row.fileMode), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), row.folderMode), 0);
+        const int status = runInChild([this] {
+            if (!dropToUnprivilegedUser())
+                return 2;
+            try {
+                AtomicTextWriter writer(target);
+                writer.write("new");
+                writer.commit();
+                return 1;
+            } catch (const EInOutError& error) {
+                return error.message().startsWith(
+                           QString::fromUtf8("Impossible d'écrire le fichier « 2024136.tx2 » : "))
+                           ? 0
+                           : 3;
+            }
+        });
+        chmod(QFile::encodeName(folder.path()).constData(), 0700);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(bytesOf(target), oldPage);
+        EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "ChildProcess.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+class TextFileReaderTest : public ::testing::Test
+{
+protected:
+    QString put(const QByteArray& bytes, const QString& name = QStringLiteral("page.tx2"))
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    static QStringList readAllLines(const QString& path)
+    {
+        TextFileReader reader(path);
+        QStringList lines;
+        while (!reader.atEnd())
+            lines << reader.readLine();
+        EXPECT_EQ(reader.readLine(), QString()) << "past the end";
+        return lines;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TextFileReaderTest, EveryKindOfLineEndEndsALine)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone LF", "a\nb\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"no final line end", "a\r\nb", {"a", "b"}},
+        {"empty file", "", {}},
+        {"empty lines", "\r\n\n\r", {"", "", ""}},
+        {"CR CR LF is two line ends", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"Windows-1252 text", "\xE9t\xE9 \x80\x9C\r\n", {QString::fromUtf8("été €œ")}},
+        {"trailing blanks kept", "a  \r\n  ", {"a  ", "  "}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(readAllLines(put(row.bytes)), row.lines);
+    }
+}
+
+// A CR at the very end of a read chunk and its LF at the start of the next
+// are one line end. The lengths bracket every likely chunk size.
+TEST_F(TextFileReaderTest, ALineEndSplitAcrossChunksIsOneLineEnd)
+{
+    for (const qsizetype length : {4095, 4096, 8191, 16383, 32767, 65535, 65536, 131071}) {
+        SCOPED_TRACE(length);
+        const QByteArray longLine(length, 'x');
+        EXPECT_EQ(readAllLines(put(longLine + "\r\nnext\r\n")), (QStringList{longLine, "next"}));
+        EXPECT_EQ(readAllLines(put(longLine + "\rnext")), (QStringList{longLine, "next"}));
+        EXPECT_EQ(readAllLines(put(longLine + "\r")), QStringList{longLine});
+    }
+}
+
+TEST_F(TextFileReaderTest, ReadLineWithALimitSkipsTheRestOfTheLine)
+{
+    const QByteArray huge(20 * 1024 * 1024, 'y');
+    TextFileReader reader(put("abcdef\r\n" + huge + "\r\nxyz\r\n\r\nlast"));
+    EXPECT_EQ(reader.readLine(3), "abc");
+    EXPECT_EQ(reader.readLine(30), QString(30, u'y'));
+    EXPECT_EQ(reader.readLine(30), "xyz");
+    EXPECT_EQ(reader.readLine(0), "");
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(reader.readLine(30), "last");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST_F(TextFileReaderTest, AVeryLongLineAndManyLinesAreReadWhole)
+{
+    const QByteArray huge(20 * 1024 * 1024, 'z');
+    EXPECT_EQ(readAllLines(put(huge + "\r\n")), QStringList{QString(huge)});
+
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += QByteArray::number(i) + "\r\n";
+    const QStringList lines = readAllLines(put(many));
+    ASSERT_EQ(lines.size(), 100000);
+    EXPECT_EQ(lines.front(), "0");
+    EXPECT_EQ(lines.back(), "99999");
+}
+
+TEST_F(TextFileReaderTest, ReadRestKeepsTheLineEndsAsTheyAre)
+{
+    TextFileReader reader(put("first\r\nb\rc\n\r\n"));
+    EXPECT_EQ(reader.readLine(), "first");
+    EXPECT_EQ(reader.readRest(), QByteArray("b\rc\n\r\n"));
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST_F(TextFileReaderTest, OpenFailuresNameTheFileAndTheReason)
+{
+    struct Row {
+        const char* name;
+        QString path;
+        const char* reason;
+    };
+    QDir(folder.path()).mkdir("20241.tx2");
+    const Row rows[] = {
+        {"missing file", folder.filePath("2024136.tx2"), "No such file or directory"},
+        {"a folder", folder.filePath("20241.tx2"), "Is a directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            TextFileReader reader(row.path);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Impossible de lire le fichier « %1 » : %2")
+                                           .arg(QFileInfo(row.path).fileName(), row.reason));
+        }
+    }
+}
+
+TEST_F(TextFileReaderTest, AnUnreadableFileIsAnError)
+{
+    const QString path = put("secret\r\n", "2024136.tx2");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const int status = runInChild([&path] {
+        if (!dropToUnprivilegedUser())
+            return 2;
+        try {
+            TextFileReader reader(path);
+            return 1;
+        } catch (const EInOutError& error) {
+            return error.message() ==
+                           "Impossible de lire le fichier « 2024136.tx2 » : Permission denied"
+                       ? 0
+                       : 3;
+        }
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(TextFileReaderTest, FileExistsAndDelete)
+{
+    const QString path = put("x");
+    QDir(folder.path()).mkdir("folder.tx2");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_FALSE(FileExists(folder.filePath("folder.tx2")));
+    EXPECT_FALSE(FileExists(folder.filePath("none.tx2")));
+
+    DeleteFileOrThrow(path);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_NO_THROW(DeleteFileOrThrow(path)) << "a missing file is already deleted";
+
+    try {
+        DeleteFileOrThrow(folder.filePath("folder.tx2"));
+        ADD_FAILURE() << "a folder is not deleted";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(
+            error.message().startsWith("Impossible de supprimer le fichier « folder.tx2 » : "))
+            << error.message().toStdString();
+    }
+}
+
+TEST_F(TextFileReaderTest, AFileThatCannotBeDeletedIsAnError)
+{
+    const QString path = put("x", "20241.tx1");
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+    const int status = runInChild([&path] {
+        if (!dropToUnprivilegedUser())
+            return 2;
+        try {
+            DeleteFileOrThrow(path);
+            return 1;
+        } catch (const EInOutError& error) {
+            return error.message() ==
+                           "Impossible de supprimer le fichier « 20241.tx1 » : Permission denied"
+                       ? 0
+                       : 3;
+        }
+    });
+    chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+} // namespace
