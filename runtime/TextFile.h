@@ -61,7 +61,8 @@ public:
     // CR LF.
     void writeLineEnd();
     // Writes out, syncs the data, renames over the old file and syncs the
-    // folder. Throws EInOutError (the old file unchanged) on any failure.
+    // folder. Throws EInOutError on any failure: the old file is unchanged,
+    // unless only the sync of the folder failed after the rename.
     void commit();
 
 private:
