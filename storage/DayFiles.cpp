@@ -1,1 +1,100 @@
 #include "DayFiles.h"
+
+#include "LineBreaks.h"
+#include "calendar/Calendar.h"
+#include "runtime/Cp1252.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdint>
+
+namespace
+{
+
+// Worded like the other file errors: the file's name, then the reason.
+EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 size)
+{
+    return EInOutError(QStringLiteral("Impossible %1 le fichier « %2 » : %3 octets, plus que les "
+                                      "%4 permis pour des notes")
+                           .arg(action, QFileInfo(path).fileName())
+                           .arg(size)
+                           .arg(MemoFileMaxBytes));
+}
+
+} // namespace
+
+QString DayKey(TDateTime date)
+{
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t day = 0;
+    DecodeDate(date, year, month, day);
+    return QString::number(year) + QString::number(DayOrWeekNumber(QStringLiteral("jour"), date));
+}
+
+QString SlotFileName(TDateTime date)
+{
+    return DayKey(date) + QStringLiteral(".tx2");
+}
+
+QString MemoFileName(TDateTime date)
+{
+    return DayKey(date) + QStringLiteral(".tx1");
+}
+
+SlotTexts ReadSlotFile(const QString& path)
+{
+    TextFileReader reader(path);
+    SlotTexts texts;
+    for (QString& slot : texts)
+        slot = reader.readLine();
+    return texts;
+}
+
+void WriteSlotFile(const QString& path, const SlotTexts& texts)
+{
+    AtomicTextWriter writer(path);
+    for (const QString& slot : texts) {
+        writer.write(JoinedOnOneLine(slot));
+        writer.writeLineEnd();
+    }
+    writer.commit();
+}
+
+QString ReadMemoFile(const QString& path)
+{
+    // Checked before reading so that a huge file is never loaded, and again
+    // after, in case it grew in between.
+    const qint64 sizeBefore = QFileInfo(path).size();
+    if (sizeBefore > MemoFileMaxBytes)
+        throw MemoFileTooLarge(QStringLiteral("de lire"), path, sizeBefore);
+    TextFileReader reader(path);
+    const QByteArray bytes = reader.readRest();
+    if (bytes.size() > MemoFileMaxBytes)
+        throw MemoFileTooLarge(QStringLiteral("de lire"), path, bytes.size());
+
+    QString memo = WithNewlineBreaks(decodeCp1252(bytes));
+    if (memo.endsWith(u'\n'))
+        memo.chop(1);
+    return memo;
+}
+
+void WriteMemoFile(const QString& path, const QString& memo)
+{
+    const QStringList lines = WithNewlineBreaks(memo).split(u'\n');
+    qint64 size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    // What is written must load again.
+    if (size > MemoFileMaxBytes)
+        throw MemoFileTooLarge(QStringLiteral("d'écrire"), path, size);
+
+    AtomicTextWriter writer(path);
+    for (const QString& line : lines) {
+        writer.write(line);
+        writer.writeLineEnd();
+    }
+    writer.commit();
+}

@@ -3,6 +3,7 @@
 #include "runtime/DateTime.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 // The two files of a day page, in the working directory: DayKey + ".tx2"
@@ -18,12 +19,28 @@ QString DayKey(TDateTime date);
 QString SlotFileName(TDateTime date);
 QString MemoFileName(TDateTime date);
 
-// Line n to slot n; missing lines read empty, lines after the 26th are ignored.
+// Line n to slot n; missing lines read empty, lines after the 26th are not
+// read at all. CR LF, a lone LF and a lone CR all end a line.
 SlotTexts ReadSlotFile(const QString& path);
-// Exactly 26 lines, each ended by CR LF.
-void WriteSlotFile(const QString& path, const SlotTexts& slots);
+// Exactly 26 lines, each ended by CR LF. A line break inside a slot is
+// written as a blank, so that no slot can shift the ones after it.
+void WriteSlotFile(const QString& path, const SlotTexts& texts);
+
+// Memo file format: every line of the memo (the text split on "\n") followed
+// by CR LF, so the file always ends with a line break: "a\nb" is stored as
+// "a\r\nb\r\n", a memo of one line break "\n" as "\r\n\r\n". Reading turns
+// CR LF, a lone LF and a lone CR into "\n" and drops exactly one final line
+// break, which gives back the saved memo exactly (blank lines and trailing
+// blanks included); a file that ends without a line break reads as it is.
+//
+// A memo file is read whole, so its size is bounded: a larger file is refused
+// with an error on reading (and never produced by writing) rather than loaded
+// into memory. No typed notes come near this size.
+inline constexpr qint64 MemoFileMaxBytes = 16 * 1024 * 1024;
 
 // The memo text with "\n" line breaks, exactly as it was written.
 QString ReadMemoFile(const QString& path);
-// Each line of the memo followed by CR LF.
+// Each line of the memo followed by CR LF; a CR LF or a lone CR in the memo
+// counts as a line break. Throws EInOutError, leaving the old file as it
+// was, when the file would exceed MemoFileMaxBytes.
 void WriteMemoFile(const QString& path, const QString& memo);

@@ -1,1 +1,34 @@
 #include "SettingsFile.h"
+
+#include "LineBreaks.h"
+#include "runtime/TextFile.h"
+
+void WriteDefaultSettingsFile(const QString& path)
+{
+    static const char* const defaults[] = {"Quotidedor", "7112127", "0", "150", "150"};
+    AtomicTextWriter writer(path);
+    for (const char* line : defaults) {
+        writer.write(QString::fromLatin1(line));
+        writer.writeLineEnd();
+    }
+    writer.commit();
+}
+
+SettingLines ReadSettingsFile(const QString& path)
+{
+    TextFileReader reader(path);
+    SettingLines lines;
+    for (QString& line : lines)
+        line = reader.readLine(SettingMaxChars);
+    return lines;
+}
+
+void WriteSettingsFile(const QString& path, const SettingLines& lines)
+{
+    AtomicTextWriter writer(path);
+    for (const QString& line : lines) {
+        writer.write(JoinedOnOneLine(line).left(SettingMaxChars));
+        writer.writeLineEnd();
+    }
+    writer.commit();
+}

@@ -15,7 +15,10 @@ using SettingLines = std::array<QString, SettingLineCount>;
 
 // Five lines: "Quotidedor", "7112127", "0", "150", "150".
 void WriteDefaultSettingsFile(const QString& path);
-// The first 30 characters of each of the first six lines; missing lines read empty.
+// The first 30 characters of each of the first six lines; missing lines read
+// empty, the rest of a long line and every line after the sixth are skipped.
+// CR LF, a lone LF and a lone CR all end a line.
 SettingLines ReadSettingsFile(const QString& path);
-// Six lines, each cut to 30 characters.
+// Six lines, each cut to 30 characters; a line break inside a value is
+// written as a blank.
 void WriteSettingsFile(const QString& path, const SettingLines& lines);

@@ -1,0 +1,268 @@
+#include "Printers.h"
+#include "WorkingFolder.h"
+
+#include "runtime/DateTime.h"
+#include "runtime/Errors.h"
+#include "storage/DayFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+namespace
+{
+
+class DayFilesTest : public ::testing::Test
+{
+protected:
+    WorkingFolder folder;
+};
+
+QByteArray CrLfTimes(int count)
+{
+    return QByteArray("\r\n").repeated(count);
+}
+
+SlotTexts Slots(const std::vector<QString>& first)
+{
+    SlotTexts texts;
+    for (std::size_t n = 0; n < first.size(); ++n)
+        texts[n] = first[n];
+    return texts;
+}
+
+TEST(DayKeyTest, YearThenDayOfYearWithoutSeparatorOrZeros)
+{
+    struct Row {
+        const char* name;
+        TDateTime date;
+        const char* key;
+    };
+    const Row rows[] = {
+        {"first day of a year", EncodeDate(2024, 1, 1), "20241"},
+        {"two-digit day", EncodeDate(2024, 2, 9), "202440"},
+        {"last day of a leap year", EncodeDate(2024, 12, 31), "2024366"},
+        {"last day of a common year", EncodeDate(2023, 12, 31), "2023365"},
+        {"help page", EncodeDate(1900, 1, 1), "19001"},
+        {"time of day plays no part", EncodeDate(2024, 12, 31) + 0.999, "2024366"},
+        {"before 1899", EncodeDate(1600, 3, 1), "160061"},
+        {"last supported day", EncodeDate(9999, 12, 31), "9999365"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DayKey(row.date), QString::fromLatin1(row.key));
+        EXPECT_EQ(SlotFileName(row.date), QString::fromLatin1(row.key) + ".tx2");
+        EXPECT_EQ(MemoFileName(row.date), QString::fromLatin1(row.key) + ".tx1");
+    }
+}
+
+TEST_F(DayFilesTest, SlotFileIsTwentySixCrLfLinesInWindows1252)
+{
+    struct Row {
+        const char* name;
+        SlotTexts texts;
+        QByteArray bytes;
+        bool readsBack;
+    };
+    SlotTexts slot26Alone;
+    slot26Alone[25] = QStringLiteral("dîner");
+    SlotTexts spread;
+    spread[0] = QStringLiteral("café à 7 h, ça coûte 2 €");
+    spread[2] = QStringLiteral("œuvre");
+    spread[4] = QStringLiteral("   ");
+    const Row rows[] = {
+        {"empty page", SlotTexts{}, CrLfTimes(26), true},
+        {"text in slot 26 alone", slot26Alone, CrLfTimes(25) + "d\xEEner\r\n", true},
+        {"accents, euro and blanks kept byte for byte", spread,
+         "caf\xE9 \xE0 7 h, \xE7"
+         "a co\xFBte 2 \x80\r\n\r\n\x9Cuvre\r\n\r\n   \r\n" +
+             CrLfTimes(21),
+         true},
+        {"line breaks inside a slot become blanks",
+         Slots({QStringLiteral("a\nb"), QStringLiteral("c\r\nd"), QStringLiteral("e\rf")}),
+         "a b\r\nc d\r\ne f\r\n" + CrLfTimes(23), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteSlotFile(QStringLiteral("20241.tx2"), row.texts);
+        EXPECT_EQ(WorkingFolder::read("20241.tx2"), row.bytes);
+        if (row.readsBack) {
+            EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), row.texts);
+        }
+    }
+}
+
+TEST_F(DayFilesTest, SlotFileKeepsEveryHighByte)
+{
+    // 0x80 to 0x9F hold the euro sign, œ and the five bytes the code page
+    // leaves undefined; none of them may change on the way through.
+    QByteArray controls;
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        controls.append(char(byte));
+    QByteArray latin;
+    for (int byte = 0xA0; byte <= 0xFF; ++byte)
+        latin.append(char(byte));
+    const QByteArray bytes = controls + "\r\n" + latin + "\r\n" + CrLfTimes(24);
+    WorkingFolder::write("20241.tx2", bytes);
+
+    const SlotTexts texts = ReadSlotFile(QStringLiteral("20241.tx2"));
+    EXPECT_EQ(texts[0][0], QChar(0x20AC));
+    EXPECT_EQ(texts[0][1], QChar(0x0081));
+    EXPECT_EQ(texts[0][0x1C], QChar(0x0153));
+    EXPECT_EQ(texts[1], QString::fromLatin1(latin));
+
+    WriteSlotFile(QStringLiteral("20242.tx2"), texts);
+    EXPECT_EQ(WorkingFolder::read("20242.tx2"), bytes);
+}
+
+TEST_F(DayFilesTest, SlotFileLinesGoToSlotsWhateverTheLineEnds)
+{
+    QByteArray thirtyLines;
+    std::vector<QString> first26;
+    for (int n = 1; n <= 30; ++n) {
+        thirtyLines += "ligne " + QByteArray::number(n) + "\r\n";
+        if (n <= 26)
+            first26.push_back(QStringLiteral("ligne %1").arg(n));
+    }
+    QByteArray manyLines;
+    std::vector<QString> manyFirst26;
+    for (int n = 1; n <= 100000; ++n) {
+        manyLines += QByteArray::number(n) + "\n";
+        if (n <= 26)
+            manyFirst26.push_back(QString::number(n));
+    }
+    const QByteArray longLine(100000, 'y');
+    const QByteArray acrossBuffers = LinesBreakingAt({4096, 8192, 16384, 32768, 65536}, 21);
+    std::vector<QString> acrossLines;
+    for (const QByteArray& line : acrossBuffers.split('\n'))
+        acrossLines.push_back(QString::fromLatin1(line.chopped(line.isEmpty() ? 0 : 1)));
+    acrossLines.resize(26);
+
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QString> first;
+    };
+    const Row rows[] = {
+        {"three lines, the other texts empty", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"thirty lines, the first 26 taken", thirtyLines, first26},
+        {"100 000 lines, the first 26 taken", manyLines, manyFirst26},
+        {"lone LF", "a\nb\n\nd\n", {"a", "b", "", "d"}},
+        {"lone CR", "a\rb\r\rd\r", {"a", "b", "", "d"}},
+        {"mixed line ends", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+        {"empty lines between CR LF", "\r\n\r\nc\r\n", {"", "", "c"}},
+        {"last line without a line end", "a\r\nb", {"a", "b"}},
+        {"empty file", "", {}},
+        {"a line of 100 000 characters",
+         "a\r\n" + longLine + "\r\nc\r\n",
+         {"a", QString::fromLatin1(longLine), "c"}},
+        {"CR LF split across read buffers", acrossBuffers, acrossLines},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkingFolder::write("20241.tx2", row.bytes);
+        EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), Slots(row.first));
+    }
+}
+
+struct MemoRow {
+    const char* name;
+    QString memo;
+    QByteArray bytes;
+};
+
+TEST_F(DayFilesTest, MemoComesBackExactlyAsSaved)
+{
+    const MemoRow rows[] = {
+        {"one line", QStringLiteral("réunion"), "r\xE9union\r\n"},
+        {"one line break alone", QStringLiteral("\n"), "\r\n\r\n"},
+        {"two line breaks alone", QStringLiteral("\n\n"), "\r\n\r\n\r\n"},
+        {"trailing blanks", QStringLiteral("fin   "), "fin   \r\n"},
+        {"blank lines only", QStringLiteral("  \n "), "  \r\n \r\n"},
+        {"ends with a line break", QStringLiteral("a\n"), "a\r\n\r\n"},
+        {"starts with a line break", QStringLiteral("\na"), "\r\na\r\n"},
+        {"several lines", QStringLiteral("lundi\nmardi\nmercredi"),
+         "lundi\r\nmardi\r\nmercredi\r\n"},
+        {"empty lines in the middle", QStringLiteral("a\n\n\nb"), "a\r\n\r\n\r\nb\r\n"},
+        {"accents and euro", QStringLiteral("été à l'œuvre\nça fait 5 €"),
+         "\xE9t\xE9 \xE0 l'\x9Cuvre\r\n\xE7"
+         "a fait 5 \x80\r\n"},
+    };
+    for (const MemoRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteMemoFile(QStringLiteral("20241.tx1"), row.memo);
+        EXPECT_EQ(WorkingFolder::read("20241.tx1"), row.bytes);
+        EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), row.memo);
+    }
+}
+
+TEST_F(DayFilesTest, MemoFileWithOtherLineEndsReadsAsNewlines)
+{
+    QByteArray highBytes;
+    QString highChars;
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        highBytes.append(char(byte));
+    highChars = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    const MemoRow rows[] = {
+        {"lone LF", QStringLiteral("a\nb"), "a\nb\n"},
+        {"lone CR", QStringLiteral("a\nb"), "a\rb\r"},
+        {"mixed line ends", QStringLiteral("a\nb\nc\nd"), "a\r\nb\nc\rd\r\n"},
+        {"no final line break", QStringLiteral("a\nb"), "a\r\nb"},
+        {"no line break at all", QStringLiteral("abc"), "abc"},
+        {"only one final CR LF dropped", QStringLiteral("a\n"), "a\r\n\r\n"},
+        {"only one final LF dropped", QStringLiteral("a\n"), "a\n\n"},
+        {"only one final CR dropped", QStringLiteral("a\n"), "a\r\r"},
+        {"empty file", QString(), ""},
+        {"bytes 0x80 to 0x9F", highChars, highBytes + "\r\n"},
+    };
+    for (const MemoRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkingFolder::write("20241.tx1", row.bytes);
+        EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), row.memo);
+    }
+
+    // Read, then saved again, the bytes come back unchanged.
+    WorkingFolder::write("20241.tx1", highBytes + "\r\n");
+    WriteMemoFile(QStringLiteral("20242.tx1"), ReadMemoFile(QStringLiteral("20241.tx1")));
+    EXPECT_EQ(WorkingFolder::read("20242.tx1"), highBytes + "\r\n");
+}
+
+TEST_F(DayFilesTest, CarriageReturnsInAMemoAreWrittenAsLineBreaks)
+{
+    WriteMemoFile(QStringLiteral("20241.tx1"), QStringLiteral("a\r\nb\rc"));
+    EXPECT_EQ(WorkingFolder::read("20241.tx1"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), QStringLiteral("a\nb\nc"));
+}
+
+TEST_F(DayFilesTest, MemoFileSizeIsBoundedBothWays)
+{
+    // The largest memo that may be written loads again.
+    const QString largest(MemoFileMaxBytes - 2, u'n');
+    WriteMemoFile(QStringLiteral("20241.tx1"), largest);
+    EXPECT_EQ(QFile("20241.tx1").size(), MemoFileMaxBytes);
+    EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), largest);
+
+    // One more byte is refused in both directions, naming the file; a
+    // refused write leaves the old file as it was.
+    WorkingFolder::write("20242.tx1", "ancien\r\n");
+    try {
+        WriteMemoFile(QStringLiteral("20242.tx1"), largest + u'n');
+        ADD_FAILURE() << "an oversized memo was written";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(error.message().contains("20242.tx1")) << error.message().toStdString();
+    }
+    EXPECT_EQ(WorkingFolder::read("20242.tx1"), "ancien\r\n");
+
+    QFile huge("20243.tx1");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MemoFileMaxBytes + 1));
+    huge.close();
+    try {
+        ReadMemoFile(QStringLiteral("20243.tx1"));
+        ADD_FAILURE() << "an oversized memo file was read";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(error.message().contains("20243.tx1")) << error.message().toStdString();
+    }
+}
+
+} // namespace
