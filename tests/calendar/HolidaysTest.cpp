@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -53,6 +52,10 @@ TEST(HolidayName, NamesExactlyTheHolidaysOfEachDayOfTheYear)
         {"2025", 2025, true, {4, 21}, {5, 29}, {6, 9}},
         {"2026", 2026, true, {4, 6}, {5, 14}, {5, 25}},
         {"2038, not Gregorian 26 April", 2038, true, {3, 29}, {5, 6}, {5, 17}},
+        // Thousands of steps from 1988 the time of day of the moving full
+        // moon decides its day; these agree with the walk in wider arithmetic.
+        {"5000, Ascension on 8 May", 5000, true, {3, 31}, {5, 8}, {5, 19}},
+        {"9999, the last year", 9999, true, {3, 29}, {5, 6}, {5, 17}},
         {"1988, before the approximation", 1988, false, {}, {}, {}},
         {"1900, common century", 1900, false, {}, {}, {}},
         {"1600, leap century", 1600, false, {}, {}, {}},
@@ -61,9 +64,8 @@ TEST(HolidayName, NamesExactlyTheHolidaysOfEachDayOfTheYear)
     };
     for (const HolidayYear& row : years) {
         SCOPED_TRACE(row.name);
-        const QString later = QStringLiteral("+");
         const TDateTime last = Date(row.year, 12, 31);
-        for (TDateTime day = Date(row.year, 1, 1); day <= last; day = ShiftDate(1, later, day)) {
+        for (TDateTime day = Date(row.year, 1, 1); day <= last; day += 1) {
             std::uint16_t year = 0, month = 0, dayOfMonth = 0;
             DecodeDate(day, year, month, dayOfMonth);
             const MonthDay monthDay{month, dayOfMonth};
@@ -98,43 +100,6 @@ TEST(HolidayName, IgnoresTheTimeOfDay)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(HolidayName(row.date), row.expected);
-    }
-}
-
-// Far from 1988 the moving full moon has taken thousands of steps; there must
-// still be one Easter Monday, with Ascension 38 days and Whit Monday 49 days
-// after it, at the end of the calendar too.
-TEST(HolidayName, KeepsTheEasterDaysTogetherFarAhead)
-{
-    const QString later = QStringLiteral("+");
-    for (const std::uint16_t year : {std::uint16_t{5000}, std::uint16_t{9999}}) {
-        SCOPED_TRACE(year);
-        std::vector<TDateTime> easterMondays;
-        const TDateTime last = Date(year, 6, 30);
-        for (TDateTime day = Date(year, 3, 21); day <= last; day = ShiftDate(1, later, day)) {
-            if (HolidayName(day) == QStringLiteral("L.Pâques"))
-                easterMondays.push_back(day);
-        }
-        ASSERT_EQ(easterMondays.size(), 1u);
-        const TDateTime easterMonday = easterMondays.front();
-        EXPECT_EQ(DayOfWeek(easterMonday), 2);
-        const TDateTime ascension = ShiftDate(38, later, easterMonday);
-        const TDateTime whitMonday = ShiftDate(49, later, easterMonday);
-        for (TDateTime day = Date(year, 3, 21); day <= last; day = ShiftDate(1, later, day)) {
-            std::uint16_t y = 0, month = 0, dayOfMonth = 0;
-            DecodeDate(day, y, month, dayOfMonth);
-            QString expected;
-            if (day == easterMonday)
-                expected = QStringLiteral("L.Pâques");
-            if (day == ascension)
-                expected = QStringLiteral("Ascension");
-            if (day == whitMonday)
-                expected = QStringLiteral("L.Pentecôte");
-            if (const auto fixed = FixedHolidays().find({month, dayOfMonth});
-                fixed != FixedHolidays().end())
-                expected = fixed->second;
-            EXPECT_EQ(HolidayName(day), expected) << month << "/" << dayOfMonth;
-        }
     }
 }
 
