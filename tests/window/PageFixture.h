@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ScratchFolder.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "runtime/Clock.h"
+#include "runtime/DateTime.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
+
+#include <QByteArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+// GoogleTest prints QStrings as readable text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A window in a fresh working folder, at a fixed time in the French formats,
+// with the errors the guard reports collected instead of shown.
+class PageFixture : public ::testing::Test
+{
+protected:
+    PageFixture()
+    {
+        SetErrorReporter([this](const QString& message) { reported << message; });
+        form.CurrentDate = EncodeDate(2024, 5, 15);
+    }
+    ~PageFixture() override { SetErrorReporter(nullptr); }
+
+    QLineEdit* slot(int n) const { return form.Edit(n); }
+    QPlainTextEdit* memo() const { return form.Memo1; }
+    QString memoText() const { return form.Memo1->toPlainText(); }
+
+    // The page of that day, without loading it.
+    void showDay(int year, int month, int day)
+    {
+        form.CurrentDate =
+            EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day));
+    }
+
+    ScratchFolder folder;
+    ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    ScriptedBoxes boxes;
+    TForm1 form{boxes};
+    QStringList reported;
+};
+
+// Windows-1252 bytes of a text (the test sources are UTF-8).
+QByteArray Cp1252(const QString& text);
+
+// A slot file: 26 lines ended by CR LF, the given slots filled.
+QByteArray SlotFileBytes(std::initializer_list<std::pair<int, QString>> filled);

@@ -1,0 +1,153 @@
+// What the page fields let in: only what the day files can store.
+#include "PageFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <algorithm>
+
+namespace
+{
+
+using PageInputTest = PageFixture;
+
+enum class Field { Slot, Memo };
+enum class How { Type, Paste, InputMethod };
+
+struct InputCase {
+    const char* name;
+    Field field;
+    How how;
+    QString input;
+    QString shown; // the field's text afterwards
+};
+
+// Characters one at a time, as a keyboard gives them.
+void TypeCharacters(QWidget* widget, const QString& text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    // An emoji is two UTF-16 units that a keyboard sends as one text.
+    if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isHighSurrogate(); })) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text, Qt::NoModifier);
+        return;
+    }
+    TypeCharacters(widget, text);
+}
+
+const QString Emoji = QString::fromUtf8("\xF0\x9F\x99\x82"); // U+1F642
+
+const InputCase InputCases[] = {
+    {"slot_accents_typed", Field::Slot, How::Type, "é à ç œ € Ÿ", "é à ç œ € Ÿ"},
+    {"slot_arrow_typed", Field::Slot, How::Type, "→", ""},
+    {"slot_emoji_typed", Field::Slot, How::Type, Emoji, ""},
+    {"slot_line_breaks_pasted", Field::Slot, How::Paste, "un\r\ndeux\ntrois\rquatre",
+     "un deux trois quatre"},
+    {"slot_unicode_separators_pasted", Field::Slot, How::Paste,
+     QString("a") + QChar::LineSeparator + "b" + QChar::ParagraphSeparator + "c", "a b c"},
+    {"slot_mixed_text_pasted", Field::Slot, How::Paste, "Réunion → salle " + Emoji + " 3",
+     "Réunion  salle  3"},
+    {"slot_line_break_from_input_method", Field::Slot, How::InputMethod, "x\ny→", "x y"},
+    {"memo_accents_typed", Field::Memo, How::Type, "é à ç œ €", "é à ç œ €"},
+    {"memo_arrow_typed", Field::Memo, How::Type, "→", ""},
+    {"memo_emoji_typed", Field::Memo, How::Type, Emoji, ""},
+    {"memo_mixed_text_pasted_keeps_line_breaks", Field::Memo, How::Paste,
+     "ligne 1\r\nligne → 2 " + Emoji + "\nfin", "ligne 1\nligne  2 \nfin"},
+    {"memo_input_method", Field::Memo, How::InputMethod, "ça→va", "çava"},
+};
+
+TEST_F(PageInputTest, FieldsTakeOnlyStorableText)
+{
+    for (const InputCase& row : InputCases) {
+        SCOPED_TRACE(row.name);
+        form.LoadDay();
+        form.SlotsChanged = false;
+        form.MemoChanged = false;
+        QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slot(5)) : memo();
+        widget->setFocus();
+        switch (row.how) {
+        case How::Type:
+            TypeText(widget, row.input);
+            break;
+        case How::Paste:
+            QGuiApplication::clipboard()->setText(row.input);
+            if (row.field == Field::Slot)
+                slot(5)->paste();
+            else
+                memo()->paste();
+            break;
+        case How::InputMethod: {
+            QInputMethodEvent event;
+            event.setCommitString(row.input);
+            QCoreApplication::sendEvent(widget, &event);
+            break;
+        }
+        }
+        if (row.field == Field::Slot) {
+            EXPECT_EQ(slot(5)->text(), row.shown);
+            EXPECT_EQ(slot(5)->cursorPosition(), row.shown.size());
+        } else {
+            EXPECT_EQ(memoText(), row.shown);
+            EXPECT_EQ(memo()->textCursor().position(), row.shown.size());
+            // Nothing shown, nothing changed.
+            EXPECT_EQ(form.MemoChanged, !row.shown.isEmpty());
+        }
+
+        // What is shown is what the file gets.
+        form.SaveDay();
+        if (row.shown.isEmpty())
+            continue;
+        if (row.field == Field::Slot) {
+            EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{5, row.shown}}));
+        } else {
+            QString lines = row.shown;
+            lines.replace("\n", "\r\n");
+            EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
+        }
+        form.Effacer1Click();
+        form.SaveDay();
+    }
+}
+
+TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
+{
+    form.LoadDay();
+    slot(2)->setText("abcd");
+    slot(2)->setCursorPosition(2);
+    QGuiApplication::clipboard()->setText("x→\ny");
+    slot(2)->paste();
+    EXPECT_EQ(slot(2)->text(), "abx ycd");
+    EXPECT_EQ(slot(2)->cursorPosition(), 5);
+}
+
+TEST_F(PageInputTest, MemoPasteIsOneUndoStepWithItsRemovals)
+{
+    form.LoadDay();
+    memo()->setPlainText("abc");
+    memo()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText("→d" + Emoji + "e");
+    memo()->paste();
+    EXPECT_EQ(memoText(), "abcde");
+    memo()->undo();
+    EXPECT_EQ(memoText(), "abc");
+}
+
+// Shift+Enter gives a line separator inside a paragraph; it is a line break
+// like any other and is stored as one.
+TEST_F(PageInputTest, MemoLineSeparatorIsSavedAsALineBreak)
+{
+    form.LoadDay();
+    memo()->setFocus();
+    QTest::keyClicks(memo(), "a");
+    QTest::keyClick(memo(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo(), "b");
+    form.SaveDay();
+    EXPECT_EQ(folder.read("2024136.tx1"), "a\r\nb\r\n");
+}
+
+} // namespace

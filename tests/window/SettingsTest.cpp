@@ -1,0 +1,179 @@
+// quotidor.ini through the window: the keys, the lead time and the position.
+#include "PageFixture.h"
+
+#include "runtime/Errors.h"
+
+#include <QDir>
+
+namespace
+{
+
+using SettingsTest = PageFixture;
+
+const QByteArray DefaultFile = "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n";
+
+QByteArray Lines(std::initializer_list<const char*> lines)
+{
+    QByteArray bytes;
+    for (const char* line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+TEST_F(SettingsTest, FirstReadCreatesTheDefaultFileAndMovesTheWindow)
+{
+    form.PrAlarme1Tag = 9;
+    form.move(400, 300);
+    QString value = "untouched";
+    form.ReadSetting("posi", value);
+    EXPECT_EQ(folder.read("quotidor.ini"), DefaultFile);
+    EXPECT_EQ(value, "untouched");
+    EXPECT_EQ(form.PrAlarme1Tag, 0);
+    EXPECT_EQ(form.Left(), 150);
+    EXPECT_EQ(form.Top(), 150);
+
+    form.ReadSetting("titre", value);
+    EXPECT_EQ(value, "Quotidedor");
+    form.ReadSetting("couleur", value);
+    EXPECT_EQ(value, "7112127");
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    QString key;
+    QString value; // what the caller's variable holds afterwards ("before" if untouched)
+    int lead;      // PrAlarme1Tag afterwards; it is 5 before
+    int left;      // the window is at 300, 320 before
+    int top;
+};
+
+const ReadCase ReadCases[] = {
+    {"lead_letters_keep_lead", Lines({"T", "1", "abc", "1", "2"}), "prea", "abc", 5, 300, 320},
+    {"lead_empty_keeps_lead", Lines({"T", "1", "", "1", "2"}), "prea", "", 5, 300, 320},
+    {"lead_minus_one", Lines({"T", "1", "-1", "1", "2"}), "prea", "-1", -1, 300, 320},
+    {"lead_loaded_by_any_key", Lines({"T", "1", "12"}), "couleur", "1", 12, 300, 320},
+    {"key_differing_in_case_matches_nothing", Lines({"T", "1", "7"}), "Titre", "before", 7, 300,
+     320},
+    {"posi_good_left_bad_top_moves_left_only", Lines({"T", "1", "0", "200", "x"}), "posi", "before",
+     0, 200, 320},
+    {"posi_bad_left_does_not_move", Lines({"T", "1", "0", "x", "200"}), "posi", "before", 0, 300,
+     320},
+    {"posi_negative", Lines({"T", "1", "0", "-8", "40"}), "posi", "before", 0, -8, 40},
+    {"posi_lines_missing", Lines({"T", "1", "0"}), "posi", "before", 0, 300, 320},
+    {"lines_over_thirty_cut", Lines({"0123456789012345678901234567890123456789"}), "titre",
+     "012345678901234567890123456789", 5, 300, 320},
+    {"lone_line_feeds", "Titre\n1\n3\n10\n20\n", "titre", "Titre", 3, 300, 320},
+};
+
+TEST_F(SettingsTest, ReadSettingTakesItsLineAndTheLeadTime)
+{
+    for (const ReadCase& row : ReadCases) {
+        SCOPED_TRACE(row.name);
+        folder.write("quotidor.ini", row.file);
+        form.PrAlarme1Tag = 5;
+        form.move(300, 320);
+        QString value = "before";
+        form.ReadSetting(row.key, value);
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(form.PrAlarme1Tag, row.lead);
+        EXPECT_EQ(form.Left(), row.left);
+        EXPECT_EQ(form.Top(), row.top);
+        EXPECT_EQ(folder.read("quotidor.ini"), row.file) << "a read never writes";
+    }
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray before; // empty: no file
+    QString key;
+    QString value;
+    QByteArray after;
+};
+
+const WriteCase WriteCases[] = {
+    {"first_write_adds_empty_sixth_line",
+     {},
+     "titre",
+     "Mon agenda",
+     Lines({"Mon agenda", "7112127", "0", "150", "150", ""})},
+    {"title_cut_to_thirty", DefaultFile, "titre", "0123456789012345678901234567890123456789",
+     Lines({"012345678901234567890123456789", "7112127", "0", "150", "150", ""})},
+    {"accented_title", DefaultFile, "titre", "Agenda d'Élodie — œuvre €",
+     Lines({"Agenda d'\xC9lodie \x97 \x9C"
+            "uvre \x80",
+            "7112127", "0", "150", "150", ""})},
+    {"line_breaks_become_blanks", DefaultFile, "titre", "Mon\r\nagenda\nà moi",
+     Lines({"Mon agenda \xE0 moi", "7112127", "0", "150", "150", ""})},
+    {"colour_hasard", DefaultFile, "couleur", "hasard",
+     Lines({"Quotidedor", "hasard", "0", "150", "150", ""})},
+    {"lead_as_typed", DefaultFile, "prea", "-1",
+     Lines({"Quotidedor", "7112127", "-1", "150", "150", ""})},
+    {"key_differing_in_case_rewrites_unchanged", DefaultFile, "Titre", "Autre",
+     Lines({"Quotidedor", "7112127", "0", "150", "150", ""})},
+    {"eight_long_lines_come_back_six_short",
+     Lines({"a123456789012345678901234567890123", "b", "c", "d", "e",
+            "f123456789012345678901234567890123", "g", "h"}),
+     "couleur", "255",
+     Lines({"a12345678901234567890123456789", "255", "c", "d", "e",
+            "f12345678901234567890123456789"})},
+};
+
+TEST_F(SettingsTest, WriteSettingRewritesSixLines)
+{
+    for (const WriteCase& row : WriteCases) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder rowFolder;
+        if (!row.before.isEmpty())
+            rowFolder.write("quotidor.ini", row.before);
+        form.WriteSetting(row.key, row.value);
+        EXPECT_EQ(rowFolder.read("quotidor.ini"), row.after);
+    }
+}
+
+TEST_F(SettingsTest, PositionIsStoredWhateverTheValueAndReadBack)
+{
+    form.move(-8, 40);
+    form.WriteSetting("posi", "ignored");
+    EXPECT_EQ(folder.read("quotidor.ini"), Lines({"Quotidedor", "7112127", "0", "-8", "40", ""}));
+
+    form.move(500, 500);
+    QString value;
+    form.ReadSetting("posi", value);
+    EXPECT_EQ(form.Left(), -8);
+    EXPECT_EQ(form.Top(), 40);
+}
+
+// A character the file cannot store would come back as another one at the
+// next start: the setting is refused with a message and the file kept.
+TEST_F(SettingsTest, UnstorableTextIsRefusedAndTheFileKept)
+{
+    folder.write("quotidor.ini", DefaultFile);
+    for (const QString& title :
+         {QString("Agenda →"), QString::fromUtf8("Agenda \xF0\x9F\x99\x82")}) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_FALSE(RunGuarded([&] { form.WriteSetting("titre", title); }));
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_TRUE(reported.last().contains(title)) << reported.last().toStdString();
+        EXPECT_EQ(folder.read("quotidor.ini"), DefaultFile);
+    }
+}
+
+// A settings file that cannot be read or written is an error for the caller;
+// the window, the lead time and the caller's value stay as they were.
+TEST_F(SettingsTest, UnusableFileIsAnErrorThatChangesNothing)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("quotidor.ini"));
+    form.PrAlarme1Tag = 5;
+    form.move(300, 320);
+    QString value = "before";
+    EXPECT_THROW(form.ReadSetting("posi", value), EInOutError);
+    EXPECT_THROW(form.ReadSetting("titre", value), EInOutError);
+    EXPECT_THROW(form.WriteSetting("titre", "Nouveau"), EInOutError);
+    EXPECT_EQ(value, "before");
+    EXPECT_EQ(form.PrAlarme1Tag, 5);
+    EXPECT_EQ(form.Left(), 300);
+    EXPECT_EQ(form.Top(), 320);
+}
+
+} // namespace
