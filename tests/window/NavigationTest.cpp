@@ -1,0 +1,107 @@
+// The commands that step to another day: arrows, menu, today and help.
+#include "CommandsFixture.h"
+
+#include "ClickableLabel.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace
+{
+
+struct StepCase {
+    const char* name;
+    TDateTime from;
+    void (TForm1::*command)();
+    const char* expected;
+};
+
+const StepCase StepCases[] = {
+    {"previous_day_across_new_year", EncodeDate(2024, 1, 1), &TForm1::Image2Click, "2023-12-31"},
+    {"previous_day_double_click", EncodeDate(2024, 1, 1), &TForm1::Image2DblClick, "2023-12-31"},
+    {"previous_day_menu", EncodeDate(2024, 1, 1), &TForm1::J1Click, "2023-12-31"},
+    {"next_day_across_new_year", EncodeDate(2024, 12, 31), &TForm1::Image1Click, "2025-01-01"},
+    {"next_day_double_click", EncodeDate(2024, 12, 31), &TForm1::Image1DblClick, "2025-01-01"},
+    {"next_day_menu", EncodeDate(2024, 12, 31), &TForm1::J2Click, "2025-01-01"},
+    {"next_day_into_leap_day", EncodeDate(2024, 2, 28), &TForm1::Image1Click, "2024-02-29"},
+    {"today_without_its_time", EncodeDate(2023, 3, 1), &TForm1::Aujourdhui1Click, "2024-05-15"},
+    {"help_page", EncodeDate(2024, 5, 15), &TForm1::Aide1Click, "1900-01-01"},
+    {"year_caption_does_nothing", EncodeDate(2024, 5, 15), &TForm1::Label3Click, "2024-05-15"},
+    {"month_caption_does_nothing", EncodeDate(2024, 5, 15), &TForm1::Label4Click, "2024-05-15"},
+};
+
+using Navigation = CommandsFixture;
+
+TEST_F(Navigation, EachCommandShowsItsDay)
+{
+    for (const StepCase& row : StepCases) {
+        SCOPED_TRACE(row.name);
+        display(row.from);
+        run(row.command);
+        EXPECT_EQ(DateText(form.CurrentDate), row.expected);
+        EXPECT_EQ(caption("Label3"), QString(row.expected).left(4));
+        EXPECT_EQ(boxes.errors(), QStringList{});
+    }
+}
+
+TEST_F(Navigation, HelpPageIsNewYearsDay1900WithItsStoredPage)
+{
+    folder.write("19001.tx2", "Aide : les fl\xe8"
+                              "ches changent de jour\r\n");
+
+    run(&TForm1::Aide1Click);
+
+    EXPECT_EQ(caption("Label2"), "Lundi");
+    EXPECT_EQ(caption("Label1"), "1");
+    EXPECT_EQ(caption("Label4"), "Janvier");
+    EXPECT_EQ(caption("Label3"), "1900");
+    EXPECT_EQ(caption("Label34"), "Nouvelle An");
+    EXPECT_EQ(form.Edit(1)->text(), "Aide : les flèches changent de jour");
+}
+
+// The page of the day left is saved before the date changes, and the page of
+// the new day is loaded after it.
+TEST_F(Navigation, SavesThePageLeftAndLoadsTheNewOne)
+{
+    form.Edit(3)->setText("dentiste");
+
+    run(&TForm1::Image1Click);
+
+    EXPECT_TRUE(folder.exists("2024136.tx2"));
+    EXPECT_EQ(form.Edit(3)->text(), "");
+    EXPECT_EQ(caption("Label1"), "16");
+
+    run(&TForm1::Image2Click);
+
+    EXPECT_EQ(form.Edit(3)->text(), "dentiste");
+    EXPECT_EQ(caption("Label1"), "15");
+}
+
+// What the system sends for a double click: a press and a release, then a
+// double-click event in place of the second press, and its release.
+void DoubleClick(QWidget* widget)
+{
+    QTest::mousePress(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+
+// The click and the double click of a double click each move one day.
+TEST_F(Navigation, DoubleClickOnAnArrowMovesOneDayPerEvent)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    display(EncodeDate(2024, 5, 15));
+
+    DoubleClick(form.Image1);
+    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-17");
+
+    QTest::mouseClick(form.Image2, Qt::LeftButton);
+    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-16");
+
+    DoubleClick(form.Image2);
+    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-14");
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// Qt's dialogs behind the box seam, French whatever the system's language
+// (the tests run under LC_ALL=C.UTF-8).
+#include "Boxes.h"
+#include "FrenchTranslation.h"
+#include "TextPrinters.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QStringList ButtonTexts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+        for (const auto* button : buttons->buttons())
+            texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+// Runs the step on the modal box as soon as it is open.
+template <typename Dialog> void WhenOpen(std::function<void(Dialog&)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no box open";
+        step(*dialog);
+    });
+}
+
+class QtBoxesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InstallFrenchTranslation(*qApp)); }
+
+    QWidget window;
+    QtBoxes boxes;
+    void SetUp() override { boxes.setParent(&window); }
+};
+
+TEST_F(QtBoxesTest, InputBoxGivesTheEditedTextOrTheDefaultOnCancel)
+{
+    WhenOpen<QInputDialog>([](QInputDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Entrée une date ?");
+        EXPECT_EQ(dialog.labelText(), "jj/mm/aaaa");
+        EXPECT_EQ(dialog.textValue(), "15/05/2024");
+        EXPECT_EQ(ButtonTexts(dialog), (QStringList{"Annuler", "OK"}));
+        dialog.setTextValue("+10");
+        dialog.accept();
+    });
+    EXPECT_EQ(boxes.InputBox("Entrée une date ?", "jj/mm/aaaa", "15/05/2024"), "+10");
+
+    WhenOpen<QInputDialog>([](QInputDialog& dialog) {
+        dialog.setTextValue("+10");
+        dialog.reject();
+    });
+    EXPECT_EQ(boxes.InputBox("Entrée une date ?", "jj/mm/aaaa", "15/05/2024"), "15/05/2024");
+}
+
+TEST_F(QtBoxesTest, InputQueryChangesTheValueOnlyOnOk)
+{
+    QString value = "Quotidor";
+    WhenOpen<QInputDialog>([](QInputDialog& dialog) {
+        EXPECT_EQ(dialog.textValue(), "Quotidor");
+        dialog.setTextValue("Bureau");
+        dialog.reject();
+    });
+    EXPECT_FALSE(boxes.InputQuery("Donnez un titre", "", value));
+    EXPECT_EQ(value, "Quotidor");
+
+    WhenOpen<QInputDialog>([](QInputDialog& dialog) {
+        dialog.setTextValue("");
+        dialog.accept();
+    });
+    EXPECT_TRUE(boxes.InputQuery("Donnez un titre", "", value));
+    EXPECT_EQ(value, "");
+}
+
+TEST_F(QtBoxesTest, MessageAndErrorBoxesShowTheTextAsTypedWithOneOkButton)
+{
+    const std::pair<const char*, std::function<void()>> shows[] = {
+        {"message", [this] { boxes.ShowMessage("Date invalide (<b>1</b>)"); }},
+        {"error", [this] { boxes.ShowError("Date invalide (<b>1</b>)"); }},
+    };
+    for (const auto& [name, show] : shows) {
+        SCOPED_TRACE(name);
+        bool seen = false;
+        WhenOpen<QMessageBox>([&seen](QMessageBox& box) {
+            seen = true;
+            EXPECT_EQ(box.windowTitle(), "Quotidor");
+            EXPECT_EQ(box.text(), "Date invalide (<b>1</b>)");
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(ButtonTexts(box), QStringList{"OK"});
+            box.accept();
+        });
+        show();
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(QtBoxesTest, ColourDialogOpensOnTheGivenColour)
+{
+    TColor color = 0x6C85BF;
+    WhenOpen<QColorDialog>([](QColorDialog& dialog) {
+        EXPECT_EQ(dialog.currentColor(), QColor(0xBF, 0x85, 0x6C));
+        EXPECT_EQ(ButtonTexts(dialog), (QStringList{"Annuler", "OK"}));
+        dialog.setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog.accept();
+    });
+    EXPECT_TRUE(boxes.ExecuteColorDialog(color));
+    EXPECT_EQ(color, 0x563412);
+
+    WhenOpen<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(Qt::red);
+        dialog.reject();
+    });
+    EXPECT_FALSE(boxes.ExecuteColorDialog(color));
+    EXPECT_EQ(color, 0x563412);
+}
+
+} // namespace
