@@ -3,6 +3,7 @@
 
 #include "ClickableLabel.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -75,6 +76,30 @@ TEST_F(Navigation, SavesThePageLeftAndLoadsTheNewOne)
 
     EXPECT_EQ(form.Edit(3)->text(), "dentiste");
     EXPECT_EQ(caption("Label1"), "15");
+}
+
+// A page that cannot be saved stays on screen: the command stops before the
+// date changes, and the date box does not open.
+TEST_F(Navigation, FailedSaveStopsTheChangeOfDay)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("2024136.tx2")); // in the way of the slot file
+    const std::pair<const char*, void (TForm1::*)()> commands[] = {
+        {"next_day", &TForm1::Image1Click},   {"previous_day", &TForm1::Image2Click},
+        {"help", &TForm1::Aide1Click},        {"today", &TForm1::Aujourdhui1Click},
+        {"date_entry", &TForm1::Label1Click},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        form.Edit(3)->setText(QString("dentiste ") + name);
+
+        run(command);
+
+        EXPECT_EQ(DateText(form.CurrentDate), "2024-05-15");
+        EXPECT_EQ(form.Edit(3)->text(), QString("dentiste ") + name);
+        EXPECT_EQ(boxes.errors().size(), 1);
+        EXPECT_EQ(boxes.asked().size(), 1u); // the error box alone
+    }
 }
 
 // What the system sends for a double click: a press and a release, then a
