@@ -5,6 +5,7 @@
 #include "runtime/Conversions.h"
 #include "runtime/Errors.h"
 #include "runtime/Random.h"
+#include "storage/SettingsFile.h"
 
 #include <QAction>
 
@@ -79,6 +80,8 @@ void TForm1::PrAlarme1Click()
     if (minutes < -1 || minutes > 60)
         return;
     PrAlarme1Tag = minutes;
-    // Stored as typed, so the box offers the same text next time.
-    WriteSetting("prea", text);
+    // Stored as typed, so the box offers the same text next time; but a text
+    // too long for its line (leading zeros) would be cut there into another
+    // number, and is stored in plain decimal instead.
+    WriteSetting("prea", text.size() <= SettingMaxChars ? text : IntToStr(minutes));
 }

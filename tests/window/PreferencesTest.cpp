@@ -195,6 +195,7 @@ TEST_F(Preferences, LeadTimeTakesMinusOneToSixtyAsTyped)
         {"empty_refused", "", 5, "5"},
         {"blank_refused", " 7", 5, "5"},
         {"too_large_for_an_integer_refused", "99999999999", 5, "5"},
+        {"too_long_for_its_line_stored_in_plain_decimal", QString(31, '0') + "45", 45, "45"},
         {"cancel", std::nullopt, 5, "5"},
     };
     for (const auto& row : rows) {
