@@ -52,6 +52,26 @@ void BringToFront(TForm1& form)
     form.activateWindow();
 }
 
+// Runs a step of the tick that may fail on the files. A failure is shown
+// once, not every minute, until a save of the tick works again; its box waits
+// for the tick to return, like a reminder, and the rest of the tick goes on.
+template <typename Step> bool RunTickStep(QObject& context, QString& lastShown, Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const EPlatformError& error) {
+        if (error.message() != lastShown) {
+            lastShown = error.message();
+            QMetaObject::invokeMethod(
+                &context,
+                [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+}
+
 } // namespace
 
 void TForm1::HighlightCurrentSlot()
@@ -71,12 +91,14 @@ void TForm1::CheckAlarms()
     const ClockTime time = ClockTimeOf(Time());
 
     if (time.hour == 0 && time.minute == 0)
-        SwitchToToday(*this);
+        RunTickStep(*this, m_tickSaveError, [this] { SwitchToToday(*this); });
 
     const std::optional<Reminder> reminder = DueReminder(year, time, PrAlarme1Tag);
     if (!reminder)
         return;
-    SwitchToToday(*this);
+    // A page on screen that cannot be saved stays there, and the reminder is
+    // given all the same.
+    RunTickStep(*this, m_tickSaveError, [this] { SwitchToToday(*this); });
     BringToFront(*this);
     Memo1->setFocus();
     if (!PlayBeep(reminder->beep))
@@ -95,19 +117,7 @@ void TForm1::CheckAlarms()
 void TForm1::Timer1Timer()
 {
     HighlightCurrentSlot();
-    try {
-        SaveDay();
+    if (RunTickStep(*this, m_tickSaveError, [this] { SaveDay(); }))
         m_tickSaveError.clear();
-    } catch (const EInOutError& error) {
-        // A page that cannot be saved is said once, not every minute, until a
-        // save works again. The box waits for the tick to return, like a
-        // reminder, and the reminders of this tick are still checked.
-        if (error.message() != m_tickSaveError) {
-            m_tickSaveError = error.message();
-            QMetaObject::invokeMethod(
-                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
-                Qt::QueuedConnection);
-        }
-    }
     CheckAlarms();
 }

@@ -179,8 +179,8 @@ private:
     QString pageName() const;
 
     // --- Minute tick state (MinuteTick.cpp) --------------------------------
-    // The tick's save failure last shown, so that it is shown once, not every
-    // minute; cleared by a save that works.
+    // The tick's failure last shown (a save, a change of page), so that it is
+    // shown once, not every minute; cleared by a save of the tick that works.
     QString m_tickSaveError;
 
     // --- Start-up and shutdown state (StartupShutdown.cpp) -----------------
