@@ -21,10 +21,17 @@ int main(int argc, char* argv[])
     boxes.setParent(&Form1);
     CloseOnTerminationSignals(Form1);
     // At the end of the desktop session the page and the position are saved
-    // as at a close; the session manager then ends the program itself.
+    // as at a close, and the session manager then ends the program itself. A
+    // page that could not be saved asks to keep the session, as a refused
+    // close keeps the window.
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &Form1,
-        [&Form1](QSessionManager&) { RunGuarded([&Form1] { Form1.FormClose(); }); },
+        [&Form1](QSessionManager& manager) {
+            bool saved = false;
+            RunGuarded([&] { saved = Form1.FormClose(); });
+            if (!saved)
+                manager.cancel();
+        },
         Qt::DirectConnection);
     Form1.show();
     return app.exec();
