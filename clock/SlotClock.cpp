@@ -20,8 +20,8 @@ bool InSlotHours(std::int64_t hour)
     return hour >= FirstSlotHour && hour <= LastSlotHour;
 }
 
-// A reminder is given in the first two minutes of a slot, so that a tick a
-// minute apart from the previous one cannot miss it.
+// The first two minutes of a slot: the ticks come once a minute but not on
+// the minute, so one of them always falls in this window, and usually both.
 bool InReminderMinutes(std::int64_t minute)
 {
     return minute == 0 || minute == 1 || minute == 30 || minute == 31;

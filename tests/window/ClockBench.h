@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ClickableLabel.h"
+#include "ScratchFolder.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "clock/Beeper.h"
+#include "runtime/Clock.h"
+#include "runtime/Cp1252.h"
+#include "runtime/DateTime.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)) +
+           EncodeTime(std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0);
+}
+
+// A slot file as the program writes it: 26 lines in Windows-1252, each ended
+// by CR LF, the given slots filled.
+inline QByteArray SlotFile(std::initializer_list<std::pair<int, QString>> filled)
+{
+    QString lines[26];
+    for (const auto& [slot, text] : filled)
+        lines[slot - 1] = text;
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encodeCp1252(line) + "\r\n";
+    return bytes;
+}
+
+// A window in a fresh working folder at a fixed time, in the French formats
+// (long time HH:mm:ss), its boxes scripted and its beeps recorded. The window
+// is not shown unless a test shows it.
+template <typename BoxesType = ScriptedBoxes> struct ClockBench {
+    explicit ClockBench(TDateTime now) : clock(now) { form.CurrentDate = DateOf(now); }
+
+    // A tick as Timer1 runs it, then the boxes it left to open once it returned.
+    void tick()
+    {
+        RunGuarded([this] { form.Timer1Timer(); });
+        QCoreApplication::sendPostedEvents();
+    }
+    void checkAlarms()
+    {
+        RunGuarded([this] { form.CheckAlarms(); });
+        QCoreApplication::sendPostedEvents();
+    }
+    // Shows the day as a change of day leaves it: its date and its page.
+    void display(TDateTime date)
+    {
+        form.CurrentDate = date;
+        form.ShowDate();
+        form.ShowHoliday();
+        form.LoadDay();
+    }
+
+    ScratchFolder folder;
+    ScopedClock clock;
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    std::vector<ReminderBeep> beeps;
+    ScopedBeepPlayer player{[this](ReminderBeep beep) {
+        beeps.push_back(beep);
+        return true;
+    }};
+    BoxesType boxes;
+    TForm1 form{boxes};
+};

@@ -1,0 +1,310 @@
+#include "ClockBench.h"
+
+#include "calendar/Holidays.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+
+namespace
+{
+
+// Wednesday 15 May 2024 is day 136 of the year.
+constexpr auto TodaysSlotFile = "2024136.tx2";
+
+struct ReminderCase {
+    const char* name;
+    int hour, minute, second;
+    int lead;
+    std::optional<QByteArray> slotFile; // today's, none when empty
+    QString message;                    // none when empty
+    std::optional<ReminderBeep> beep;
+};
+
+QByteArray AllSlotsFilled()
+{
+    return SlotFile({{1, "a"},  {2, "b"},  {3, "c"},  {4, "d"},  {5, "e"},  {6, "f"},  {7, "g"},
+                     {8, "h"},  {9, "i"},  {10, "j"}, {11, "k"}, {12, "l"}, {13, "m"}, {14, "n"},
+                     {15, "o"}, {16, "p"}, {17, "q"}, {18, "r"}, {19, "s"}, {20, "t"}, {21, "u"},
+                     {22, "v"}, {23, "w"}, {24, "x"}, {25, "y"}, {26, "z"}});
+}
+
+TEST(Reminders, DueSlotOfToday)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    const auto warning = ReminderBeep::Warning;
+    const auto bell = ReminderBeep::Default;
+    const ReminderCase rows[] = {
+        {"lead 10 at 08:50:12 announces 09:00 with the seconds of now", 8, 50, 12, 10,
+         SlotFile({{5, "Dentiste"}}), "Il est 08:50:12, à 09:00:00 -> Dentiste", warning},
+        {"06:59 lead 1 announces 07:00", 6, 59, 0, 1, SlotFile({{1, "Réveil"}}),
+         "Il est 06:59:00, à 07:00:00 -> Réveil", warning},
+        {"06:59 lead 0 announces nothing", 6, 59, 0, 0, SlotFile({{1, "Réveil"}}), {}, {}},
+        {"lead 60 at 08:00 carries to 09:00", 8, 0, 0, 60, SlotFile({{5, "Dentiste"}}),
+         "Il est 08:00:00, à 09:00:00 -> Dentiste", warning},
+        {"lead 60 at 08:01 announces 09:00 again", 8, 1, 0, 60, SlotFile({{5, "Dentiste"}}),
+         "Il est 08:01:00, à 09:00:00 -> Dentiste", warning},
+        {"lead 29 at 08:31 announces 09:00", 8, 31, 0, 29, SlotFile({{5, "Dentiste"}}),
+         "Il est 08:31:00, à 09:00:00 -> Dentiste", warning},
+        {"lead 15 at 19:15 announces 19:30", 19, 15, 0, 15, SlotFile({{26, "Train"}}),
+         "Il est 19:15:00, à 19:30:00 -> Train", bell},
+        {"lead 15 at 19:45 lies past the last slot", 19, 45, 0, 15, AllSlotsFilled(), {}, {}},
+        {"lead -1 turns reminders off", 8, 0, 0, -1, AllSlotsFilled(), {}, {}},
+        {"lead 90 at 08:00 announces 09:30", 8, 0, 0, 90, SlotFile({{6, "Réunion"}}),
+         "Il est 08:00:00, à 09:30:00 -> Réunion", bell},
+        {"lead 90 at 08:45 leaves minute 75", 8, 45, 0, 90, AllSlotsFilled(), {}, {}},
+        {"largest lead time announces nothing", 8, 59, 0, Largest, AllSlotsFilled(), {}, {}},
+        {"minute 30 with both texts announces the half hour only", 10, 30, 0, 0,
+         SlotFile({{7, "Plein"}, {8, "Demi"}}), "Il est 10:30:00, à 10:30:00 -> Demi", bell},
+        {"minute 31 announces the half hour again", 10, 31, 0, 0, SlotFile({{8, "Demi"}}),
+         "Il est 10:31:00, à 10:30:00 -> Demi", bell},
+        {"minute 2 is past the reminder", 10, 2, 0, 0, AllSlotsFilled(), {}, {}},
+        {"19:01 reads the last full hour", 19, 1, 0, 0, SlotFile({{25, "Dernier"}}),
+         "Il est 19:01:00, à 19:00:00 -> Dernier", warning},
+        {"empty due slot among full ones",
+         9,
+         0,
+         0,
+         0,
+         SlotFile({{4, "avant"}, {6, "après"}, {7, "plus tard"}}),
+         {},
+         {}},
+        {"a text of blanks is announced", 8, 0, 0, 0, SlotFile({{3, "   "}}),
+         "Il est 08:00:00, à 08:00:00 ->    ", warning},
+        {"no slot file for today", 8, 0, 0, 0, std::nullopt, {}, {}},
+        {"a short file reads its lines", 8, 0, 0, 0, QByteArray("un\r\ndeux\r\ntrois\r\n"),
+         "Il est 08:00:00, à 08:00:00 -> trois", warning},
+        {"a short file reads missing lines as empty",
+         9,
+         0,
+         0,
+         0,
+         QByteArray("un\r\ndeux\r\ntrois\r\n"),
+         {},
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClockBench<> bench(At(2024, 5, 15, row.hour, row.minute, row.second));
+        if (row.slotFile)
+            bench.folder.write(TodaysSlotFile, *row.slotFile);
+        bench.display(EncodeDate(2024, 5, 15));
+        bench.form.PrAlarme1Tag = row.lead;
+
+        bench.tick();
+
+        EXPECT_EQ(bench.boxes.messages(),
+                  row.message.isEmpty() ? QStringList() : QStringList{row.message});
+        EXPECT_EQ(bench.beeps, row.beep ? std::vector{*row.beep} : std::vector<ReminderBeep>{});
+        EXPECT_EQ(bench.boxes.errors(), QStringList());
+    }
+}
+
+// Records what the window shows at the moment the reminder box opens.
+struct WindowAtBox : ScriptedBoxes {
+    TForm1* form = nullptr;
+    QString day, slot3, slot1;
+    bool memoFocused = false;
+    void ShowMessage(const QString& text) override
+    {
+        day = form->Label1->text() + " " + form->Label4->text();
+        slot1 = form->Edit(1)->text();
+        slot3 = form->Edit(3)->text();
+        memoFocused = form->focusWidget() == form->Memo1;
+        ScriptedBoxes::ShowMessage(text);
+    }
+};
+
+TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
+{
+    ClockBench<WindowAtBox> bench(At(2024, 5, 15, 7, 50));
+    bench.boxes.form = &bench.form;
+    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
+    bench.form.PrAlarme1Tag = 10;
+    bench.display(EncodeDate(2024, 4, 14));
+    bench.form.Edit(1)->setText("Écrit en avril");
+
+    bench.checkAlarms();
+
+    // The April page is saved by the reminder itself, before the switch.
+    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFile({{1, "Écrit en avril"}}));
+    EXPECT_EQ(bench.boxes.day, "15 Mai");
+    EXPECT_EQ(bench.boxes.slot3, "Dentiste");
+    EXPECT_EQ(bench.boxes.slot1, "");
+    EXPECT_TRUE(bench.boxes.memoFocused);
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 07:50:00, à 08:00:00 -> Dentiste"});
+}
+
+TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
+{
+    ClockBench<> bench(At(2024, 4, 30, 23, 59, 30));
+    bench.folder.write("2024122.tx2", SlotFile({{2, "Muguet"}}));
+    bench.form.PrAlarme1Tag = -1;
+    bench.display(EncodeDate(2024, 4, 30));
+    bench.form.Edit(4)->setText("Fin d'avril");
+
+    bench.tick(); // 23:59: still April
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 4, 30));
+
+    bench.form.Edit(4)->setText("Fin d'avril, tard");
+    bench.clock.set(At(2024, 5, 1, 0, 0, 40));
+    bench.checkAlarms();
+
+    EXPECT_EQ(bench.folder.read("2024121.tx2"), SlotFile({{4, "Fin d'avril, tard"}}));
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 1));
+    EXPECT_EQ(bench.form.Label1->text(), "1");
+    EXPECT_EQ(bench.form.Label4->text(), "Mai");
+    EXPECT_EQ(bench.form.Label34->text(), HolidayName(EncodeDate(2024, 5, 1)));
+    EXPECT_EQ(bench.form.Edit(2)->text(), "Muguet");
+    EXPECT_EQ(bench.form.Edit(4)->text(), "");
+    EXPECT_EQ(bench.boxes.messages(), QStringList());
+
+    // Only the minute 00:00 switches: a page chosen at 00:01 stays.
+    bench.display(EncodeDate(2024, 4, 30));
+    bench.clock.set(At(2024, 5, 1, 0, 1));
+    bench.tick();
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 4, 30));
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+}
+
+TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
+{
+    const struct {
+        const char* name;
+        int hour, minute;
+        int redSlot; // 0: none
+    } rows[] = {
+        {"07:00, first row", 7, 0, 1},
+        {"12:00, noon", 12, 0, 11},
+        {"12:30, row 11 black again", 12, 30, 12},
+        {"19:59, last row", 19, 59, 26},
+        {"20:00, no row", 20, 0, 0},
+        {"06:59, no row", 6, 59, 0},
+    };
+    // One window for all, so that a red row left from the time before shows.
+    ClockBench<> bench(At(2024, 5, 15, 7, 0));
+    bench.form.CurrentDate = EncodeDate(1900, 1, 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bench.clock.set(At(2024, 5, 15, row.hour, row.minute, 59));
+        bench.tick();
+        for (int n = 1; n <= 26; ++n) {
+            SCOPED_TRACE(n);
+            const QColor expected = n == row.redSlot ? Qt::red : n % 2 == 1 ? Qt::black : Qt::blue;
+            EXPECT_EQ(bench.form.SlotLabel(n)->palette().color(QPalette::WindowText), expected);
+            EXPECT_EQ(bench.form.Edit(n)->palette().color(QPalette::Text), expected);
+        }
+    }
+}
+
+TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
+{
+    ClockBench<> bench(At(2024, 5, 15, 8, 0));
+    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
+    bench.display(EncodeDate(2024, 5, 14));
+    // A folder in the place of the page's slot file: every save of it fails.
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
+    bench.form.Edit(1)->setText("Veille");
+
+    bench.tick();
+    ASSERT_EQ(bench.boxes.errors().size(), 1);
+    // The reminder is given; the page that could not be saved stays shown.
+    EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 08:00:00, à 08:00:00 -> Dentiste"});
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 14));
+    EXPECT_EQ(bench.form.Edit(1)->text(), "Veille");
+
+    bench.clock.set(At(2024, 5, 15, 8, 1));
+    bench.tick();
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    EXPECT_EQ(bench.boxes.messages().size(), 2);
+
+    ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024135.tx2"));
+    bench.clock.set(At(2024, 5, 15, 8, 2));
+    bench.tick();
+    EXPECT_EQ(bench.folder.read("2024135.tx2"), SlotFile({{1, "Veille"}}));
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+
+    // Once a save has worked, the same failure is news again.
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath("2024135.tx2")));
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
+    bench.form.Edit(1)->setText("Veille, encore");
+    bench.tick();
+    EXPECT_EQ(bench.boxes.errors().size(), 2);
+}
+
+// A reminder box left open, as the user may leave it: it waits, with the
+// event loop running, until the ticks under it have done what the test is
+// looking for, or ten seconds. The boxes opened over it are recorded with
+// their depth.
+struct OpenBoxes : ScriptedBoxes {
+    std::function<void(int depth)> whenOpen;
+    std::function<bool()> closeWhen;
+    int depth = 0;
+    QList<std::pair<QString, int>> shown;
+    bool firstClosed = false;
+
+    void ShowMessage(const QString& text) override
+    {
+        ScriptedBoxes::ShowMessage(text);
+        ++depth;
+        shown.append({text, depth});
+        if (whenOpen)
+            whenOpen(depth);
+        if (depth == 1) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!closeWhen() && waited.elapsed() < 10'000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            firstClosed = true;
+        }
+        --depth;
+    }
+};
+
+TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
+{
+    ClockBench<OpenBoxes> bench(At(2024, 5, 15, 8, 0));
+    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
+    bench.display(EncodeDate(2024, 5, 15));
+    auto& boxes = bench.boxes;
+    boxes.whenOpen = [&](int depth) {
+        if (depth == 1) {
+            // The user types under the box; a minute later the slot is due again.
+            bench.form.Edit(5)->setText("Réunion");
+            bench.clock.set(At(2024, 5, 15, 8, 1));
+        } else {
+            bench.clock.set(At(2024, 5, 15, 8, 5));
+        }
+    };
+    const QString secondReminder = "Il est 08:01:00, à 08:00:00 -> Dentiste";
+    boxes.closeWhen = [&] {
+        return boxes.shown.contains(std::pair{secondReminder, 2}) &&
+               bench.folder.read(TodaysSlotFile) == SlotFile({{3, "Dentiste"}, {5, "Réunion"}});
+    };
+
+    // The real timer, only faster, so that the first box is opened by a tick
+    // of Timer1 itself.
+    bench.form.Timer1->start(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (!boxes.firstClosed && waited.elapsed() < 15'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench.form.Timer1->stop();
+
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.front(),
+              std::pair(QString("Il est 08:00:00, à 08:00:00 -> Dentiste"), 1));
+    EXPECT_TRUE(boxes.shown.contains(std::pair{secondReminder, 2}));
+    EXPECT_EQ(bench.folder.read(TodaysSlotFile), SlotFile({{3, "Dentiste"}, {5, "Réunion"}}));
+    EXPECT_EQ(boxes.errors(), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The real program, ended by a signal as a desktop session or a terminal ends
+// it: it must close as by its close button, saving its page and position.
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString SlotFileOf(const QDate& date)
+{
+    return QString::number(date.year()) + QString::number(date.dayOfYear()) + ".tx2";
+}
+
+TEST(SignalClose, TerminationSignalsSaveThePageAndThePosition)
+{
+    const struct {
+        const char* name;
+        int signal;
+    } rows[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir dir(folder.path());
+
+        // Today's slot file with 26 empty lines: the page loads empty, and
+        // the save at the close deletes the file. The day after is there in
+        // case the program starts after midnight.
+        const QDate today = QDate::currentDate();
+        for (const QDate& day : {today, today.addDays(1)}) {
+            QFile file(dir.filePath(SlotFileOf(day)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(26, '\0').replace('\0', "\r\n"));
+        }
+
+        QProcess program;
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(QUOTIDOR_BINARY, {});
+        ASSERT_TRUE(program.waitForStarted(10'000));
+
+        // The settings file appears once the window has started to show.
+        QElapsedTimer waited;
+        waited.start();
+        while (!dir.exists("quotidor.ini") && program.state() == QProcess::Running &&
+               waited.elapsed() < 10'000)
+            program.waitForFinished(20);
+        ASSERT_TRUE(dir.exists("quotidor.ini"));
+        ::kill(static_cast<pid_t>(program.processId()), row.signal);
+
+        ASSERT_TRUE(program.waitForFinished(10'000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+
+        QFile settings(dir.filePath("quotidor.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_EQ(settings.readAll(), "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n\r\n");
+        const bool todaySaved = !dir.exists(SlotFileOf(today));
+        const bool nextDaySaved = !dir.exists(SlotFileOf(today.addDays(1)));
+        EXPECT_TRUE(todaySaved || nextDaySaved);
+    }
+}
+
+} // namespace

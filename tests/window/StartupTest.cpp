@@ -1,0 +1,184 @@
+#include "ClockBench.h"
+
+#include "runtime/Random.h"
+#include "storage/SettingsFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray Settings(const char* title, const char* colour, const char* lead = "0",
+                    const char* left = "150", const char* top = "150")
+{
+    return QByteArray(title) + "\r\n" + colour + "\r\n" + lead + "\r\n" + left + "\r\n" + top +
+           "\r\n\r\n";
+}
+
+// Wednesday 15 May 2024 at 07:50: the 07:30 row (slot 2) is current.
+TDateTime StartTime()
+{
+    return At(2024, 5, 15, 7, 50);
+}
+
+TEST(Startup, InAnEmptyFolderTakesTheDefaults)
+{
+    ClockBench<> bench(StartTime());
+    bench.form.CurrentDate = 0;
+    bench.form.show();
+
+    EXPECT_EQ(bench.folder.read("quotidor.ini"), "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n");
+    EXPECT_EQ(bench.form.Left(), 150);
+    EXPECT_EQ(bench.form.Top(), 150);
+    EXPECT_EQ(bench.form.windowTitle(), "Quotidedor");
+    EXPECT_EQ(bench.form.Color(), 7112127);
+    EXPECT_EQ(bench.form.PrAlarme1Tag, 0);
+    EXPECT_FALSE(bench.form.Couleurauhazard1->isChecked());
+    EXPECT_EQ(bench.form.DateSep, u'/');
+    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(bench.form.Label1->text(), "15");
+    EXPECT_EQ(bench.form.SlotLabel(2)->palette().color(QPalette::WindowText), Qt::red);
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+}
+
+TEST(Startup, TakesTheStoredSettingsAndTodaysPage)
+{
+    ClockBench<> bench(StartTime());
+    bench.folder.write("quotidor.ini", Settings("Agenda", "255", "10", "40", "60"));
+    bench.folder.write("2024136.tx2", SlotFile({{3, "Dentiste"}}));
+    bench.form.show();
+
+    EXPECT_EQ(bench.form.windowTitle(), "Agenda");
+    EXPECT_EQ(bench.form.Color(), 255);
+    EXPECT_EQ(bench.form.PrAlarme1Tag, 10);
+    EXPECT_EQ(bench.form.Left(), 40);
+    EXPECT_EQ(bench.form.Top(), 60);
+    EXPECT_EQ(bench.form.Edit(3)->text(), "Dentiste");
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+}
+
+TEST(Startup, ColourSetting)
+{
+    const struct {
+        const char* name;
+        const char* colour;
+        bool random;
+        TColor expected;
+    } rows[] = {
+        {"hasard draws a colour", "hasard", true, 3 * 3 * 3},
+        {"a capital letter is no hasard and no number", "Hasard", false, clWhite},
+        {"a trailing blank is no hasard", "hasard ", false, clWhite},
+        {"letters", "abc", false, clWhite},
+        {"empty", "", false, clWhite},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClockBench<> bench(StartTime());
+        bench.folder.write("quotidor.ini", Settings("Quotidedor", row.colour));
+        ScopedRandom random([](int) { return 3; });
+        bench.form.show();
+
+        EXPECT_EQ(bench.form.Couleurauhazard1->isChecked(), row.random);
+        EXPECT_EQ(bench.form.Color(), row.expected);
+        // The sequence goes on past the colour: the page is loaded.
+        EXPECT_EQ(bench.form.Label1->text(), "15");
+        EXPECT_EQ(bench.boxes.errors(), QStringList());
+        EXPECT_EQ(bench.boxes.messages(), QStringList());
+    }
+}
+
+TEST(Startup, EmptyTitleGivesAnEmptyCaption)
+{
+    ClockBench<> bench(StartTime());
+    bench.folder.write("quotidor.ini", Settings("", "7112127"));
+    bench.form.show();
+    EXPECT_EQ(bench.form.windowTitle(), "");
+}
+
+TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
+{
+    ClockBench<> bench(StartTime());
+    // A folder in the place of the settings file: it can be neither read nor created.
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
+    bench.form.show();
+
+    EXPECT_TRUE(bench.form.isVisible());
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+}
+
+TEST(Startup, RunsOnceNotAtEachShow)
+{
+    ClockBench<> bench(StartTime());
+    bench.form.show();
+    bench.form.Edit(3)->setText("Pas encore enregistré");
+    bench.form.hide();
+    bench.folder.write("quotidor.ini", Settings("Autre", "255"));
+    bench.form.show();
+
+    EXPECT_EQ(bench.form.windowTitle(), "Quotidedor");
+    EXPECT_EQ(bench.form.Edit(3)->text(), "Pas encore enregistré");
+}
+
+TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
+{
+    ClockBench<> bench(StartTime());
+    bench.form.show();
+    bench.display(EncodeDate(2024, 4, 14));
+    bench.form.Edit(1)->setText("Avril");
+    bench.form.move(220, 130);
+
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFile({{1, "Avril"}}));
+    EXPECT_EQ(bench.folder.read("quotidor.ini"),
+              Settings("Quotidedor", "7112127", "0", "220", "130"));
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+
+    ScriptedBoxes nextBoxes;
+    TForm1 next(nextBoxes);
+    next.show();
+    EXPECT_EQ(next.Left(), 220);
+    EXPECT_EQ(next.Top(), 130);
+    EXPECT_EQ(next.CurrentDate, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(next.Edit(1)->text(), "");
+    EXPECT_EQ(nextBoxes.errors(), QStringList());
+}
+
+TEST(Close, WithAFailingSaveKeepsTheWindowOpen)
+{
+    ClockBench<> bench(StartTime());
+    bench.form.show();
+    const QByteArray settingsBefore = bench.folder.read("quotidor.ini");
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
+    bench.form.Edit(1)->setText("À garder");
+    bench.form.move(220, 130);
+
+    EXPECT_FALSE(bench.form.close());
+    EXPECT_TRUE(bench.form.isVisible());
+    EXPECT_EQ(bench.form.Edit(1)->text(), "À garder");
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    // The position is not written after a failed save.
+    EXPECT_EQ(bench.folder.read("quotidor.ini"), settingsBefore);
+
+    ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024136.tx2"));
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFile({{1, "À garder"}}));
+}
+
+TEST(Close, APositionThatCannotBeStoredIsShownAndTheWindowCloses)
+{
+    ClockBench<> bench(StartTime());
+    bench.form.show();
+    bench.form.Edit(1)->setText("Sauvé");
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath("quotidor.ini")));
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
+
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFile({{1, "Sauvé"}}));
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+}
+
+} // namespace
