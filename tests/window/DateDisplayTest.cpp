@@ -1,0 +1,141 @@
+// The date display: the five date captions and the holiday line.
+#include "ClickableLabel.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "runtime/DateTime.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <ostream>
+
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+class DateDisplayTest : public ::testing::Test
+{
+protected:
+    ScriptedBoxes boxes;
+    TForm1 form{boxes};
+};
+
+struct CaptionsRow {
+    const char* name;
+    std::uint16_t year, month, day;
+    const char* dayOfMonth;
+    const char* dayName;
+    const char* monthName;
+    const char* yearText;
+    const char* weekLine;
+};
+
+const CaptionsRow CaptionsRows[] = {
+    {"leap year March", 2024, 3, 1, "1", "Vendredi", "Mars", "2024", "Jours 61, Semaines 9"},
+    {"new year in the last week of the year before", 2026, 1, 1, "1", "Jeudi", "Janvier", "2026",
+     "Jours 1, Semaines 52"},
+    {"help page", 1900, 1, 1, "1", "Lundi", "Janvier", "1900", "Jours 1, Semaines 1"},
+    {"last day of a leap year", 2024, 12, 31, "31", "Mardi", "Décembre", "2024",
+     "Jours 366, Semaines 53"},
+    {"August without circumflex", 2023, 8, 15, "15", "Mardi", "Aout", "2023",
+     "Jours 227, Semaines 33"},
+    {"a Sunday", 2024, 5, 19, "19", "Dimanche", "Mai", "2024", "Jours 140, Semaines 20"},
+    {"a Saturday in the year 1", 1, 1, 6, "6", "Samedi", "Janvier", "1", "Jours 6, Semaines 1"},
+};
+
+// The time of day never shows, and numbers are plain decimals whatever the
+// locale says.
+TEST_F(DateDisplayTest, ShowDateWritesTheFiveCaptions)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& row : CaptionsRows) {
+        for (double timeOfDay : {0.0, 0.5, 86399.0 / 86400}) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(timeOfDay));
+            const TDateTime date = EncodeDate(row.year, row.month, row.day);
+            // Before 1899 the whole part is the day and the fraction counts backwards.
+            form.CurrentDate = date >= 0 ? date + timeOfDay : date - timeOfDay;
+            const TDateTime shown = form.CurrentDate;
+            form.Label34->setText("Noël");
+
+            form.ShowDate();
+
+            EXPECT_EQ(form.Label1->text(), QString::fromUtf8(row.dayOfMonth));
+            EXPECT_EQ(form.Label2->text(), QString::fromUtf8(row.dayName));
+            EXPECT_EQ(form.Label4->text(), QString::fromUtf8(row.monthName));
+            EXPECT_EQ(form.Label3->text(), QString::fromUtf8(row.yearText));
+            EXPECT_EQ(form.Label5->text(), QString::fromUtf8(row.weekLine));
+            // The date alone is read: the time of day stays, the holiday line too.
+            EXPECT_EQ(form.CurrentDate, shown);
+            EXPECT_EQ(form.Label34->text(), "Noël");
+        }
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST_F(DateDisplayTest, EveryMonthAndDayNameIsWritten)
+{
+    const char* months[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                            "Juillet", "Aout",    "Septembre", "Octobre", "Novembre", "Décembre"};
+    for (std::uint16_t month = 1; month <= 12; ++month) {
+        form.CurrentDate = EncodeDate(2025, month, 28);
+        form.ShowDate();
+        EXPECT_EQ(form.Label4->text(), QString::fromUtf8(months[month - 1])) << month;
+    }
+    // 1 to 7 June 2025 run from Sunday to Saturday.
+    const char* days[] = {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
+    for (std::uint16_t day = 1; day <= 7; ++day) {
+        form.CurrentDate = EncodeDate(2025, 6, day);
+        form.ShowDate();
+        EXPECT_EQ(form.Label2->text(), QString::fromUtf8(days[day - 1])) << day;
+    }
+}
+
+struct HolidayRow {
+    const char* name;
+    std::uint16_t year, month, day;
+    double timeOfDay;
+    const char* holiday;
+};
+
+// Every row starts with a time of day, which must be gone afterwards; the
+// line shows the holiday of the date, or nothing.
+const HolidayRow HolidayRows[] = {
+    {"plain day in the afternoon", 2024, 5, 15, 14.5 / 24, ""},
+    {"Easter Monday in the morning", 2024, 4, 1, 10.0 / 24, "L.Pâques"},
+    {"Ascension at noon", 2024, 5, 9, 0.5, "Ascension"},
+    {"Whit Monday just before midnight", 2024, 5, 20, 86399.0 / 86400, "L.Pentecôte"},
+    {"Christmas in the evening", 2024, 12, 25, 20.0 / 24, "Noël"},
+    {"help page", 1900, 1, 1, 8.0 / 24, "Nouvelle An"},
+    {"before 1899, with a time of day", 1789, 7, 14, 18.0 / 24, "Fête Nationale"},
+    {"the day before, before 1899", 1789, 7, 13, 18.0 / 24, ""},
+};
+
+TEST_F(DateDisplayTest, ShowHolidayDropsTheTimeAndWritesTheHolidayLine)
+{
+    for (const auto& row : HolidayRows) {
+        SCOPED_TRACE(row.name);
+        const TDateTime date = EncodeDate(row.year, row.month, row.day);
+        form.CurrentDate = date >= 0 ? date + row.timeOfDay : date - row.timeOfDay;
+        form.Label34->setText("x"); // a previous day's name must go
+
+        form.ShowHoliday();
+
+        EXPECT_EQ(form.CurrentDate, date);
+        EXPECT_EQ(form.Label34->text(), QString::fromUtf8(row.holiday));
+    }
+}
+
+TEST_F(DateDisplayTest, ShowHolidayLeavesTheDateCaptionsAlone)
+{
+    form.CurrentDate = EncodeDate(2024, 12, 25) + 0.25;
+    form.ShowHoliday();
+    EXPECT_EQ(form.Label1->text(), "00");
+    EXPECT_EQ(form.Label3->text(), "0000");
+    EXPECT_EQ(form.Label5->text(), "Semaines xx, Jours yy");
+}
+
+} // namespace
