@@ -93,8 +93,11 @@ void TForm1::LoadDay()
         try {
             const SlotTexts texts = ReadSlotFile(slotFile);
             setSlotsUnread(false);
-            for (int n = 1; n <= SlotCount; ++n)
+            for (int n = 1; n <= SlotCount; ++n) {
                 Edit(n)->setText(texts[n - 1]);
+                // A long text shows its beginning, not where setText leaves the cursor.
+                Edit(n)->setCursorPosition(0);
+            }
             SlotsChanged = false;
         } catch (const EPlatformError& error) {
             ClearSlots();
