@@ -1,0 +1,54 @@
+// Loaded into the program under test with LD_PRELOAD: appends the caption and
+// the text of every box the program opens to the file named by
+// QUOTIDOR_E2E_BOXES, one line per box ("caption<TAB>text", line breaks of the
+// text written as \n), so that a desktop test reads what the user is shown.
+// Qt draws a box's text itself; nothing else outside the program can read it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace
+{
+
+class BoxProbe : public QObject
+{
+public:
+    BoxProbe(QString path, QObject* parent) : QObject(parent), m_path(std::move(path)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched))
+            record(box->windowTitle(), box->text());
+        else if (auto* input = qobject_cast<QInputDialog*>(watched))
+            record(input->windowTitle(), input->labelText());
+        return false;
+    }
+
+private:
+    void record(const QString& caption, QString text) const
+    {
+        text.replace('\\', "\\\\").replace('\n', "\\n");
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write((caption + '\t' + text + '\n').toUtf8());
+    }
+
+    QString m_path;
+};
+
+void installBoxProbe()
+{
+    const QString path = qEnvironmentVariable("QUOTIDOR_E2E_BOXES");
+    if (!path.isEmpty())
+        QCoreApplication::instance()->installEventFilter(
+            new BoxProbe(path, QCoreApplication::instance()));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installBoxProbe)

@@ -1,0 +1,538 @@
+# Helpers for the desktop tests: a private X display with openbox, the program
+# started in a fresh working folder (its clock fixed by faketime when asked),
+# driven with xdotool as a person would, and its files checked byte for byte.
+#
+# A case script sources this file, calls e2e_init PROGRAM, then the helpers.
+# Every process started here is stopped by the EXIT trap, also on failure or
+# when the time limit (E2E_LIMIT seconds, default 50) runs out.
+# Set E2E_KEEP=1 to keep the temporary folder of a run.
+
+set -euo pipefail
+export LC_ALL=C.UTF-8 # the harness itself counts characters, not bytes
+
+E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_SOURCE_ROOT="$(cd "$E2E_HERE/../.." && pwd)"
+
+# The client area is the 19 px menu bar above the 445 x 372 diary.
+readonly MENU_BAR=19
+
+e2e_log() { printf '  %s\n' "$*" >&2; }
+
+e2e_fail()
+{
+    printf 'FAIL: %s\n' "$*" >&2
+    e2e_dump
+    exit 1
+}
+
+# --- Set-up and clean-up ---------------------------------------------------------
+
+e2e_init()
+{
+    PROGRAM="$(readlink -f "$1")"
+    [ -x "$PROGRAM" ] || {
+        echo "no program at $1" >&2
+        exit 2
+    }
+    E2E_TMP="$(mktemp -d /tmp/quotidor-e2e.XXXXXX)"
+    WORK="$E2E_TMP/work"
+    mkdir -p "$WORK" "$E2E_TMP/home" "$E2E_TMP/runtime"
+    chmod 700 "$E2E_TMP/runtime"
+    # No sound device in tests: every sound plays into nothing.
+    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$E2E_TMP/home/.asoundrc"
+    export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    export TZ=UTC0
+    unset XDG_CONFIG_HOME XDG_DATA_HOME QUOTIDOR_HOME SESSION_MANAGER
+    XVFB_PID="" WM_PID="" APP_PID="" WATCHDOG_PID="" MAIN_WID=""
+    trap e2e_cleanup EXIT
+    trap 'e2e_log "time limit or signal: stopping"; exit 124' TERM INT
+    # In a process group of its own, so that the clean-up stops its sleep too.
+    setsid bash -c 'sleep "$1" && kill -TERM "$2"' watchdog "${E2E_LIMIT:-50}" $$ \
+        </dev/null >/dev/null 2>&1 &
+    WATCHDOG_PID=$!
+    e2e_start_display
+}
+
+e2e_stop_pid()
+{
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for _ in $(seq 20); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup()
+{
+    local rc=$?
+    trap - EXIT TERM INT
+    e2e_stop_program
+    # Programs started by the rows, each in a subshell of its own.
+    local group
+    for group in $(cat "$E2E_TMP/program.pids" 2>/dev/null); do
+        kill -KILL -- "-$group" 2>/dev/null || true
+    done
+    e2e_stop_pid "$WM_PID"
+    e2e_stop_pid "$XVFB_PID"
+    [ -n "$WATCHDOG_PID" ] && kill -- "-$WATCHDOG_PID" 2>/dev/null
+    if [ "${E2E_KEEP:-0}" = 1 ]; then
+        echo "kept $E2E_TMP" >&2
+    else
+        rm -rf "$E2E_TMP"
+    fi
+    exit "$rc"
+}
+
+# Xvfb picks a free display itself (-displayfd), so cases can run side by side.
+e2e_start_display()
+{
+    local fd_file="$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.05
+    done
+    [ -s "$fd_file" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$fd_file")"
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    e2e_fail "openbox did not start"
+}
+
+# --- Rows of a table ----------------------------------------------------------
+
+E2E_FAILED=()
+E2E_ROWS=0
+
+# e2e_row NAME COMMAND...: runs one row of a case in a fresh working folder, on
+# the same display; a failing row is reported and the next one still runs.
+e2e_row()
+{
+    local name="$1" status=0
+    shift
+    E2E_ROWS=$((E2E_ROWS + 1))
+    echo "row: $name" >&2
+    set +e
+    (
+        set -e
+        trap e2e_stop_program EXIT
+        WORK="$E2E_TMP/row$E2E_ROWS"
+        mkdir -p "$WORK"
+        "$@"
+    )
+    status=$?
+    set -e
+    if [ "$status" -eq 0 ]; then
+        echo "  ok: $name" >&2
+    else
+        echo "  FAILED: $name" >&2
+        E2E_FAILED+=("$name")
+    fi
+}
+
+# Ends a table case: its status says whether every row passed.
+e2e_finish()
+{
+    if [ ${#E2E_FAILED[@]} -gt 0 ]; then
+        printf 'failed rows: %s\n' "${E2E_FAILED[*]}" >&2
+        exit 1
+    fi
+    echo "all $E2E_ROWS rows passed" >&2
+}
+
+# --- The program --------------------------------------------------------------
+
+# e2e_start [COMMAND...]: starts the program (or COMMAND, e.g. the launcher) in
+# $WORK with the clock of $E2E_TIME (a faketime start time such as
+# '@2024-05-15 10:12:00', optionally followed by 'x60') and the locale
+# $E2E_LOCALE (default C.UTF-8), from the folder $E2E_CWD (default $WORK); waits for the window with the caption
+# $E2E_TITLE (default Quotidedor) and sets MAIN_WID.
+e2e_start()
+{
+    local command=("$@")
+    [ ${#command[@]} -gt 0 ] || command=("$PROGRAM")
+    BOXES_LOG="$WORK.boxes"
+    : >"$BOXES_LOG"
+    if [ -n "${E2E_PROBE:-}" ]; then
+        # Behind faketime's own preload, which must come first.
+        command=(sh -c 'export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$0"; exec "$@"'
+            "$E2E_PROBE" "${command[@]}")
+    fi
+    if [ -n "${E2E_TIME:-}" ]; then
+        command=(env NO_FAKE_STAT=1 faketime -f "$E2E_TIME" "${command[@]}")
+    fi
+    local locale="${E2E_LOCALE:-C.UTF-8}"
+    # A sanitized build accepts the preloaded libraries ahead of its runtime.
+    (cd "${E2E_CWD:-$WORK}" && exec setsid env LC_ALL="$locale" LANG="$locale" \
+        QUOTIDOR_E2E_BOXES="$BOXES_LOG" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "${command[@]}") >>"$E2E_TMP/program.log" 2>&1 &
+    APP_PID=$!
+    echo "$APP_PID" >>"$E2E_TMP/program.pids"
+    MAIN_WID="$(timeout 15 xdotool search --sync --onlyvisible --class '^quotidor$' 2>/dev/null |
+        head -n1)" || true
+    [ -n "$MAIN_WID" ] || e2e_fail "the window did not appear"
+    e2e_wait_title "$MAIN_WID" "^${E2E_TITLE:-Quotidedor}( — Quotidor)?\$"
+    xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
+    sleep 0.3
+}
+
+# e2e_expect_box CAPTION TEXT: the box that opened last showed this caption
+# and text (as the box probe recorded them; "\n" for a line break). TEXT may
+# be an extended regular expression when E2E_MATCH=regex.
+e2e_expect_box()
+{
+    local caption="$1" text="$2" line="" shown_caption shown_text
+    [ -n "${E2E_PROBE:-}" ] || {
+        e2e_log "no box probe: the text of the box is not checked"
+        return 0
+    }
+    for _ in $(seq 30); do
+        line="$(tail -n1 "$BOXES_LOG")"
+        [ -n "$line" ] && break
+        sleep 0.1
+    done
+    shown_caption="${line%%$'\t'*}"
+    shown_text="${line#*$'\t'}"
+    [ "$shown_caption" = "$caption" ] || e2e_fail "the box's caption is '$shown_caption', expected '$caption'"
+    if [ "${E2E_MATCH:-exact}" = regex ]; then
+        [[ $shown_text =~ $text ]] || e2e_fail "the box says '$shown_text', expected /$text/"
+    else
+        [ "$shown_text" = "$text" ] || e2e_fail "the box says '$shown_text', expected '$text'"
+    fi
+}
+
+e2e_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
+
+# The program runs in a process group of its own (with faketime as its parent
+# when the clock is fixed): the whole group is stopped.
+e2e_stop_program()
+{
+    [ -n "${APP_PID:-}" ] || return 0
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        kill -TERM -- "-$APP_PID" 2>/dev/null || true
+        for _ in $(seq 20); do
+            kill -0 "$APP_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$APP_PID" 2>/dev/null || true
+    fi
+    wait "$APP_PID" 2>/dev/null || true
+    e2e_forget_program
+}
+
+# The program has ended: its group id must not be signalled any more.
+e2e_forget_program()
+{
+    sed -i "/^$APP_PID\$/d" "$E2E_TMP/program.pids" 2>/dev/null || true
+    APP_PID=""
+}
+
+# Closes the window as a user does (Alt+F4 through the window manager, which
+# runs the window's close handler) and waits for the program to end by itself.
+# openbox grabs its keys anew after each keyboard remapping (xdotool remaps a
+# key to type an accented letter), and a key that comes meanwhile goes to the
+# program: Alt+F4 is pressed again while the window stays, unless a box opened.
+e2e_close()
+{
+    local attempt box
+    sleep 0.3
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+F4
+        for _ in $(seq 30); do
+            e2e_running || break
+            sleep 0.1
+        done
+        e2e_running || break
+        box="$(e2e_boxes | tail -n1)"
+        [ -z "$box" ] || e2e_fail "a box opened on closing: $(tail -n1 "$BOXES_LOG")"
+        e2e_log "the window is still open after Alt+F4 ($attempt)"
+    done
+    if e2e_running; then
+        for _ in $(seq 70); do
+            e2e_running || break
+            sleep 0.1
+        done
+    fi
+    e2e_running && e2e_fail "the program was still running 10 s after Alt+F4"
+    local status=0
+    wait "$APP_PID" || status=$?
+    e2e_forget_program
+    [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status"
+    MAIN_WID=""
+}
+
+e2e_window_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'; }
+
+e2e_wait_title()
+{
+    local wid="$1" pattern="$2" name=""
+    for _ in $(seq 50); do
+        name="$(e2e_window_name "$wid")"
+        [[ $name =~ $pattern ]] && return 0
+        sleep 0.1
+    done
+    e2e_fail "window title is '$name', expected /$pattern/"
+}
+
+# The program's visible windows other than the main one (its boxes).
+e2e_boxes()
+{
+    xdotool search --onlyvisible --class '^quotidor$' 2>/dev/null | grep -vx "$MAIN_WID" || true
+}
+
+# Waits for one box of the program to open; sets BOX_WID and gives it the focus.
+e2e_wait_box()
+{
+    local seconds="${1:-10}"
+    BOX_WID=""
+    for _ in $(seq $((seconds * 10))); do
+        BOX_WID="$(e2e_boxes | tail -n1)"
+        [ -n "$BOX_WID" ] && break
+        sleep 0.1
+    done
+    [ -n "$BOX_WID" ] || e2e_fail "no box opened within $seconds s"
+    xdotool windowactivate --sync "$BOX_WID" 2>/dev/null || true
+    sleep 0.2
+}
+
+e2e_wait_box_gone()
+{
+    for _ in $(seq 50); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    e2e_fail "box $1 did not close"
+}
+
+# --- Pointer and keyboard -----------------------------------------------------
+
+# e2e_click X Y [REPEAT]: clicks at a point of the diary (client coordinates
+# below the menu bar).
+e2e_click()
+{
+    xdotool mousemove --window "$MAIN_WID" "$1" $(($2 + MENU_BAR)) click --repeat "${3:-1}" --delay 80 1
+    sleep 0.3
+}
+
+# Places of the controls, as (x, y) inside the diary.
+memo_point() { echo "100 200"; }
+slot_point() { echo "300 $((11 + 13 * ($1 - 1) + 6))"; } # Edit1 .. Edit26
+readonly RIGHT_ARROW="426 354" LEFT_ARROW="16 354" DAY_OF_MONTH="58 58" DAY_NAME="58 25"
+
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+
+# The clipboard's text, trailing line ends included.
+e2e_clipboard()
+{
+    local text
+    text="$(timeout 5 xclip -o -selection clipboard 2>/dev/null; printf x)"
+    printf '%s' "${text%x}"
+}
+
+# Copies the focused field (Ctrl+A, Ctrl+C) and reads the clipboard until it
+# holds EXPECTED or 1.5 s have passed (the copy is asynchronous); then END_KEY
+# puts the caret back at the end. Leaves the text in E2E_FIELD.
+e2e_copy_field_until()
+{
+    local end_key="$1" expected="$2"
+    e2e_key ctrl+a ctrl+c
+    for _ in $(seq 15); do
+        E2E_FIELD="$(e2e_clipboard; printf x)"
+        E2E_FIELD="${E2E_FIELD%x}"
+        [ "$E2E_FIELD" = "$expected" ] && break
+        sleep 0.1
+    done
+    [ -z "$end_key" ] || e2e_key "$end_key"
+}
+
+# e2e_read_field: the whole text of the focused field, in E2E_FIELD.
+e2e_read_field()
+{
+    local previous=$'\x01'
+    e2e_key ctrl+a ctrl+c
+    # Read until two readings agree.
+    for _ in $(seq 10); do
+        sleep 0.15
+        E2E_FIELD="$(e2e_clipboard; printf x)"
+        E2E_FIELD="${E2E_FIELD%x}"
+        [ "$E2E_FIELD" = "$previous" ] && break
+        previous="$E2E_FIELD"
+    done
+}
+
+# Types TEXT into the focused field as a person would: a word (with the blank
+# after it) per xdotool call, Return for a line break. Each word is read back
+# and mended when a character was dropped (xdotool loses about one accented
+# character in 30). The field must hold BEFORE at first.
+e2e_type()
+{
+    local end_key="$1" text="$2" expected="${3:-}" token
+    while [ -n "$text" ]; do
+        if [ "${text:0:1}" = $'\n' ]; then
+            token=$'\n'
+            e2e_key Return
+        else
+            token="${text%%[ $'\n']*}"
+            [ "${text:${#token}:1}" = " " ] && token+=" "
+            xdotool type --delay 30 -- "$token"
+        fi
+        text="${text:${#token}}"
+        expected+="$token"
+        e2e_check_typed "$end_key" "$expected"
+    done
+}
+
+e2e_check_typed()
+{
+    local end_key="$1" expected="$2" attempt common back rest line
+    for attempt in 1 2 3 4; do
+        e2e_copy_field_until "$end_key" "$expected"
+        [ "$E2E_FIELD" = "$expected" ] && return 0
+        [ "$attempt" = 4 ] && e2e_fail "typed '$expected' but the field holds '$E2E_FIELD'"
+        e2e_log "mending: the field holds '$E2E_FIELD', expected '$expected'"
+        common=0
+        while [ "$common" -lt "${#E2E_FIELD}" ] && [ "$common" -lt "${#expected}" ] &&
+            [ "${E2E_FIELD:common:1}" = "${expected:common:1}" ]; do
+            common=$((common + 1))
+        done
+        back=$((${#E2E_FIELD} - common))
+        [ "$back" -eq 0 ] || xdotool key --clearmodifiers --repeat "$back" --delay 20 BackSpace
+        rest="${expected:common}"
+        while [ -n "$rest" ]; do
+            line="${rest%%$'\n'*}"
+            [ -z "$line" ] || xdotool type --delay 80 -- "$line"
+            [ "$line" = "$rest" ] && break
+            e2e_key Return
+            rest="${rest#*$'\n'}"
+        done
+    done
+}
+
+# Types into the memo or a slot (clicked first), from an empty field.
+type_memo()
+{
+    e2e_click $(memo_point)
+    e2e_type ctrl+End "$1"
+}
+type_slot()
+{
+    e2e_click $(slot_point "$1")
+    e2e_type End "$2"
+}
+
+# --- Files --------------------------------------------------------------------
+
+# e2e_expect_file NAME FORMAT [ARGS]: the file holds exactly the bytes of
+# printf FORMAT ARGS (write bytes as \xNN).
+e2e_expect_file()
+{
+    local name="$1" format="$2"
+    shift 2
+    [ -f "$WORK/$name" ] || e2e_fail "$name is missing (folder: $(ls "$WORK" | tr '\n' ' '))"
+    # shellcheck disable=SC2059
+    printf -- "$format" "$@" >"$E2E_TMP/expected"
+    if ! cmp -s "$E2E_TMP/expected" "$WORK/$name"; then
+        echo "--- expected $name" >&2
+        od -c "$E2E_TMP/expected" | head -40 >&2
+        echo "--- found" >&2
+        od -c "$WORK/$name" | head -40 >&2
+        e2e_fail "$name differs"
+    fi
+}
+
+e2e_expect_absent()
+{
+    local name
+    for name in "$@"; do
+        [ ! -e "$WORK/$name" ] || e2e_fail "$name should not exist"
+    done
+}
+
+# The folder holds these files and no others.
+e2e_expect_folder()
+{
+    local found wanted
+    found="$(cd "$WORK" && ls -A | sort | tr '\n' ' ')"
+    wanted="$(printf '%s\n' "$@" | sort | tr '\n' ' ')"
+    [ "$found" = "$wanted" ] || e2e_fail "folder holds '$found', expected '$wanted'"
+}
+
+# The 26 lines of a slot file: slot_file_format N TEXT [N TEXT...] gives a
+# printf format with TEXT on line N and the other lines empty.
+slot_file_format()
+{
+    local lines=() n
+    for n in $(seq 26); do lines[n]=""; done
+    while [ $# -ge 2 ]; do
+        lines[$1]="$2"
+        shift 2
+    done
+    for n in $(seq 26); do printf '%s\\r\\n' "${lines[n]}"; done
+}
+
+# The settings file, its lines each ended by CR LF.
+ini_format() { printf '%s\\r\\n' "$@"; }
+
+# --- Window geometry ----------------------------------------------------------
+
+# "X Y" of the client window's top-left corner on the screen (xwininfo is
+# right under a window manager, xdotool getwindowgeometry is not).
+e2e_client_position()
+{
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        END { print x, y }'
+}
+
+# "X Y" of the outer top-left corner of the frame openbox draws around it.
+e2e_frame_position()
+{
+    local x y left top
+    read -r x y <<<"$(e2e_client_position "$1")"
+    read -r left top <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9]*\), [0-9]*, \([0-9]*\), [0-9]*$/\1 \2/p')"
+    echo "$((x - ${left:-0})) $((y - ${top:-0}))"
+}
+
+# --- Locales ------------------------------------------------------------------
+
+# e2e_locale NAME: NAME when the C library knows it; otherwise builds it into a
+# private folder (LOCPATH) from Debian's locale sources. Fails (status 1) when
+# neither can be done.
+e2e_locale()
+{
+    local name="$1" normalized
+    normalized="$(printf '%s' "$name" | sed 's/UTF-8$/utf8/')"
+    locale -a 2>/dev/null | grep -qx -e "$name" -e "$normalized" && return 0
+    local source="${name%%.*}"
+    [ -f "/usr/share/i18n/locales/$source" ] || return 1
+    mkdir -p "$E2E_TMP/locale"
+    localedef -i "$source" -f UTF-8 "$E2E_TMP/locale/$name" >/dev/null 2>&1 || return 1
+    export LOCPATH="$E2E_TMP/locale"
+}
+
+# --- Failure report -----------------------------------------------------------
+
+e2e_dump()
+{
+    [ -n "${E2E_TMP:-}" ] || return 0
+    if [ -n "${E2E_ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "$E2E_ARTIFACTS"
+        local shot
+        shot="$E2E_ARTIFACTS/$(basename "$0" .sh)-$(date +%s).png"
+        import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
+    fi
+    echo "--- working folder" >&2
+    ls -la "$WORK" >&2 2>/dev/null || true
+    echo "--- program output" >&2
+    tail -n 30 "$E2E_TMP/program.log" >&2 2>/dev/null || true
+}
