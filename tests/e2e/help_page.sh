@@ -9,7 +9,8 @@ export E2E_TIME='@2024-05-15 10:12:00'
 shipped="$E2E_SOURCE_ROOT/resources/help"
 WORK="$HOME/Quotidor"
 rmdir "$E2E_TMP/work"
-E2E_CWD="$HOME" e2e_start "$E2E_SOURCE_ROOT/window/quotidor-launcher" "$PROGRAM"
+# The box probe stays out: it would be loaded into the launcher's shell too.
+E2E_PROBE="" E2E_CWD="$HOME" e2e_start "$E2E_SOURCE_ROOT/window/quotidor-launcher" "$PROGRAM"
 [ -f "$WORK/quotidor.ini" ] || e2e_fail "the program did not start in ~/Quotidor"
 for name in 19001.tx1 19001.tx2; do
     cmp -s "$shipped/$name" "$WORK/$name" || e2e_fail "$name was not placed in ~/Quotidor"
