@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Reminders: with the clock at 60 or 30 times its speed, a slot of today that
-# holds text is announced in a box when it is due (early by the lead time of
-# the settings file), the page of today is shown by then, and nothing is
-# written to the slot file by the announcement.
+# Reminders: with the clock 30 times faster (a minute tick every 2 s), a slot
+# of today that holds text is announced in a box when it is due (early by the
+# lead time of the settings file) and again a minute later, the page of today
+# is shown by then, and nothing is written to the slot file by the announcement.
+# Each clock starts a minute or two before the due tick, so that a slow start
+# of the program still leaves its first tick within the due minute.
 source "$(dirname "$0")/harness.sh"
 E2E_LIMIT="${E2E_LIMIT:-80}"
 e2e_init "$1"
@@ -44,7 +46,7 @@ expect_page_untouched()
 due_now()
 {
     place_page
-    E2E_TIME='@2024-05-15 07:59:50 x60' e2e_start
+    E2E_TIME='@2024-05-15 07:59:00 x30' e2e_start
     e2e_wait_box 10
     E2E_MATCH=regex e2e_expect_box Quotidor '^Il est 08:0[01]:[0-5][0-9], à 08:00:00 -> Réunion équipe$'
     dismiss_boxes
@@ -59,7 +61,7 @@ early_by_lead_time()
 {
     place_page
     printf 'Quotidedor\r\n7112127\r\n10\r\n150\r\n150\r\n' >"$WORK/quotidor.ini"
-    E2E_TIME='@2024-05-15 07:49:50 x60' e2e_start
+    E2E_TIME='@2024-05-15 07:49:00 x30' e2e_start
     e2e_wait_box 10
     E2E_MATCH=regex e2e_expect_box Quotidor '^Il est 07:5[01]:[0-5][0-9], à 08:00:00 -> Réunion équipe$'
     dismiss_boxes
@@ -67,12 +69,12 @@ early_by_lead_time()
     expect_page_untouched
 }
 
-# Tomorrow is shown when the reminder comes: its notes are saved, and today's
-# page is back by the time the box opens.
+# Tomorrow is shown when the reminder comes (at the second tick, 6 s after the
+# start): its notes are saved, and today's page is back by the time the box opens.
 while_another_day_is_shown()
 {
     place_page
-    E2E_TIME='@2024-05-15 07:58:45 x30' e2e_start
+    E2E_TIME='@2024-05-15 07:58:00 x20' e2e_start
     e2e_click $RIGHT_ARROW
     type_memo 'Demain'
     e2e_wait_box 10
@@ -90,7 +92,7 @@ while_another_day_is_shown()
 half_hour()
 {
     place_page
-    E2E_TIME='@2024-05-15 08:29:50 x60' e2e_start
+    E2E_TIME='@2024-05-15 08:29:00 x30' e2e_start
     e2e_wait_box 10
     E2E_MATCH=regex e2e_expect_box Quotidor '^Il est 08:3[01]:[0-5][0-9], à 08:30:00 -> Café$'
     dismiss_boxes
