@@ -443,6 +443,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     form.LoadDay();
     if (row.half == Half::Slots) {
         EXPECT_EQ(slot(7)->text(), "Ancien");
+        slot(7)->end(false);
         QTest::keyClicks(slot(7), "+");
         form.SaveDay();
         EXPECT_EQ(folder.read(failing), SlotFileBytes({{7, "Ancien+"}}));
