@@ -1,0 +1,148 @@
+// Files the program may find in its folder that it never wrote: junk, NUL
+// bytes, a huge line, a huge number of lines, lone CRs. The window opens on
+// them without crashing, within the test's time limit and the address-space
+// limit below, and saving a page nobody typed into rewrites none of them.
+#include "FolderSnapshot.h"
+#include "ScratchFolder.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "runtime/Clock.h"
+#include "runtime/LocaleFormats.h"
+#include "storage/DayFiles.h"
+#include "storage/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <sys/resource.h>
+
+namespace
+{
+
+const TDateTime Today = EncodeDate(2024, 5, 15);
+
+QByteArray Junk(qsizetype size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(byte(generator));
+    return bytes;
+}
+
+QByteArray ManyLines(int count)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= count; ++n)
+        bytes += "ligne " + QByteArray::number(n) + "\r\n";
+    return bytes;
+}
+
+// 20 MB on its first line: more than a memo file may hold, so that one is
+// refused; a slot file and the settings file read it.
+const QByteArray HugeLine = QByteArray(20'000'000, 'x') + "\r\nsuite\r\n";
+
+struct BadFiles {
+    const char* name;
+    std::optional<QByteArray> slotFile; // no file when empty
+    std::optional<QByteArray> memoFile;
+    std::optional<QByteArray> settingsFile;
+};
+
+const BadFiles Rows[] = {
+    {"binary junk", Junk(64 * 1024, 1), Junk(64 * 1024, 2), Junk(4 * 1024, 3)},
+    {"NUL bytes", QByteArray(4096, '\0'), QByteArray(4096, '\0'), QByteArray(4096, '\0')},
+    {"20 MB line", HugeLine, HugeLine, HugeLine},
+    {"100 000 lines", ManyLines(100'000), ManyLines(100'000), ManyLines(100'000)},
+    {"settings of lone CRs", {}, {}, QByteArray(1000, '\r')},
+    {"lone CR line ends", "07:00\r\r07:30\r", "a\rb\r\rc", "Titre\r255\r5\r10\r20\r"},
+    // Qt 6.4 lays out a paragraph without a blank in a time that grows with
+    // the square of its length: a memo of one such 1 MB line takes minutes.
+    {"DISABLED memo line of 1 MB without a blank", {}, QByteArray(1'000'000, 'y'), {}},
+};
+
+// A load that would take unbounded memory fails here instead of taking the
+// machine down. The sanitizers reserve terabytes of address space for
+// themselves, so their run goes without the limit.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+constexpr bool LimitAddressSpace = true;
+#else
+constexpr bool LimitAddressSpace = false;
+#endif
+
+class BadFilesTest : public ::testing::TestWithParam<BadFiles>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!LimitAddressSpace)
+            return;
+        const rlim_t limit = rlim_t(4) << 30;
+        rlimit current{};
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &current), 0);
+        if (current.rlim_cur == RLIM_INFINITY || current.rlim_cur > limit) {
+            current.rlim_cur = limit;
+            ASSERT_EQ(::setrlimit(RLIMIT_AS, &current), 0);
+        }
+    }
+
+    void writeFiles(const BadFiles& row)
+    {
+        if (row.slotFile)
+            folder.write(SlotFileName(Today), *row.slotFile);
+        if (row.memoFile)
+            folder.write(MemoFileName(Today), *row.memoFile);
+        if (row.settingsFile)
+            folder.write(SettingsFileName, *row.settingsFile);
+        AgeFiles(folder.path());
+    }
+
+    ScratchFolder folder;
+    ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    ScriptedBoxes boxes;
+};
+
+TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
+{
+    const BadFiles& row = GetParam();
+    writeFiles(row);
+    const FolderSnapshot before = SnapshotOf(folder.path());
+
+    TForm1 form(boxes);
+    form.show(); // reads the settings and loads the page of today
+    form.SaveDay();
+    form.Timer1Timer();
+    clock.advanceMinutes(1);
+    form.Timer1Timer();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(ChangesBetween(before, SnapshotOf(folder.path())), QStringList());
+    EXPECT_EQ(form.CurrentDate, Today);
+    // What is shown came from the files (or says why not): nothing else
+    // would be saved over them once the user types.
+    if (row.slotFile && row.slotFile->startsWith("ligne 1\r\n")) {
+        EXPECT_EQ(form.Edit(26)->text(), "ligne 26");
+    }
+    if (row.slotFile == HugeLine) {
+        EXPECT_EQ(form.Edit(1)->text().size(), 20'000'000);
+    }
+    if (row.memoFile == HugeLine) {
+        EXPECT_EQ(boxes.errors().size(), 1) << "a memo file over the limit is refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BadFilesTest, ::testing::ValuesIn(Rows), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+} // namespace
