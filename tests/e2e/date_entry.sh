@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The date-entry box, opened by a click on the day or on the day name: it offers
-# the date shown in the locale's format, and its answer picks the day whose
-# files get what is typed next.
+# The date-entry box, opened by a click on the day, on the day name or on the
+# menu "Date": it offers the date shown in the locale's format, and its answer
+# picks the day whose files get what is typed next.
 source "$(dirname "$0")/harness.sh"
 E2E_LIMIT="${E2E_LIMIT:-140}"
 e2e_init "$1"
@@ -46,8 +46,8 @@ e2e_row "+10 gives 25 May" \
     entry_row "$DAY_OF_MONTH" C.UTF-8 15/05/2024 +10 "" 2024146.tx1
 e2e_row "-136 gives 31 December of the year before" \
     entry_row "$DAY_NAME" C.UTF-8 15/05/2024 -136 "" 2023365.tx1
-e2e_row "S+2 gives 29 May" \
-    entry_row "$DAY_OF_MONTH" C.UTF-8 15/05/2024 S+2 "" 2024150.tx1
+e2e_row "S+2 gives 29 May, from the Date menu" \
+    entry_row "$DATE_MENU" C.UTF-8 15/05/2024 S+2 "" 2024150.tx1
 e2e_row "100 gives day 100" \
     entry_row "$DAY_OF_MONTH" C.UTF-8 15/05/2024 100 "" 2024100.tx1
 e2e_row "a date in the French format ($french)" \

@@ -329,6 +329,8 @@ e2e_click()
 memo_point() { echo "100 200"; }
 slot_point() { echo "300 $((11 + 13 * ($1 - 1) + 6))"; } # Edit1 .. Edit26
 readonly RIGHT_ARROW="426 354" LEFT_ARROW="16 354" DAY_OF_MONTH="58 58" DAY_NAME="58 25"
+# In the menu bar, above the diary: "Date" is its second item.
+readonly DATE_MENU="81 -10"
 
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 

@@ -6,22 +6,24 @@ E2E_LIMIT="${E2E_LIMIT:-70}"
 e2e_init "$1"
 export E2E_TIME='@2024-05-15 10:12:00'
 
-# arrow clicks memo-file-of-the-day-shown
+# arrow clicks day-key-of-the-day-shown
 arrow_row()
 {
-    local arrow="$1" clicks="$2" day_file="$3"
+    local arrow="$1" clicks="$2" day="$3"
     e2e_start
     e2e_click $arrow "$clicks"
     type_memo 'Vélo'
+    type_slot 7 'Café'
     e2e_close
-    e2e_expect_file "$day_file" 'V\xe9lo\r\n'
-    e2e_expect_folder "$day_file" quotidor.ini
+    e2e_expect_file "$day.tx1" 'V\xe9lo\r\n'
+    e2e_expect_file "$day.tx2" "$(slot_file_format 7 'Caf\xe9')"
+    e2e_expect_folder "$day.tx1" "$day.tx2" quotidor.ini
 }
 
 # Each click and each double click moves one day: a double click moves two.
-e2e_row "right arrow: tomorrow" arrow_row "$RIGHT_ARROW" 1 2024137.tx1
-e2e_row "right arrow double-clicked: two days on" arrow_row "$RIGHT_ARROW" 2 2024138.tx1
-e2e_row "left arrow: yesterday" arrow_row "$LEFT_ARROW" 1 2024135.tx1
+e2e_row "right arrow: tomorrow" arrow_row "$RIGHT_ARROW" 1 2024137
+e2e_row "right arrow double-clicked: two days on" arrow_row "$RIGHT_ARROW" 2 2024138
+e2e_row "left arrow: yesterday" arrow_row "$LEFT_ARROW" 1 2024135
 
 # Across the turn of the year: 1 January 2025 is day 1.
 year_end()
