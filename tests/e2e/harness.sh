@@ -453,14 +453,6 @@ e2e_expect_file()
     fi
 }
 
-e2e_expect_absent()
-{
-    local name
-    for name in "$@"; do
-        [ ! -e "$WORK/$name" ] || e2e_fail "$name should not exist"
-    done
-}
-
 # The folder holds these files and no others.
 e2e_expect_folder()
 {
