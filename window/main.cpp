@@ -1,6 +1,7 @@
 // Program entry: the application, its French translations, the one window.
 #include "Boxes.h"
 #include "FrenchTranslation.h"
+#include "InstanceLock.h"
 #include "SignalClose.h"
 #include "TForm1.h"
 #include "runtime/ErrorGuard.h"
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Quotidor");
 
     QtBoxes boxes;
+    // Before the window exists: a second start on this folder touches no file.
+    InstanceLock lock;
+    if (!ClaimWorkingFolder(lock, boxes))
+        return 1;
     TForm1 Form1(boxes);
     boxes.setParent(&Form1);
     CloseOnTerminationSignals(Form1);

@@ -1,0 +1,31 @@
+// Holds the working folder's lock for the instance-lock test until its input
+// closes or it is killed. "claim" takes it as the program does; "unreadable"
+// leaves a lock file that names nobody, as a power cut can, but holds it.
+#include "InstanceLock.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    InstanceLock lock;
+    if (std::strcmp(argv[1], "claim") == 0) {
+        std::puts(lock.claim() ? "held" : "refused");
+    } else if (std::strcmp(argv[1], "unreadable") == 0) {
+        const int fd = ::open(InstanceLockFileName, O_WRONLY | O_CREAT, 0644);
+        std::puts(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? "held" : "refused");
+    } else {
+        return 2;
+    }
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLockFile>
+
+class Boxes;
+
+// The working folder belongs to one running program at a time: two on one
+// folder would each save their page over the other's. The claim is a lock
+// file in the folder, named like no day file and not like the settings file.
+inline constexpr auto InstanceLockFileName = "quotidor.lock";
+
+class InstanceLock
+{
+public:
+    InstanceLock();
+
+    // True when this program holds the folder from now on, false when another
+    // running program holds it. A lock left by a program that is gone (a
+    // crash, a kill, a power cut) is taken over. A folder where no lock file
+    // can be made (read-only, full) gives true without a lock: the program
+    // opens, and its saves there fail and say so.
+    bool claim();
+
+private:
+    bool takeOverUnreadableLock();
+
+    QLockFile m_lock;
+};
+
+// Claims the working folder, or tells the user in a box that another
+// Quotidor has it open and returns false. Nothing else in the folder is read
+// or written either way. The lock is given back when it is destroyed.
+bool ClaimWorkingFolder(InstanceLock& lock, Boxes& boxes);
