@@ -3,6 +3,7 @@
 // them without crashing, within the test's time limit and the address-space
 // limit below, and saving a page nobody typed into rewrites none of them.
 #include "FolderSnapshot.h"
+#include "Printers.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
@@ -49,21 +50,31 @@ const QByteArray HugeLine = QByteArray(20'000'000, 'x') + "\r\nsuite\r\n";
 
 struct BadFiles {
     const char* name;
+    // A fault not mended yet: the row is skipped with this reason.
+    const char* knownFault;
     std::optional<QByteArray> slotFile; // no file when empty
     std::optional<QByteArray> memoFile;
     std::optional<QByteArray> settingsFile;
 };
 
+void PrintTo(const BadFiles& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 const BadFiles Rows[] = {
-    {"binary junk", Junk(64 * 1024, 1), Junk(64 * 1024, 2), Junk(4 * 1024, 3)},
-    {"NUL bytes", QByteArray(4096, '\0'), QByteArray(4096, '\0'), QByteArray(4096, '\0')},
-    {"20 MB line", HugeLine, HugeLine, HugeLine},
-    {"100 000 lines", ManyLines(100'000), ManyLines(100'000), ManyLines(100'000)},
-    {"settings of lone CRs", {}, {}, QByteArray(1000, '\r')},
-    {"lone CR line ends", "07:00\r\r07:30\r", "a\rb\r\rc", "Titre\r255\r5\r10\r20\r"},
-    // Qt 6.4 lays out a paragraph without a blank in a time that grows with
-    // the square of its length: a memo of one such 1 MB line takes minutes.
-    {"DISABLED memo line of 1 MB without a blank", {}, QByteArray(1'000'000, 'y'), {}},
+    {"binary junk", nullptr, Junk(64 * 1024, 1), Junk(64 * 1024, 2), Junk(4 * 1024, 3)},
+    {"NUL bytes", nullptr, QByteArray(4096, '\0'), QByteArray(4096, '\0'), QByteArray(4096, '\0')},
+    {"20 MB line", nullptr, HugeLine, HugeLine, HugeLine},
+    {"100 000 lines", nullptr, ManyLines(100'000), ManyLines(100'000), ManyLines(100'000)},
+    {"settings of lone CRs", nullptr, {}, {}, QByteArray(1000, '\r')},
+    {"lone CR line ends", nullptr, "07:00\r\r07:30\r", "a\rb\r\rc", "Titre\r255\r5\r10\r20\r"},
+    {"memo line of 1 MB without a blank",
+     "Qt 6.4 wraps a paragraph without a blank in a time that grows with the square of its "
+     "length: the memo of one such 1 MB line takes minutes to show",
+     {},
+     QByteArray(1'000'000, 'y'),
+     {}},
 };
 
 // A load that would take unbounded memory fails here instead of taking the
@@ -111,6 +122,8 @@ protected:
 TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
 {
     const BadFiles& row = GetParam();
+    if (row.knownFault)
+        GTEST_SKIP() << row.knownFault;
     writeFiles(row);
     const FolderSnapshot before = SnapshotOf(folder.path());
 

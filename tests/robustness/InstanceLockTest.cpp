@@ -3,6 +3,7 @@
 // does not keep the folder closed.
 #include "InstanceLock.h"
 #include "FolderSnapshot.h"
+#include "Printers.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 
@@ -32,6 +33,11 @@ struct LockCase {
     Before before;
     bool claimed;
 };
+
+void PrintTo(const LockCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const LockCase Cases[] = {
     {"free folder", Before::Nothing, true},
