@@ -1,0 +1,72 @@
+// A page nobody types into is never written: not by the minute tick, not by
+// a reminder that switches to today, not by a change of day there and back.
+// The files keep their inode and their time, not just their bytes.
+#include "FolderSnapshot.h"
+#include "Printers.h"
+#include "ScratchFolder.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "runtime/Clock.h"
+#include "runtime/LocaleFormats.h"
+#include "storage/DayFiles.h"
+#include "storage/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const TDateTime Today = EncodeDate(2024, 5, 15);
+
+class UntypedPageTest : public ::testing::Test
+{
+protected:
+    UntypedPageTest()
+    {
+        QByteArray slotLines;
+        for (int n = 1; n <= SlotCount; ++n)
+            slotLines += n == 4 ? "rendez-vous\r\n" : "\r\n"; // 08:30
+        folder.write(SlotFileName(Today), slotLines);
+        folder.write(MemoFileName(Today), "notes\r\n\r\nsuite\r\n");
+        folder.write(SlotFileName(Today + 1), QByteArray("\r\n").repeated(25) + "19:30\r\n");
+        folder.write(SettingsFileName, "Titre\r\n255\r\n0\r\n150\r\n150\r\n\r\n");
+        AgeFiles(folder.path());
+        before = SnapshotOf(folder.path());
+        form.show();
+    }
+
+    QStringList changes() const { return ChangesBetween(before, SnapshotOf(folder.path())); }
+
+    ScratchFolder folder;
+    ScopedClock clock{Today + EncodeTime(8, 10, 0, 0)};
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    ScriptedBoxes boxes;
+    FolderSnapshot before;
+    TForm1 form{boxes};
+};
+
+TEST_F(UntypedPageTest, MinuteTicksAndAReminderWriteNothing)
+{
+    for (int minute = 0; minute < 30; ++minute) {
+        form.Timer1Timer();
+        QCoreApplication::processEvents();
+        clock.advanceMinutes(1);
+    }
+    EXPECT_FALSE(boxes.messages().isEmpty()) << "the 08:30 reminder";
+    EXPECT_EQ(boxes.errors(), QStringList());
+    EXPECT_EQ(changes(), QStringList());
+}
+
+TEST_F(UntypedPageTest, AChangeOfDayThereAndBackWritesNothing)
+{
+    form.Image1Click();
+    form.Image1Click();
+    form.Image2Click();
+    form.Image2Click();
+    EXPECT_EQ(form.CurrentDate, Today);
+    EXPECT_EQ(boxes.errors(), QStringList());
+    EXPECT_EQ(changes(), QStringList());
+}
+
+} // namespace
