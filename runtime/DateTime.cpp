@@ -37,7 +37,9 @@ sys_days dayOf(TDateTime value)
 
 TDateTime EncodeDate(std::uint16_t y, std::uint16_t m, std::uint16_t d)
 {
-    if (y < 1 || y > 9999)
+    // Checked before <chrono> sees them: month and day keep only 8 bits
+    // there, so month 257 or day 257 would pass as 1.
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
         throwBadDate();
     const year_month_day date{year{y}, month{m}, day{d}};
     if (!date.ok())

@@ -58,6 +58,8 @@ TEST(ShiftDate, RefusesWhatNoSingleYearStepReaches)
         {"forward past the next year", 800, "+", Date(2023, 1, 1), 0},
         {"back past the year before", 800, "-", Date(2023, 12, 31), 0},
         {"day beyond the next year", 800, "", Date(2023, 6, 1), 0},
+        // Day 257 of December is not 1 December.
+        {"past the next year onto a day of 257", 956, "+", Date(2023, 1, 1), 0},
     };
     for (const ShiftRow& row : rows) {
         SCOPED_TRACE(row.name);

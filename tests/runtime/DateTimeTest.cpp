@@ -59,6 +59,9 @@ TEST(DateTime, ImpossibleDatesThrow)
         {"day 32", 2024, 1, 32},
         {"year 0", 0, 1, 1},
         {"year 10000", 10000, 1, 1},
+        {"month 257, 1 in its low byte", 2024, 257, 1},
+        {"day 257, 1 in its low byte", 2024, 1, 257},
+        {"day 65535", 2024, 1, 65535},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
