@@ -9,6 +9,7 @@
 #include "calendar/Calendar.h"
 #include "runtime/Clock.h"
 #include "runtime/Conversions.h"
+#include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
 
@@ -24,6 +25,17 @@ void ShowNewDay(TForm1& form)
     form.ShowDate();
     form.ShowHoliday();
     form.LoadDay();
+}
+
+// The calendar runs from 1 January of the year 1 to 31 December 9999. A step
+// of the arrows past either end throws EConvertError before CurrentDate takes
+// it: a date beyond the ends has no name for its page, so no page could ever
+// be saved again, nor the day changed back.
+TDateTime DayInCalendar(TDateTime date)
+{
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return date;
 }
 
 // Numbers of the day and week forms count modulo 65536, like every calendar
@@ -85,7 +97,7 @@ TDateTime DayOfYearAnswer(const QString& answer, TDateTime current)
 void TForm1::Image1Click()
 {
     SaveDay();
-    CurrentDate = CurrentDate + 1;
+    CurrentDate = DayInCalendar(CurrentDate + 1);
     ShowNewDay(*this);
 }
 
@@ -98,7 +110,7 @@ void TForm1::Image1DblClick()
 void TForm1::Image2Click()
 {
     SaveDay();
-    CurrentDate = CurrentDate - 1;
+    CurrentDate = DayInCalendar(CurrentDate - 1);
     ShowNewDay(*this);
 }
 

@@ -102,6 +102,47 @@ TEST_F(Navigation, FailedSaveStopsTheChangeOfDay)
     }
 }
 
+// The calendar ends with the years 1 and 9999. A step past an end is refused
+// with an error and the page stays; the window is not left on a day whose page
+// could never be saved, so the other way and every later command still work.
+TEST_F(Navigation, ArrowsStopAtTheEndsOfTheCalendar)
+{
+    const struct {
+        const char* name;
+        TDateTime end;
+        void (TForm1::*pastTheEnd)();
+        void (TForm1::*back)();
+        const char* day;
+        const char* dayBack;
+    } rows[] = {
+        {"next_day_after_9999", EncodeDate(9999, 12, 31), &TForm1::Image1Click,
+         &TForm1::Image2Click, "9999-12-31", "9999-12-30"},
+        {"previous_day_before_year_1", EncodeDate(1, 1, 1), &TForm1::Image2Click,
+         &TForm1::Image1Click, "0001-01-01", "0001-01-02"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        display(row.end);
+        boxes.clear();
+        form.Edit(2)->setText("dernier jour");
+
+        run(row.pastTheEnd);
+
+        EXPECT_EQ(DateText(form.CurrentDate), row.day);
+        EXPECT_EQ(boxes.errors().size(), 1);
+        EXPECT_EQ(form.Edit(2)->text(), "dernier jour");
+        EXPECT_EQ(caption("Label3"), QString::number(QString(row.day).left(4).toInt()));
+
+        run(row.back);
+
+        EXPECT_EQ(DateText(form.CurrentDate), row.dayBack);
+        EXPECT_EQ(boxes.errors().size(), 1);
+        EXPECT_EQ(form.Edit(2)->text(), "");
+    }
+    // The page of the last day was saved on the way.
+    EXPECT_TRUE(folder.exists("9999365.tx2"));
+}
+
 // What the system sends for a double click: a press and a release, then a
 // double-click event in place of the second press, and its release.
 void DoubleClick(QWidget* widget)
