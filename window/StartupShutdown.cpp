@@ -15,6 +15,13 @@
 
 void TForm1::FormShow()
 {
+    // Until the page is loaded at the end, its empty fields do not stand for
+    // the day's files: a start that stops early leaves them closed to typing
+    // and out of every save, or the next save would delete the day's files.
+    // The load, here or at the next change of day, opens each half it reads.
+    setSlotsUnread(true);
+    setMemoUnread(true);
+
     DateSep = DateSeparator();
 
     QString setting;

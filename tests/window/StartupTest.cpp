@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace
@@ -108,6 +109,33 @@ TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
 
     EXPECT_TRUE(bench.form.isVisible());
     EXPECT_EQ(bench.boxes.errors().size(), 1);
+}
+
+// A start that fails before the page is loaded leaves the fields empty while
+// the day's files hold text: no save may take that emptiness for the page.
+TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
+{
+    ClockBench<> bench(StartTime());
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
+    const QByteArray slotFile = SlotFile({{3, "Dentiste"}});
+    bench.folder.write("2024136.tx2", slotFile);
+    bench.folder.write("2024136.tx1", "Notes\r\n");
+    bench.form.show();
+    ASSERT_EQ(bench.boxes.errors().size(), 1);
+
+    bench.tick();
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), slotFile);
+    EXPECT_EQ(bench.folder.read("2024136.tx1"), "Notes\r\n");
+    EXPECT_TRUE(bench.form.Edit(1)->isReadOnly());
+    EXPECT_TRUE(bench.form.Memo1->isReadOnly());
+
+    // Going to a day loads its page, and the page takes typing again.
+    bench.form.show();
+    bench.form.Aujourdhui1Click();
+    EXPECT_EQ(bench.form.Edit(3)->text(), "Dentiste");
+    EXPECT_FALSE(bench.form.Edit(1)->isReadOnly());
+    EXPECT_FALSE(bench.form.Memo1->isReadOnly());
 }
 
 TEST(Startup, RunsOnceNotAtEachShow)
