@@ -56,8 +56,13 @@ void DeleteFileOrThrow(const QString& path)
 
 TextFileReader::TextFileReader(const QString& path) : m_path(path), m_file(path)
 {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throwReadError(m_path, systemReason(EISDIR));
+    // A pipe would hold the open until someone writes to it, and a device
+    // such as /dev/zero never ends: only a plain file is read.
+    if (info.exists() && !info.isFile())
+        throwReadError(m_path, QStringLiteral("ce n'est pas un fichier ordinaire"));
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_path, m_file.errorString());
 }

@@ -121,9 +121,16 @@ TEST_F(TextFileReaderTest, OpenFailuresNameTheFileAndTheReason)
         const char* reason;
     };
     QDir(folder.path()).mkdir("20241.tx2");
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("20242.tx2")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("20243.tx2")).constData(), 0644), 0);
+    const char* notPlain = "ce n'est pas un fichier ordinaire";
     const Row rows[] = {
         {"missing file", folder.filePath("2024136.tx2"), "No such file or directory"},
         {"a folder", folder.filePath("20241.tx2"), "Is a directory"},
+        // Read, it would never end.
+        {"a link to an endless device", folder.filePath("20242.tx2"), notPlain},
+        // Opened, it would wait for a writer for ever.
+        {"a named pipe", folder.filePath("20243.tx2"), notPlain},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,8 +138,9 @@ TEST_F(TextFileReaderTest, OpenFailuresNameTheFileAndTheReason)
             TextFileReader reader(row.path);
             ADD_FAILURE() << "no error";
         } catch (const EInOutError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Impossible de lire le fichier « %1 » : %2")
-                                           .arg(QFileInfo(row.path).fileName(), row.reason));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Impossible de lire le fichier « %1 » : %2")
+                          .arg(QFileInfo(row.path).fileName(), QString::fromUtf8(row.reason)));
         }
     }
 }
