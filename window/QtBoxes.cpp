@@ -3,8 +3,10 @@
 #include "Boxes.h"
 
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace
 {
@@ -18,6 +20,17 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
     QMessageBox box(icon, BoxCaption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// Qt sizes an input box to its field and prompt alone, and the window manager
+// then cuts a longer caption short ("Entrée… date ?"). Wide enough for the
+// caption in a bold title font, beside the title bar's icon and buttons.
+int WidthForCaption(const QWidget& box, const QString& caption)
+{
+    constexpr int TitleBarButtons = 120;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarButtons;
 }
 
 } // namespace
@@ -35,6 +48,8 @@ bool QtBoxes::InputQuery(const QString& caption, const QString& prompt, QString&
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    const QSize size = dialog.sizeHint();
+    dialog.resize(std::max(size.width(), WidthForCaption(dialog, caption)), size.height());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();

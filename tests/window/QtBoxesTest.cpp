@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -83,6 +84,33 @@ TEST_F(QtBoxesTest, InputQueryChangesTheValueOnlyOnOk)
     });
     EXPECT_TRUE(boxes.InputQuery("Donnez un titre", "", value));
     EXPECT_EQ(value, "");
+}
+
+// The window manager cuts a caption that does not fit the title bar beside
+// its icon and buttons: the box is wide enough for its whole caption.
+TEST_F(QtBoxesTest, InputBoxesAreWideEnoughForTheirCaption)
+{
+    const std::pair<const char*, const char*> boxesAsked[] = {
+        {"Entrée une date ?", "jj/mm/aaaa ou (±)jjj ou S(±)ss"},
+        {"Donnez un titre", ""},
+        {"Pré-alarme ? (de -1 à 60 mn)", "Combient de temps (en minutes)"},
+    };
+    for (const auto& [caption, prompt] : boxesAsked) {
+        SCOPED_TRACE(caption);
+        int width = 0;
+        int captionWidth = 0;
+        WhenOpen<QInputDialog>([&](QInputDialog& dialog) {
+            QFont titleFont = dialog.font();
+            titleFont.setBold(true);
+            captionWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle());
+            width = dialog.width();
+            dialog.reject();
+        });
+        QString value = "0";
+        boxes.InputQuery(QString::fromUtf8(caption), QString::fromUtf8(prompt), value);
+        // About 100 pixels of the title bar go to its icon and three buttons.
+        EXPECT_GE(width, captionWidth + 100);
+    }
 }
 
 TEST_F(QtBoxesTest, MessageAndErrorBoxesShowTheTextAsTypedWithOneOkButton)
