@@ -1,6 +1,7 @@
 // Start-up and shutdown of the window.
 #include "TForm1.h"
 
+#include "WindowCaption.h"
 #include "runtime/Clock.h"
 #include "runtime/Conversions.h"
 #include "runtime/ErrorGuard.h"
@@ -38,7 +39,7 @@ void TForm1::FormShow()
 
     QString title;
     ReadSetting("titre", title);
-    setWindowTitle(title);
+    setWindowTitle(LiteralWindowTitle(title));
 
     ShowHoliday();
     HighlightCurrentSlot();

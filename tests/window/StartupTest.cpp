@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace
@@ -98,6 +99,29 @@ TEST(Startup, EmptyTitleGivesAnEmptyCaption)
     bench.folder.write("quotidor.ini", Settings("", "7112127"));
     bench.form.show();
     EXPECT_EQ(bench.form.windowTitle(), "");
+}
+
+TEST(Startup, TheTitleIsTheCaptionAsTheWindowSystemShowsIt)
+{
+    const struct {
+        const char* name;
+        const char* title;
+    } rows[] = {
+        {"empty", ""},
+        {"plain", "Agenda de Zoé"},
+        {"a modification mark", "Agenda [*]"},
+        {"two modification marks", "[*][*] et [*]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClockBench<> bench(StartTime());
+        bench.folder.write("quotidor.ini", encodeCp1252(QString(row.title)) +
+                                               "\r\n7112127\r\n0\r\n150\r\n"
+                                               "150\r\n\r\n");
+        bench.form.show();
+        ASSERT_NE(bench.form.windowHandle(), nullptr);
+        EXPECT_EQ(bench.form.windowHandle()->title(), row.title);
+    }
 }
 
 TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
