@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace
 {
@@ -125,6 +126,10 @@ void TForm1::LoadDay()
         setMemoUnread(false);
         setMemoText(QString());
     }
+    // The memo keeps its undo history when its text stays the same (an empty
+    // memo over an empty one): an undo would bring the notes of the day
+    // before into this page.
+    Memo1->document()->clearUndoRedoStacks();
 
     if (!failures.isEmpty()) {
         throw EInOutError(QStringLiteral("%1 n'a pas pu être lue : elle n'est pas affichée, et "

@@ -99,6 +99,34 @@ TEST_F(DayPageTest, TypingSetsOnlyItsOwnFlag)
     EXPECT_FALSE(form.MemoChanged);
 }
 
+// A field emptied by hand is not changed by the load of an empty page, so
+// only a cleared undo history keeps the day before out of the new page.
+TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
+{
+    const struct {
+        const char* name;
+        bool inMemo;
+    } rows[] = {{"slot", false}, {"memo", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder rowFolder;
+        showDay(2024, 2, 9);
+        form.LoadDay();
+        QWidget* widget = row.inMemo ? static_cast<QWidget*>(memo()) : slot(3);
+        QTest::keyClicks(widget, "Veille");
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_Delete);
+        form.SaveDay();
+
+        showDay(2024, 2, 10);
+        form.LoadDay();
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(row.inMemo ? memoText() : slot(3)->text(), "");
+        form.SaveDay();
+        EXPECT_TRUE(rowFolder.files().isEmpty()) << rowFolder.files().join(", ").toStdString();
+    }
+}
+
 // Each save replaces a file it writes, so a file changed behind the program's
 // back shows whether a save wrote it again.
 TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
