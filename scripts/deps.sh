@@ -8,7 +8,7 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-d
 test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagemagick openbox
     desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
     dpkg-dev xclip locales)
-bench_packages=(libbenchmark-dev hyperfine)
+bench_packages=(libbenchmark-dev hyperfine libx11-dev dbus)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}") ;;
