@@ -1,0 +1,249 @@
+// A disk that fills up under the program: every save fails whole, the old
+// files stay as they were, the user is told (the minute tick once, not every
+// minute), the typed page stays on screen and keeps its flags, a change of
+// day or a close stops rather than lose it, and the first save once there is
+// room again writes it all.
+//
+// The disk is a small tmpfs of this process's own, mounted in a private mount
+// namespace (and a user namespace when not run as root): a real ENOSPC, not
+// a file size limit. It is set up before main, while the process has one
+// thread, as unshare() requires.
+#include "Printers.h"
+#include "ScriptedBoxes.h"
+#include "TForm1.h"
+#include "runtime/Clock.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
+#include "storage/DayFiles.h"
+#include "storage/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool WriteWhole(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool done = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return done;
+}
+
+// A 256 kB tmpfs at a fresh folder, seen by this process alone.
+struct SmallDisk {
+    SmallDisk()
+    {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            unavailable = std::string("unshare: ") + std::strerror(errno);
+            return;
+        }
+        if (uid != 0 && !(WriteWhole("/proc/self/setgroups", "deny") &&
+                          WriteWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+                          WriteWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))) {
+            unavailable = "no user namespace map";
+            return;
+        }
+        // Nothing mounted here may reach the rest of the system.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            unavailable = std::string("private mounts: ") + std::strerror(errno);
+            return;
+        }
+        char folder[] = "/tmp/quotidor-full-disk-XXXXXX";
+        if (!::mkdtemp(folder)) {
+            unavailable = std::string("mkdtemp: ") + std::strerror(errno);
+            return;
+        }
+        path = folder;
+        if (::mount("tmpfs", folder, "tmpfs", 0, "size=256k,mode=0755") != 0) {
+            unavailable = std::string("mount tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(path.c_str(), MNT_DETACH);
+        if (!path.empty())
+            ::rmdir(path.c_str());
+    }
+    std::string path;
+    std::string unavailable;
+    bool mounted = false;
+};
+
+const SmallDisk Disk;
+
+const TDateTime Today = EncodeDate(2024, 5, 15);
+const QByteArray OldSlots =
+    QByteArray("\r\n\r\nancien rendez-vous\r\n") + QByteArray("\r\n").repeated(23);
+const QByteArray OldMemo = "anciennes notes\r\n";
+const QByteArray OldSettings = "Titre\r\n255\r\n0\r\n150\r\n150\r\n\r\n";
+
+class FullDiskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Disk.mounted)
+            GTEST_SKIP() << "no private file system to fill: " << Disk.unavailable;
+        folder = QString::fromStdString(Disk.path);
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        write(SlotFileName(Today), OldSlots);
+        write(MemoFileName(Today), OldMemo);
+        write(SettingsFileName, OldSettings);
+
+        form = std::make_unique<TForm1>(boxes);
+        form->show();
+        ASSERT_EQ(form->Edit(3)->text(), "ancien rendez-vous");
+        form->Edit(3)->setText("nouveau rendez-vous");
+        form->Memo1->setPlainText("nouvelles notes");
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        QFile::remove(filler());
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(name);
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
+    }
+
+    QString filler() const { return folder + "/filler"; }
+
+    // Takes every byte the disk has left.
+    void fillTheDisk()
+    {
+        QFile file(filler());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (file.write(block) == block.size()) {
+        }
+        const QByteArray byte(1, 'x');
+        while (file.write(byte) == 1) {
+        }
+    }
+
+    void expectOldFiles()
+    {
+        EXPECT_EQ(read(SlotFileName(Today)), OldSlots);
+        EXPECT_EQ(read(MemoFileName(Today)), OldMemo);
+        EXPECT_EQ(read(SettingsFileName), OldSettings);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"2024136.tx1", "2024136.tx2", "filler", "quotidor.ini"}));
+    }
+
+    void expectTypedPageOnScreen()
+    {
+        EXPECT_EQ(form->CurrentDate, Today);
+        EXPECT_EQ(form->Edit(3)->text(), "nouveau rendez-vous");
+        EXPECT_EQ(form->Memo1->toPlainText(), "nouvelles notes");
+        EXPECT_TRUE(form->SlotsChanged);
+        EXPECT_TRUE(form->MemoChanged);
+    }
+
+    ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    ScriptedBoxes boxes;
+    QString folder;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
+{
+    fillTheDisk();
+    for (int minute = 0; minute < 3; ++minute) {
+        form->Timer1Timer();
+        QCoreApplication::processEvents();
+        clock.advanceMinutes(1);
+    }
+    EXPECT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+    expectOldFiles();
+    expectTypedPageOnScreen();
+
+    QFile::remove(filler());
+    form->Timer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
+    EXPECT_EQ(read(MemoFileName(Today)), "nouvelles notes\r\n");
+    EXPECT_FALSE(form->SlotsChanged);
+    EXPECT_FALSE(form->MemoChanged);
+}
+
+// Room for the slot file but not for the longer memo: the memo file's write
+// stops short, and the old memo file must stay whole rather than be replaced
+// by the part that fitted.
+TEST_F(FullDiskTest, AMemoThatFitsOnlyInPartIsNotSavedAtAll)
+{
+    const QString longMemo = QString("des notes bien longues ").repeated(400);
+    form->Memo1->setPlainText(longMemo);
+    fillTheDisk();
+    QFile filling(filler());
+    ASSERT_TRUE(filling.resize(filling.size() - 4096)); // one page left
+
+    form->Timer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
+    EXPECT_FALSE(form->SlotsChanged);
+    EXPECT_EQ(read(MemoFileName(Today)), OldMemo);
+    EXPECT_TRUE(form->MemoChanged);
+
+    QFile::remove(filler());
+    form->Timer1Timer();
+    EXPECT_EQ(read(MemoFileName(Today)), longMemo.toLatin1() + "\r\n");
+    EXPECT_FALSE(form->MemoChanged);
+}
+
+TEST_F(FullDiskTest, AChangeOfDayOrACloseStopsWithThePageOnScreen)
+{
+    fillTheDisk();
+    EXPECT_FALSE(RunGuarded([this] { form->Image1Click(); }));
+    EXPECT_FALSE(form->close()) << "the window must stay open with its page";
+    EXPECT_EQ(boxes.errors().size(), 2);
+    expectOldFiles();
+    expectTypedPageOnScreen();
+}
+
+TEST_F(FullDiskTest, ANewTitleIsRefusedAndTheSettingsFileKept)
+{
+    fillTheDisk();
+    boxes.answerText(QString("Nouveau titre"));
+    EXPECT_FALSE(RunGuarded([this] { form->Titre1Click(); }));
+    EXPECT_EQ(boxes.errors().size(), 1);
+    expectOldFiles();
+}
+
+} // namespace
