@@ -77,8 +77,20 @@ void TForm1::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    // An error is shown and the window opens all the same.
-    RunGuarded([this] { FormShow(); });
+    // An error is shown and the window opens all the same. Its box waits
+    // until the window is on screen and the event loop runs: a box opened
+    // here, inside the first show, would leave the window unpainted behind
+    // it, and a close while it is open (a termination signal) could not end
+    // the program, whose event loop has not started yet.
+    RunGuarded([this] {
+        try {
+            FormShow();
+        } catch (const EPlatformError& error) {
+            QMetaObject::invokeMethod(
+                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -68,6 +69,54 @@ TEST(SignalClose, TerminationSignalsSaveThePageAndThePosition)
         const bool nextDaySaved = !dir.exists(SlotFileOf(today.addDays(1)));
         EXPECT_TRUE(todaySaved || nextDaySaved);
     }
+}
+
+// A page that cannot be read at the start opens an error box. A signal that
+// comes while that box is open must still end the program once the window
+// has closed, rather than leave it running behind the box.
+TEST(SignalClose, EndsTheProgramWhileTheStartErrorBoxIsOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir dir(folder.path());
+    // A folder in the place of today's slot file (and of tomorrow's, in case
+    // the program starts after midnight): the page cannot be read.
+    const QDate today = QDate::currentDate();
+    for (const QDate& day : {today, today.addDays(1)})
+        ASSERT_TRUE(dir.mkdir(SlotFileOf(day)));
+
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QUOTIDOR_BINARY, {});
+    ASSERT_TRUE(program.waitForStarted(10'000));
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!dir.exists("quotidor.ini") && program.state() == QProcess::Running &&
+           waited.elapsed() < 10'000)
+        program.waitForFinished(20);
+    ASSERT_TRUE(dir.exists("quotidor.ini"));
+    // Time for the error box to open; nobody answers it.
+    program.waitForFinished(500);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+
+    const bool ended = program.waitForFinished(10'000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(10'000);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The page that could not be read is left as it was, and the position is stored.
+    EXPECT_TRUE(QFileInfo(dir.filePath(SlotFileOf(today))).isDir());
+    QFile settings(dir.filePath("quotidor.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n\r\n");
 }
 
 } // namespace

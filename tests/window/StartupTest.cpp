@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -124,15 +125,31 @@ TEST(Startup, TheTitleIsTheCaptionAsTheWindowSystemShowsIt)
     }
 }
 
+// Records whether the window was on screen, its first show over, when each
+// error box opened.
+struct ErrorsOverTheWindow : ScriptedBoxes {
+    TForm1* form = nullptr;
+    std::vector<bool> windowShownAtError;
+    void ShowError(const QString& text) override
+    {
+        windowShownAtError.push_back(form->isVisible() && form->windowHandle()->isVisible());
+        ScriptedBoxes::ShowError(text);
+    }
+};
+
 TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
 {
-    ClockBench<> bench(StartTime());
+    ClockBench<ErrorsOverTheWindow> bench(StartTime());
+    bench.boxes.form = &bench.form;
     // A folder in the place of the settings file: it can be neither read nor created.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
     bench.form.show();
+    QCoreApplication::sendPostedEvents();
 
     EXPECT_TRUE(bench.form.isVisible());
     EXPECT_EQ(bench.boxes.errors().size(), 1);
+    // The box opens over the window once the show is over, not inside it.
+    EXPECT_EQ(bench.boxes.windowShownAtError, std::vector{true});
 }
 
 // A start that fails before the page is loaded leaves the fields empty while
@@ -145,6 +162,7 @@ TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
     bench.folder.write("2024136.tx2", slotFile);
     bench.folder.write("2024136.tx1", "Notes\r\n");
     bench.form.show();
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(bench.boxes.errors().size(), 1);
 
     bench.tick();
