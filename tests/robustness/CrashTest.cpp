@@ -101,6 +101,7 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
     // Up to a few full rounds of saves, so that kills land everywhere in one.
     std::uniform_int_distribution<int> lifetime(0, 40'000);
     QString seen;            // the versions found, for the record
+    bool present[3] = {};    // slot file, memo file, settings file
     QSet<QString> leftovers; // files a kill left behind
     for (int kill = 1; kill <= 50; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
@@ -110,12 +111,14 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
         const char memoVersion = VersionOf(memoFile, MemoBytes);
         const char settings = VersionOf(SettingsFileName, SettingsBytes);
         seen += QString("%1%2%3 ").arg(slotVersion).arg(memoVersion).arg(settings);
-        // Absent only before the first save of that file got through.
-        for (const char version : {slotVersion, memoVersion, settings}) {
-            EXPECT_NE(version, '?');
-            if (kill > 10) {
-                EXPECT_NE(version, '-');
+        // Absent only until the first save of that file got through.
+        const char versions[] = {slotVersion, memoVersion, settings};
+        for (int file = 0; file < 3; ++file) {
+            EXPECT_NE(versions[file], '?') << "file " << file;
+            if (present[file]) {
+                EXPECT_NE(versions[file], '-') << "file " << file << " went missing";
             }
+            present[file] = present[file] || versions[file] != '-';
         }
 
         for (const QString& name : folder.files()) {
