@@ -124,7 +124,7 @@ TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
     const BadFiles& row = GetParam();
     if (row.knownFault)
         GTEST_SKIP() << row.knownFault;
-    writeFiles(row);
+    ASSERT_NO_FATAL_FAILURE(writeFiles(row));
     const FolderSnapshot before = SnapshotOf(folder.path());
 
     TForm1 form(boxes);

@@ -105,7 +105,7 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
     QSet<QString> leftovers; // files a kill left behind
     for (int kill = 1; kill <= 50; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        RunAndKill(std::chrono::microseconds(lifetime(random)));
+        ASSERT_NO_FATAL_FAILURE(RunAndKill(std::chrono::microseconds(lifetime(random))));
 
         const char slotVersion = VersionOf(slotFile, SlotBytes);
         const char memoVersion = VersionOf(memoFile, MemoBytes);

@@ -182,7 +182,7 @@ protected:
 
 TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
 {
-    fillTheDisk();
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     for (int minute = 0; minute < 3; ++minute) {
         form->Timer1Timer();
         QCoreApplication::processEvents();
@@ -209,7 +209,7 @@ TEST_F(FullDiskTest, AMemoThatFitsOnlyInPartIsNotSavedAtAll)
 {
     const QString longMemo = QString("des notes bien longues ").repeated(400);
     form->Memo1->setPlainText(longMemo);
-    fillTheDisk();
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     QFile filling(filler());
     ASSERT_TRUE(filling.resize(filling.size() - 4096)); // one page left
 
@@ -229,7 +229,7 @@ TEST_F(FullDiskTest, AMemoThatFitsOnlyInPartIsNotSavedAtAll)
 
 TEST_F(FullDiskTest, AChangeOfDayOrACloseStopsWithThePageOnScreen)
 {
-    fillTheDisk();
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     EXPECT_FALSE(RunGuarded([this] { form->Image1Click(); }));
     EXPECT_FALSE(form->close()) << "the window must stay open with its page";
     EXPECT_EQ(boxes.errors().size(), 2);
@@ -239,7 +239,7 @@ TEST_F(FullDiskTest, AChangeOfDayOrACloseStopsWithThePageOnScreen)
 
 TEST_F(FullDiskTest, ANewTitleIsRefusedAndTheSettingsFileKept)
 {
-    fillTheDisk();
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     boxes.answerText(QString("Nouveau titre"));
     EXPECT_FALSE(RunGuarded([this] { form->Titre1Click(); }));
     EXPECT_EQ(boxes.errors().size(), 1);

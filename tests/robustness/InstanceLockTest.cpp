@@ -128,7 +128,7 @@ TEST_P(InstanceLockTest, ClaimsTheFolderUnlessARunningProgramHoldsIt)
     const LockCase& row = GetParam();
     folder.write("2024136.tx2", "07:00\r\n");
     AgeFiles(folder.path());
-    prepare(row.before);
+    ASSERT_NO_FATAL_FAILURE(prepare(row.before));
     const FolderSnapshot before = SnapshotOf(folder.path());
 
     InstanceLock lock;
