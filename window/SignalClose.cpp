@@ -41,8 +41,11 @@ void CloseOnTerminationSignals(QWidget& window)
         while (::read(g_signalSocket[1], bytes.data(), bytes.size()) > 0) {
         }
         // The window's own close saves the page. Once it is closed the loop
-        // ends, also when a box of the window was open at that moment.
-        if (window.close())
+        // ends, also when a box of the window was open at that moment. A
+        // signal during a close already under way (its box open) gets true
+        // from close() with the window still up: that close decides alone
+        // whether the program ends, or a page it could not save would be lost.
+        if (window.close() && !window.isVisible())
             QCoreApplication::quit();
     });
 

@@ -1,0 +1,57 @@
+// A termination signal that comes while the window is already closing, inside
+// the program's event loop.
+#include "ClockBench.h"
+#include "SignalClose.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The first error box raises SIGTERM and stays open until the signal has
+// been handled, as a box the user has not answered yet.
+struct SignalUnderTheFirstError : ScriptedBoxes {
+    bool signalled = false;
+    void ShowError(const QString& text) override
+    {
+        ScriptedBoxes::ShowError(text);
+        if (signalled)
+            return;
+        signalled = true;
+        ::raise(SIGTERM);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
+{
+    ClockBench<SignalUnderTheFirstError> bench(At(2024, 5, 15, 7, 50));
+    CloseOnTerminationSignals(bench.form);
+    bench.form.show();
+    // A folder in the place of the page's slot file: the close cannot save it.
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
+    bench.form.Edit(1)->setText("À garder");
+
+    QTimer::singleShot(0, &bench.form, [&] { bench.form.close(); });
+    constexpr int StillRunning = 2;
+    QTimer::singleShot(2000, &bench.form, [] { QCoreApplication::exit(StillRunning); });
+    EXPECT_EQ(QCoreApplication::exec(), StillRunning);
+
+    EXPECT_TRUE(bench.boxes.signalled);
+    EXPECT_TRUE(bench.form.isVisible());
+    EXPECT_EQ(bench.form.Edit(1)->text(), "À garder");
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
+}
+
+} // namespace
