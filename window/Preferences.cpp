@@ -1,6 +1,8 @@
 // Title, colour, random colour, lead time and credit commands.
 #include "TForm1.h"
 
+#include "WindowCaption.h"
+
 #include "Boxes.h"
 #include "runtime/Conversions.h"
 #include "runtime/Errors.h"
@@ -30,7 +32,7 @@ void TForm1::Titre1Click()
     if (!m_boxes.InputQuery("Donnez un titre", QString(), title))
         return;
     WriteSetting("titre", title);
-    setWindowTitle(title);
+    setWindowTitle(LiteralWindowTitle(title));
 }
 
 void TForm1::Credit1Click()

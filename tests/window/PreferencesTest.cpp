@@ -4,6 +4,7 @@
 #include "runtime/Random.h"
 
 #include <QAction>
+#include <QWindow>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST_F(Preferences, TitleIsShownWholeAndStoredAsTheFileKeepsIt)
         EXPECT_EQ(settingsLines().value(0), row.stored);
     }
     EXPECT_EQ(boxes.errors(), QStringList{});
+}
+
+TEST_F(Preferences, TitleIsTheCaptionAsTheWindowSystemShowsIt)
+{
+    // Qt would take "[*]" for its modified mark and leave it out of the caption.
+    form.show();
+    boxes.answerText("Agenda [*]");
+
+    run(&TForm1::Titre1Click);
+
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->title(), "Agenda [*]");
+    EXPECT_EQ(settingsLines().value(0), "Agenda [*]");
 }
 
 TEST_F(Preferences, CreditIsOneLineNamingTheProgram)
