@@ -78,9 +78,9 @@ const BadFiles Rows[] = {
 };
 
 // A load that would take unbounded memory fails here instead of taking the
-// machine down. The sanitizers reserve terabytes of address space for
-// themselves, so their run goes without the limit.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+// machine down. AddressSanitizer reserves terabytes of address space for
+// itself, so its run goes without the limit.
+#if !defined(__SANITIZE_ADDRESS__)
 constexpr bool LimitAddressSpace = true;
 #else
 constexpr bool LimitAddressSpace = false;
