@@ -11,6 +11,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The menu bar belongs to the diary's fixed layout: never exported to a
+    // desktop's global menu (which also spares the start a D-Bus round trip).
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     InstallFrenchTranslation(app);
     // The application's name alone, no display name: Qt would add a display
