@@ -1,6 +1,7 @@
 // The day page: moving the displayed page between the fields and its two files.
 #include "TForm1.h"
 
+#include "MemoWrap.h"
 #include "StorableText.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
@@ -178,6 +179,7 @@ void TForm1::connectPageFields()
     }
     m_memoText = memoText();
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded([this] { memoTextChanged(); }));
+    FollowMemoEdits(Memo1);
 }
 
 // QPlainTextEdit signals every edit of its document, formats included, and
@@ -204,8 +206,16 @@ QString TForm1::memoText() const
 
 void TForm1::setMemoText(const QString& text)
 {
+    // A text with a long run is laid out wrapping anywhere (MemoWrap.h): the
+    // mode is set before such a text comes in, and put back only once the
+    // text that held one has gone.
+    const bool longRun = HasLongUnbrokenRun(text);
+    if (longRun)
+        SetMemoWrapsAnywhere(Memo1, true);
     if (memoText() != text)
         Memo1->setPlainText(text);
+    if (!longRun)
+        SetMemoWrapsAnywhere(Memo1, false);
 }
 
 void TForm1::setSlotsUnread(bool unread)
