@@ -8,19 +8,32 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 namespace
 {
 
 // Worded like the other file errors: the file's name, then the reason.
-EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 size)
+EInOutError FileTooLarge(const QString& action, const QString& path, qint64 size, qint64 maxBytes,
+                         const QString& contents)
 {
-    return EInOutError(QStringLiteral("Impossible %1 le fichier « %2 » : %3 octets, plus que les "
-                                      "%4 permis pour des notes")
+    return EInOutError(QStringLiteral("Impossible %1 le fichier « %2 » : trop grand (%3 octets, "
+                                      "plus que les %4 permis pour %5)")
                            .arg(action, QFileInfo(path).fileName())
                            .arg(size)
-                           .arg(MemoFileMaxBytes));
+                           .arg(maxBytes)
+                           .arg(contents));
+}
+
+EInOutError SlotFileTooLarge(const QString& action, const QString& path, qint64 size)
+{
+    return FileTooLarge(action, path, size, SlotFileMaxBytes, QStringLiteral("des rendez-vous"));
+}
+
+EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 size)
+{
+    return FileTooLarge(action, path, size, MemoFileMaxBytes, QStringLiteral("des notes"));
 }
 
 } // namespace
@@ -46,18 +59,42 @@ QString MemoFileName(TDateTime date)
 
 SlotTexts ReadSlotFile(const QString& path)
 {
+    // Checked before reading so that a huge file is never loaded. A file
+    // that grows in between, or one whose size the system does not tell,
+    // still never gives more than the bound: no line is kept past what is
+    // left of it.
+    const qint64 sizeBefore = QFileInfo(path).size();
+    if (sizeBefore > SlotFileMaxBytes)
+        throw SlotFileTooLarge(QStringLiteral("de lire"), path, sizeBefore);
     TextFileReader reader(path);
     SlotTexts texts;
-    for (QString& slot : texts)
-        slot = reader.readLine();
+    qint64 left = SlotFileMaxBytes;
+    for (QString& slot : texts) {
+        slot = reader.readLine(left + 1);
+        if (slot.size() > left) {
+            throw SlotFileTooLarge(QStringLiteral("de lire"), path,
+                                   std::max(QFileInfo(path).size(), SlotFileMaxBytes + 1));
+        }
+        left -= slot.size();
+    }
     return texts;
 }
 
 void WriteSlotFile(const QString& path, const SlotTexts& texts)
 {
+    SlotTexts lines;
+    qint64 size = 0;
+    for (int n = 0; n < SlotCount; ++n) {
+        lines[n] = JoinedOnOneLine(texts[n]);
+        size += lines[n].size() + 2;
+    }
+    // What is written must load again.
+    if (size > SlotFileMaxBytes)
+        throw SlotFileTooLarge(QStringLiteral("d'écrire"), path, size);
+
     AtomicTextWriter writer(path);
-    for (const QString& slot : texts) {
-        writer.write(JoinedOnOneLine(slot));
+    for (const QString& line : lines) {
+        writer.write(line);
         writer.writeLineEnd();
     }
     writer.commit();

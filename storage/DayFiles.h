@@ -19,11 +19,23 @@ QString DayKey(TDateTime date);
 QString SlotFileName(TDateTime date);
 QString MemoFileName(TDateTime date);
 
+// Each slot text goes whole into a one-line field, which takes about 70 bytes
+// of memory and a visible time per character of a long line, so the slot
+// file's size is bounded like the memo file's: a larger file is refused with
+// an error on reading (and never produced by writing). 26 typed appointments
+// take a few kilobytes; the bound also leaves room for a file that carries
+// many lines after the 26th (100 000 short lines are 1.3 MB), and keeps the
+// worst load, one line of 4 MiB in one field, to about 2 s and 300 MB.
+inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
+
 // Line n to slot n; missing lines read empty, lines after the 26th are not
-// read at all. CR LF, a lone LF and a lone CR all end a line.
+// read at all. CR LF, a lone LF and a lone CR all end a line. Throws
+// EInOutError for a file over SlotFileMaxBytes.
 SlotTexts ReadSlotFile(const QString& path);
 // Exactly 26 lines, each ended by CR LF. A line break inside a slot is
-// written as a blank, so that no slot can shift the ones after it.
+// written as a blank, so that no slot can shift the ones after it. Throws
+// EInOutError, leaving the old file as it was, when the file would exceed
+// SlotFileMaxBytes.
 void WriteSlotFile(const QString& path, const SlotTexts& texts);
 
 // Memo file format: every line of the memo (the text split on "\n") followed

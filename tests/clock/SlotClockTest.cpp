@@ -1,10 +1,12 @@
 #include "clock/SlotClock.h"
 #include "runtime/Clock.h"
+#include "storage/DayFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -60,21 +62,40 @@ TEST(AddLeadTime, CarriesIntoTheHourOnce)
     }
 }
 
-TEST(DueReminder, UnreadableSlotFileGivesNoReminder)
+// Today's slot file is there but is not read: no reminder and no error, as
+// for a missing file; the next tick tries again.
+TEST(DueReminder, SlotFileThatCannotBeReadGivesNoReminder)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    // 15 May 2024 is day 136. Every read of /proc/self/mem at offset 0 fails,
-    // also for root, so the file is there but cannot be read.
-    ASSERT_TRUE(QFile::link("/proc/self/mem", "2024136.tx2"));
-    ScopedClock clock(EncodeDate(2024, 5, 15) + EncodeTime(8, 0, 0, 0));
+    struct Row {
+        const char* name;
+        std::function<bool()> makeFile; // 15 May 2024 is day 136: "2024136.tx2"
+    };
+    const Row rows[] = {
+        // Every read of /proc/self/mem at offset 0 fails, also for root.
+        {"unreadable", [] { return QFile::link("/proc/self/mem", "2024136.tx2"); }},
+        // Line 3 holds the 08:00 text, which would be due if the file were read.
+        {"over the size bound",
+         [] {
+             QFile file("2024136.tx2");
+             const QByteArray bytes =
+                 "\r\n\r\nR\xE9union\r\n" + QByteArray(SlotFileMaxBytes, 'x') + "\r\n";
+             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        ASSERT_TRUE(row.makeFile());
+        ScopedClock clock(EncodeDate(2024, 5, 15) + EncodeTime(8, 0, 0, 0));
 
-    std::optional<Reminder> reminder;
-    EXPECT_NO_THROW(reminder = DueReminder(2024, {8, 0}, 0));
-    EXPECT_FALSE(reminder.has_value());
-    QDir::setCurrent(previous);
+        std::optional<Reminder> reminder;
+        EXPECT_NO_THROW(reminder = DueReminder(2024, {8, 0}, 0));
+        EXPECT_FALSE(reminder.has_value());
+        QDir::setCurrent(previous);
+    }
 }
 
 } // namespace

@@ -44,9 +44,12 @@ QByteArray ManyLines(int count)
     return bytes;
 }
 
-// 20 MB on its first line: more than a memo file may hold, so that one is
-// refused; a slot file and the settings file read it.
+// 20 MB on its first line: more than a day file may hold, so the slot file
+// and the memo file are refused; the settings file reads it.
 const QByteArray HugeLine = QByteArray(20'000'000, 'x') + "\r\nsuite\r\n";
+
+// A memo of one line with no break opportunity in it.
+const QByteArray UnbrokenMemo(1'000'000, 'y');
 
 struct BadFiles {
     const char* name;
@@ -70,11 +73,10 @@ const BadFiles Rows[] = {
     {"settings of lone CRs", nullptr, {}, {}, QByteArray(1000, '\r')},
     {"lone CR line ends", nullptr, "07:00\r\r07:30\r", "a\rb\r\rc", "Titre\r255\r5\r10\r20\r"},
     {"memo line of 1 MB without a blank",
-     "Qt 6.4 wraps a paragraph without a blank in a time that grows with the square of its "
-     "length: the memo of one such 1 MB line takes minutes to show",
+     nullptr,
      {},
-     QByteArray(1'000'000, 'y'),
-     {}},
+     UnbrokenMemo,
+     "Titre\r\n255\r\n5\r\n10\r\n20\r\n"},
 };
 
 // A load that would take unbounded memory fails here instead of taking the
@@ -142,11 +144,25 @@ TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
     if (row.slotFile && row.slotFile->startsWith("ligne 1\r\n")) {
         EXPECT_EQ(form.Edit(26)->text(), "ligne 26");
     }
+    if (row.memoFile == UnbrokenMemo) {
+        EXPECT_EQ(form.Memo1->toPlainText().size(), UnbrokenMemo.size());
+    }
+    // Day files over their size limit are refused, in one box naming both;
+    // their halves show nothing and take no typing.
     if (row.slotFile == HugeLine) {
-        EXPECT_EQ(form.Edit(1)->text().size(), 20'000'000);
+        EXPECT_FALSE(form.AnySlotFilled());
+        EXPECT_TRUE(form.Edit(1)->isReadOnly());
     }
     if (row.memoFile == HugeLine) {
-        EXPECT_EQ(boxes.errors().size(), 1) << "a memo file over the limit is refused";
+        EXPECT_EQ(form.Memo1->toPlainText(), "");
+        EXPECT_TRUE(form.Memo1->isReadOnly());
+    }
+    if (row.slotFile == HugeLine && row.memoFile == HugeLine) {
+        ASSERT_EQ(boxes.errors().size(), 1);
+        const QString error = boxes.errors().constFirst();
+        EXPECT_TRUE(error.contains(SlotFileName(Today)) && error.contains(MemoFileName(Today)) &&
+                    error.count("trop grand") == 2)
+            << error.toStdString();
     }
 }
 

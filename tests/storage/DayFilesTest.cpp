@@ -166,6 +166,48 @@ TEST_F(DayFilesTest, SlotFileLinesGoToSlotsWhateverTheLineEnds)
     }
 }
 
+TEST_F(DayFilesTest, SlotFileSizeIsBoundedBothWays)
+{
+    // The largest page that may be written loads again: 26 line ends and
+    // one long slot.
+    SlotTexts largest;
+    largest[12] = QString(SlotFileMaxBytes - 2 * SlotCount, u's');
+    WriteSlotFile(QStringLiteral("20241.tx2"), largest);
+    EXPECT_EQ(QFile("20241.tx2").size(), SlotFileMaxBytes);
+    EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), largest);
+
+    // The bound is on the file as written: a CR LF in a slot is one blank.
+    SlotTexts withLineBreak = largest;
+    withLineBreak[12].replace(100, 1, QStringLiteral("\r\n"));
+    EXPECT_NO_THROW(WriteSlotFile(QStringLiteral("20241.tx2"), withLineBreak));
+    EXPECT_EQ(QFile("20241.tx2").size(), SlotFileMaxBytes);
+
+    // One more byte is refused in both directions, naming the file; a
+    // refused write leaves the old file as it was.
+    WorkingFolder::write("20242.tx2", "ancien\r\n");
+    SlotTexts tooLarge = largest;
+    tooLarge[25] = QStringLiteral("s");
+    try {
+        WriteSlotFile(QStringLiteral("20242.tx2"), tooLarge);
+        ADD_FAILURE() << "an oversized slot file was written";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(error.message().contains("20242.tx2")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
+    }
+    EXPECT_EQ(WorkingFolder::read("20242.tx2"), "ancien\r\n");
+
+    QFile huge("20243.tx2");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(SlotFileMaxBytes + 1));
+    huge.close();
+    try {
+        ReadSlotFile(QStringLiteral("20243.tx2"));
+        ADD_FAILURE() << "an oversized slot file was read";
+    } catch (const EInOutError& error) {
+        EXPECT_TRUE(error.message().contains("20243.tx2")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
+    }
+}
+
 struct MemoRow {
     const char* name;
     QString memo;
@@ -262,6 +304,7 @@ TEST_F(DayFilesTest, MemoFileSizeIsBoundedBothWays)
         ADD_FAILURE() << "an oversized memo file was read";
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains("20243.tx1")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
     }
 }
 
