@@ -8,7 +8,8 @@ class QWidget;
 
 // Every modal box of the program goes through here: Qt's dialogs in the
 // program, a scripted stand-in in the tests.
-class Boxes {
+class Boxes
+{
 public:
     virtual ~Boxes() = default;
 
@@ -26,7 +27,8 @@ public:
 };
 
 // Qt's own dialogs, parented to the main window.
-class QtBoxes : public Boxes {
+class QtBoxes : public Boxes
+{
 public:
     void setParent(QWidget* parent) { m_parent = parent; }
 

@@ -19,23 +19,24 @@ class QTimer;
 // The one window of the program: an open diary showing the day CurrentDate.
 // The day page has no copy in memory: its texts live in Memo1 and Edit1 to
 // Edit26 and are read from them at each save.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TForm1(Boxes& boxes, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // --- Controls (object names as the member names) -------------------------
-    QLabel* Label7 = nullptr; // right page
-    QLabel* Label6 = nullptr; // left page
+    QLabel* Label7 = nullptr;         // right page
+    QLabel* Label6 = nullptr;         // left page
     ClickableLabel* Label1 = nullptr; // day of the month
     ClickableLabel* Label2 = nullptr; // day name
     ClickableLabel* Label3 = nullptr; // year
     ClickableLabel* Label4 = nullptr; // month name
     ClickableLabel* Image1 = nullptr; // right arrow, "Jour +"
     ClickableLabel* Image2 = nullptr; // left arrow, "Jour -"
-    QLabel* Label5 = nullptr; // "Jours N, Semaines W"
-    QLabel* Label34 = nullptr; // holiday line
+    QLabel* Label5 = nullptr;         // "Jours N, Semaines W"
+    QLabel* Label34 = nullptr;        // holiday line
     QPlainTextEdit* Memo1 = nullptr;
     QTimer* Timer1 = nullptr;
 

@@ -10,9 +10,15 @@ ScratchFolder::ScratchFolder() : m_previous(QDir::currentPath())
     QDir::setCurrent(m_dir.path());
 }
 
-ScratchFolder::~ScratchFolder() { QDir::setCurrent(m_previous); }
+ScratchFolder::~ScratchFolder()
+{
+    QDir::setCurrent(m_previous);
+}
 
-bool ScratchFolder::exists(const QString& name) const { return QFile::exists(filePath(name)); }
+bool ScratchFolder::exists(const QString& name) const
+{
+    return QFile::exists(filePath(name));
+}
 
 QByteArray ScratchFolder::read(const QString& name) const
 {

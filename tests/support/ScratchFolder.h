@@ -6,7 +6,8 @@
 
 // A fresh temporary folder that is the working directory while the object
 // lives; the program keeps its files in the working directory.
-class ScratchFolder {
+class ScratchFolder
+{
 public:
     ScratchFolder();
     ~ScratchFolder();

@@ -10,7 +10,8 @@
 // Boxes for tests: each box takes the next scripted answer, in order, and
 // records what it was asked. A box with no answer left fails the test and
 // answers Cancel.
-class ScriptedBoxes : public Boxes {
+class ScriptedBoxes : public Boxes
+{
 public:
     struct Asked {
         QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError"
