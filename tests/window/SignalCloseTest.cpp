@@ -18,6 +18,26 @@ QString SlotFileOf(const QDate& date)
     return QString::number(date.year()) + QString::number(date.dayOfYear()) + ".tx2";
 }
 
+// Starts the real program in the folder on the offscreen platform and waits
+// until its window has started to show, which writes the settings file.
+void StartShown(QProcess& program, const QDir& dir)
+{
+    program.setWorkingDirectory(dir.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QUOTIDOR_BINARY, {});
+    ASSERT_TRUE(program.waitForStarted(10'000));
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!dir.exists("quotidor.ini") && program.state() == QProcess::Running &&
+           waited.elapsed() < 10'000)
+        program.waitForFinished(20);
+    ASSERT_TRUE(dir.exists("quotidor.ini"));
+}
+
 TEST(SignalClose, TerminationSignalsSaveThePageAndThePosition)
 {
     const struct {
@@ -41,21 +61,7 @@ TEST(SignalClose, TerminationSignalsSaveThePageAndThePosition)
         }
 
         QProcess program;
-        program.setWorkingDirectory(folder.path());
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(QUOTIDOR_BINARY, {});
-        ASSERT_TRUE(program.waitForStarted(10'000));
-
-        // The settings file appears once the window has started to show.
-        QElapsedTimer waited;
-        waited.start();
-        while (!dir.exists("quotidor.ini") && program.state() == QProcess::Running &&
-               waited.elapsed() < 10'000)
-            program.waitForFinished(20);
-        ASSERT_TRUE(dir.exists("quotidor.ini"));
+        ASSERT_NO_FATAL_FAILURE(StartShown(program, dir));
         ::kill(static_cast<pid_t>(program.processId()), row.signal);
 
         ASSERT_TRUE(program.waitForFinished(10'000));
@@ -86,20 +92,7 @@ TEST(SignalClose, EndsTheProgramWhileTheStartErrorBoxIsOpen)
         ASSERT_TRUE(dir.mkdir(SlotFileOf(day)));
 
     QProcess program;
-    program.setWorkingDirectory(folder.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(QUOTIDOR_BINARY, {});
-    ASSERT_TRUE(program.waitForStarted(10'000));
-
-    QElapsedTimer waited;
-    waited.start();
-    while (!dir.exists("quotidor.ini") && program.state() == QProcess::Running &&
-           waited.elapsed() < 10'000)
-        program.waitForFinished(20);
-    ASSERT_TRUE(dir.exists("quotidor.ini"));
+    ASSERT_NO_FATAL_FAILURE(StartShown(program, dir));
     // Time for the error box to open; nobody answers it.
     program.waitForFinished(500);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
