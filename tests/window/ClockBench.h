@@ -3,6 +3,7 @@
 #include "ClickableLabel.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
+#include "SlotFileBytes.h"
 #include "TForm1.h"
 #include "clock/Beeper.h"
 #include "runtime/Clock.h"
@@ -31,17 +32,10 @@ inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, 
            EncodeTime(std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0);
 }
 
-// A slot file as the program writes it: 26 lines in Windows-1252, each ended
-// by CR LF, the given slots filled.
+// A slot file as the program writes it, the given slots filled.
 inline QByteArray SlotFile(std::initializer_list<std::pair<int, QString>> filled)
 {
-    QString lines[26];
-    for (const auto& [slot, text] : filled)
-        lines[slot - 1] = text;
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += encodeCp1252(line) + "\r\n";
-    return bytes;
+    return SlotFileBytes(filled);
 }
 
 // A window in a fresh working folder at a fixed time, in the French formats

@@ -2,6 +2,7 @@
 
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
+#include "SlotFileBytes.h"
 #include "TForm1.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
@@ -57,6 +58,3 @@ protected:
 
 // Windows-1252 bytes of a text (the test sources are UTF-8).
 QByteArray Cp1252(const QString& text);
-
-// A slot file: 26 lines ended by CR LF, the given slots filled.
-QByteArray SlotFileBytes(std::initializer_list<std::pair<int, QString>> filled);
