@@ -168,7 +168,14 @@ e2e_start()
             "$E2E_PROBE" "${command[@]}")
     fi
     if [ -n "${E2E_TIME:-}" ]; then
-        command=(env NO_FAKE_STAT=1 faketime -f "$E2E_TIME" "${command[@]}")
+        # libfaketime preloaded directly rather than through the faketime
+        # wrapper: the wrapper names a semaphore after its own process id and
+        # leaves it behind when it is killed, and a later wrapper that gets
+        # the same id then refuses to start ("sem_open: File exists").
+        local libfaketime
+        libfaketime="$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)"
+        [ -n "$libfaketime" ] || e2e_fail "libfaketime is not installed"
+        command=(env NO_FAKE_STAT=1 FAKETIME="$E2E_TIME" LD_PRELOAD="$libfaketime" "${command[@]}")
     fi
     local locale="${E2E_LOCALE:-C.UTF-8}"
     # A sanitized build accepts the preloaded libraries ahead of its runtime.
@@ -213,8 +220,7 @@ e2e_expect_box()
 
 e2e_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
 
-# The program runs in a process group of its own (with faketime as its parent
-# when the clock is fixed): the whole group is stopped.
+# The program runs in a process group of its own: the whole group is stopped.
 e2e_stop_program()
 {
     [ -n "${APP_PID:-}" ] || return 0
@@ -230,10 +236,13 @@ e2e_stop_program()
     e2e_forget_program
 }
 
-# The program has ended: its group id must not be signalled any more.
+# The program has ended: its group id must not be signalled any more. The
+# shared memory that libfaketime names after the process is left behind when
+# an exec replaces it, so it goes too.
 e2e_forget_program()
 {
     sed -i "/^$APP_PID\$/d" "$E2E_TMP/program.pids" 2>/dev/null || true
+    rm -f "/dev/shm/sem.faketime_sem_$APP_PID" "/dev/shm/faketime_shm_$APP_PID"
     APP_PID=""
 }
 
