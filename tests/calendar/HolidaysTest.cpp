@@ -1,6 +1,6 @@
 #include "calendar/Holidays.h"
 #include "DateValues.h"
-#include "QStringPrinter.h"
+#include "QtPrinters.h"
 #include "calendar/Calendar.h"
 
 #include <QString>

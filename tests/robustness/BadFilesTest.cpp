@@ -3,7 +3,7 @@
 // them without crashing, within the test's time limit and the address-space
 // limit below, and saving a page nobody typed into rewrites none of them.
 #include "FolderSnapshot.h"
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"

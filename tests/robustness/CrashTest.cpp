@@ -4,7 +4,7 @@
 // with SIGKILL at a random moment; after every kill each file holds exactly
 // one of the two versions, and whatever the kill left behind is never read
 // as a day page.
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "SavedVersions.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"

@@ -8,7 +8,7 @@
 // namespace (and a user namespace when not run as root): a real ENOSPC, not
 // a file size limit. It is set up before main, while the process has one
 // thread, as unshare() requires.
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
 #include "runtime/Clock.h"

@@ -3,7 +3,7 @@
 // does not keep the folder closed.
 #include "InstanceLock.h"
 #include "FolderSnapshot.h"
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 

@@ -2,7 +2,7 @@
 // a reminder that switches to today, not by a change of day there and back.
 // The files keep their inode and their time, not just their bytes.
 #include "FolderSnapshot.h"
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"

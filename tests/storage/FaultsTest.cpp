@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "WorkingFolder.h"
 
 #include "runtime/Errors.h"

@@ -1,4 +1,4 @@
-#include "Printers.h"
+#include "QtPrinters.h"
 #include "WorkingFolder.h"
 
 #include "storage/SettingsFile.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClickableLabel.h"
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
@@ -20,11 +21,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
-#include "TextPrinters.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 

@@ -1,5 +1,6 @@
 // The date display: the five date captions and the holiday line.
 #include "ClickableLabel.h"
+#include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
 #include "runtime/DateTime.h"
@@ -7,11 +8,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace
 {

@@ -2,6 +2,7 @@
 // place with its font, colours, caption, hint and pointer; the tab order; the
 // menu; the fixed size; the pictures; the timer.
 #include "ClickableLabel.h"
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
@@ -23,11 +24,6 @@
 #include <optional>
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace
 {

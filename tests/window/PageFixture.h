@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
@@ -18,12 +19,6 @@
 #include <memory>
 #include <ostream>
 #include <utility>
-
-// GoogleTest prints QStrings as readable text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A window in a fresh working folder, at a fixed time in the French formats,
 // with the errors the guard reports collected instead of shown.

@@ -2,7 +2,7 @@
 // (the tests run under LC_ALL=C.UTF-8).
 #include "Boxes.h"
 #include "FrenchTranslation.h"
-#include "TextPrinters.h"
+#include "QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>
