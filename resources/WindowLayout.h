@@ -35,6 +35,9 @@ inline constexpr Font DayFont{"Arial Narrow", 35, true};     // day of the month
 inline constexpr Font DayNameFont{"Arial Narrow", 19, true}; // day name, month
 inline constexpr Font WeekLineFont{"Arial", 12, false};
 inline constexpr Font HolidayFont{"Arial", 19, true};
+// The menu bar's font is pinned too: with the desktop's font its height, and
+// so the window's, would change from one machine to the next.
+inline constexpr Font MenuFont{"Arial", 12, false};
 
 // Qt has no pointer with pages on it. Its two drag-and-drop pointers are the
 // nearest shapes, and taking one for each keeps the date labels (one page)

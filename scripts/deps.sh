@@ -4,11 +4,12 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev
-    libcanberra-dev sound-theme-freedesktop fonts-liberation)
+    libcanberra-dev pkgconf sound-theme-freedesktop fonts-liberation)
+# The tests build the benchmarks too (with clang), so that they keep compiling.
 test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagemagick openbox
     desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
-    dpkg-dev xclip locales)
-bench_packages=(libbenchmark-dev hyperfine libx11-dev dbus)
+    dpkg-dev xclip locales libbenchmark-dev libx11-dev)
+bench_packages=(hyperfine dbus)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}") ;;
@@ -29,6 +30,6 @@ if [ "$(id -u)" -eq 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
     echo "Paquets manquants. Lancez :" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
 fi

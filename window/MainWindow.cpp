@@ -150,7 +150,6 @@ void TForm1::createControls()
     client->setObjectName("ClientArea");
     client->setFixedSize(WindowLayout::ClientSize);
     client->setAutoFillBackground(true);
-    // The controls' font; the menu bar keeps the system's menu font.
     client->setFont(ToQFont(WindowLayout::WindowFont));
     setCentralWidget(client);
 
@@ -187,6 +186,7 @@ void TForm1::createMenu()
 {
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
+    MainMenu1->setFont(ToQFont(WindowLayout::MenuFont));
     const auto item = [](auto* parent, const char* name, const char* caption) {
         QAction* action = parent->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromUtf8(name));

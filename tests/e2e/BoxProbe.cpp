@@ -3,11 +3,18 @@
 // QUOTIDOR_E2E_BOXES, one line per box ("caption<TAB>text", line breaks of the
 // text written as \n), so that a desktop test reads what the user is shown.
 // Qt draws a box's text itself; nothing else outside the program can read it.
+// It also writes the heights of the main window's menu bar and client area to
+// the file named by QUOTIDOR_E2E_LAYOUT once the window shows, as
+// "MENU_HEIGHT CLIENT_WIDTH CLIENT_HEIGHT": the menu bar's height follows its
+// font, and a test places its clicks below it.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QInputDialog>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace
 {
@@ -22,7 +29,9 @@ protected:
     {
         if (event->type() != QEvent::Show)
             return false;
-        if (auto* box = qobject_cast<QMessageBox*>(watched))
+        if (auto* window = qobject_cast<QMainWindow*>(watched))
+            QTimer::singleShot(0, window, [window] { recordLayout(*window); });
+        else if (auto* box = qobject_cast<QMessageBox*>(watched))
             record(box->windowTitle(), box->text());
         else if (auto* input = qobject_cast<QInputDialog*>(watched))
             record(input->windowTitle(), input->labelText());
@@ -30,6 +39,20 @@ protected:
     }
 
 private:
+    static void recordLayout(const QMainWindow& window)
+    {
+        const QString path = qEnvironmentVariable("QUOTIDOR_E2E_LAYOUT");
+        const QWidget* client = window.centralWidget();
+        QFile file(path);
+        if (path.isEmpty() || !client || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        file.write(QString("%1 %2 %3\n")
+                       .arg(window.menuBar()->height())
+                       .arg(client->width())
+                       .arg(client->height())
+                       .toUtf8());
+    }
+
     void record(const QString& caption, QString text) const
     {
         text.replace('\\', "\\\\").replace('\n', "\\n");

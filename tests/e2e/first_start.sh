@@ -19,7 +19,9 @@ read -r x y <<<"$(e2e_client_position "$MAIN_WID")"
 xdotool mousemove $((x + 100)) $((y - 10)) click --repeat 2 --delay 80 1
 sleep 0.5
 size="$(xwininfo -id "$MAIN_WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
-[ "$size" = 445x391 ] || e2e_fail "the window is $size, expected 445x391 (372 below a 19 px menu bar)"
+[ "$CLIENT_SIZE" = 445x372 ] || e2e_fail "the diary is $CLIENT_SIZE, expected 445x372"
+expected="445x$((372 + MENU_BAR))"
+[ "$size" = "$expected" ] || e2e_fail "the window is $size, expected $expected (372 below a $MENU_BAR px menu bar)"
 
 e2e_close
 e2e_expect_file quotidor.ini "$(ini_format Quotidedor 7112127 0 150 150 '')"

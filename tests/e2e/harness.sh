@@ -13,8 +13,10 @@ export LC_ALL=C.UTF-8 # the harness itself counts characters, not bytes
 E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_SOURCE_ROOT="$(cd "$E2E_HERE/../.." && pwd)"
 
-# The client area is the 19 px menu bar above the 445 x 372 diary.
-readonly MENU_BAR=19
+# The client area is the menu bar above the 445 x 372 diary. The menu bar's
+# height follows its font: e2e_start reads it from the box probe.
+MENU_BAR=19
+CLIENT_SIZE=""
 
 e2e_log() { printf '  %s\n' "$*" >&2; }
 
@@ -161,7 +163,9 @@ e2e_start()
     local command=("$@")
     [ ${#command[@]} -gt 0 ] || command=("$PROGRAM")
     BOXES_LOG="$WORK.boxes"
+    LAYOUT_LOG="$WORK.layout"
     : >"$BOXES_LOG"
+    rm -f "$LAYOUT_LOG"
     if [ -n "${E2E_PROBE:-}" ]; then
         # Behind faketime's own preload, which must come first.
         command=(sh -c 'export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$0"; exec "$@"'
@@ -180,7 +184,7 @@ e2e_start()
     local locale="${E2E_LOCALE:-C.UTF-8}"
     # A sanitized build accepts the preloaded libraries ahead of its runtime.
     (cd "${E2E_CWD:-$WORK}" && exec setsid env LC_ALL="$locale" LANG="$locale" \
-        QUOTIDOR_E2E_BOXES="$BOXES_LOG" \
+        QUOTIDOR_E2E_BOXES="$BOXES_LOG" QUOTIDOR_E2E_LAYOUT="$LAYOUT_LOG" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "${command[@]}") >>"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
@@ -189,8 +193,25 @@ e2e_start()
         head -n1)" || true
     [ -n "$MAIN_WID" ] || e2e_fail "the window did not appear"
     e2e_wait_title "$MAIN_WID" "^${E2E_TITLE:-Quotidedor}( — Quotidor)?\$"
+    e2e_read_layout
     xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
     sleep 0.3
+}
+
+# Sets MENU_BAR and CLIENT_SIZE (WIDTHxHEIGHT) from what the box probe saw of
+# the window that just showed.
+e2e_read_layout()
+{
+    [ -n "${E2E_PROBE:-}" ] || return 0
+    local tries=0 menu width height
+    until [ -s "$LAYOUT_LOG" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 50 ] || e2e_fail "the box probe did not report the window's layout"
+        sleep 0.1
+    done
+    read -r menu width height <"$LAYOUT_LOG"
+    MENU_BAR="$menu"
+    CLIENT_SIZE="${width}x${height}"
 }
 
 # e2e_expect_box CAPTION TEXT: the box that opened last showed this caption

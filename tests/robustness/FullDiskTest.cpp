@@ -7,7 +7,9 @@
 // The disk is a small tmpfs of this process's own, mounted in a private mount
 // namespace (and a user namespace when not run as root): a real ENOSPC, not
 // a file size limit. It is set up before main, while the process has one
-// thread, as unshare() requires.
+// thread, as unshare() requires. Where no mount is allowed, the same cases
+// run a second time with the small-disk shim preloaded (QUOTIDOR_SMALL_DISK_SHIM
+// set): a plain folder whose writes run out of room as the tmpfs's would.
 #include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "TForm1.h"
@@ -24,7 +26,9 @@
 #include <QPlainTextEdit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -45,9 +49,20 @@ bool WriteWhole(const char* path, const std::string& text)
     return done;
 }
 
-// A 256 kB tmpfs at a fresh folder, seen by this process alone.
+constexpr const char* DiskBytes = "262144";
+
+// A 256 kB disk at a fresh folder, seen by this process alone.
 struct SmallDisk {
     SmallDisk()
+    {
+        if (std::getenv("QUOTIDOR_SMALL_DISK_SHIM"))
+            emulate();
+        else
+            mount();
+    }
+
+    // A tmpfs of its own.
+    void mount()
     {
         const uid_t uid = ::getuid();
         const gid_t gid = ::getgid();
@@ -61,23 +76,51 @@ struct SmallDisk {
             unavailable = "no user namespace map";
             return;
         }
-        // Nothing mounted here may reach the rest of the system.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        // Nothing mounted here may reach the rest of the system. Inside a
+        // chroot "/" is no mount point; /tmp, where the disk goes, may be.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
+            ::mount(nullptr, "/tmp", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             unavailable = std::string("private mounts: ") + std::strerror(errno);
             return;
         }
-        char folder[] = "/tmp/quotidor-full-disk-XXXXXX";
-        if (!::mkdtemp(folder)) {
-            unavailable = std::string("mkdtemp: ") + std::strerror(errno);
+        if (!makeFolder())
             return;
-        }
-        path = folder;
-        if (::mount("tmpfs", folder, "tmpfs", 0, "size=256k,mode=0755") != 0) {
+        const std::string size = std::string("size=") + DiskBytes + ",mode=0755";
+        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, size.c_str()) != 0) {
             unavailable = std::string("mount tmpfs: ") + std::strerror(errno);
             return;
         }
         mounted = true;
     }
+
+    // A plain folder that the preloaded shim makes small.
+    void emulate()
+    {
+        if (!::dlsym(RTLD_DEFAULT, "quotidor_small_disk_shim")) {
+            unavailable = "QUOTIDOR_SMALL_DISK_SHIM is set but the shim is not preloaded";
+            shimMissing = true;
+            return;
+        }
+        if (!makeFolder())
+            return;
+        ::setenv("QUOTIDOR_SMALL_DISK", path.c_str(), 1);
+        ::setenv("QUOTIDOR_SMALL_DISK_BYTES", DiskBytes, 1);
+        emulated = true;
+    }
+
+    bool makeFolder()
+    {
+        char folder[] = "/tmp/quotidor-full-disk-XXXXXX";
+        if (!::mkdtemp(folder)) {
+            unavailable = std::string("mkdtemp: ") + std::strerror(errno);
+            return false;
+        }
+        path = folder;
+        return true;
+    }
+
+    bool ready() const { return mounted || emulated; }
+
     ~SmallDisk()
     {
         if (mounted)
@@ -88,6 +131,8 @@ struct SmallDisk {
     std::string path;
     std::string unavailable;
     bool mounted = false;
+    bool emulated = false;
+    bool shimMissing = false;
 };
 
 const SmallDisk Disk;
@@ -103,8 +148,11 @@ class FullDiskTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!Disk.mounted)
-            GTEST_SKIP() << "no private file system to fill: " << Disk.unavailable;
+        ASSERT_FALSE(Disk.shimMissing) << Disk.unavailable;
+        if (!Disk.ready())
+            GTEST_SKIP() << "no private file system to fill (the shim. cases run the same on a "
+                            "preloaded small disk): "
+                         << Disk.unavailable;
         folder = QString::fromStdString(Disk.path);
         ASSERT_TRUE(QDir::setCurrent(folder));
         write(SlotFileName(Today), OldSlots);
@@ -120,6 +168,9 @@ protected:
 
     void TearDown() override
     {
+        // A skipped set-up has no folder: QDir("") would be the working folder.
+        if (folder.isEmpty())
+            return;
         form.reset();
         QFile::remove(filler());
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))

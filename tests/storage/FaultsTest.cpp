@@ -221,7 +221,9 @@ protected:
 
 TEST_P(FaultTest, OldFileKeptErrorNamesItAndALaterWriteWorks)
 {
-    const auto& [row, column] = GetParam();
+    // Named, not bound: clang 14 lets no lambda capture a structured binding.
+    const FaultRow& row = std::get<0>(GetParam());
+    const FileColumn& column = std::get<1>(GetParam());
     if (RunsAsRoot()) {
         ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     }
