@@ -22,7 +22,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 int FillWithDayFiles(const QString& folder, int count, TDateTime skip)
 {
     QByteArray slotFile;
-    for (int n = 1; n <= SlotCount; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         slotFile += n == 5 ? "Rendez-vous\r\n" : "\r\n";
     const QByteArray memoFile = "Notes du jour\r\n";
 

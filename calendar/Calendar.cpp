@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "calendar/Calendar.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Holidays.h"
+#include "calendar/Holidays.h"
 
-#include "Calendar.h"
+#include "calendar/Calendar.h"
 
 #include <array>
 #include <cstdint>

@@ -1,30 +1,25 @@
-#include "SlotClock.h"
+#include "clock/SlotClock.h"
 
-#include "calendar/Calendar.h"
-#include "runtime/Clock.h"
-#include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/TextFile.h"
-#include "storage/DayFiles.h"
 
 namespace
 {
 
 int FullHourSlot(std::int64_t hour)
 {
-    return static_cast<int>(2 * (hour - FirstSlotHour) + 1);
+    return static_cast<int>((hour * 60 - kFirstSlotMinute) / kSlotMinutes + 1);
 }
 
 bool InSlotHours(std::int64_t hour)
 {
-    return hour >= FirstSlotHour && hour <= LastSlotHour;
+    return hour >= kFirstSlotHour && hour <= kLastSlotHour;
 }
 
 // The first two minutes of a slot: the ticks come once a minute but not on
 // the minute, so one of them always falls in this window, and usually both.
 bool InReminderMinutes(std::int64_t minute)
 {
-    return minute == 0 || minute == 1 || minute == 30 || minute == 31;
+    return minute == 0 || minute == 1 || minute == kSlotMinutes || minute == kSlotMinutes + 1;
 }
 
 } // namespace
@@ -40,7 +35,7 @@ int SlotOfClockTime(ClockTime time)
 {
     if (!InSlotHours(time.hour))
         return 0;
-    return FullHourSlot(time.hour) + (time.minute >= 30 ? 1 : 0);
+    return FullHourSlot(time.hour) + (time.minute >= kSlotMinutes ? 1 : 0);
 }
 
 ClockTime AddLeadTime(ClockTime time, std::int32_t leadMinutes)
@@ -53,13 +48,7 @@ ClockTime AddLeadTime(ClockTime time, std::int32_t leadMinutes)
     return adjusted;
 }
 
-QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
-{
-    return "Il est " + TimeToStr(timeOfDay) + ", à " + TimeToStr(reminder.slotStart) + " -> " +
-           reminder.text;
-}
-
-std::optional<Reminder> DueReminder(std::uint16_t year, ClockTime time, std::int32_t leadMinutes)
+std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes)
 {
     if (leadMinutes < 0)
         return std::nullopt;
@@ -67,25 +56,23 @@ std::optional<Reminder> DueReminder(std::uint16_t year, ClockTime time, std::int
     if (!InSlotHours(due.hour) || !InReminderMinutes(due.minute))
         return std::nullopt;
 
-    const QString fileName =
-        QString::number(year) + QString::number(DayOrWeekNumber("jour", Now())) + ".tx2";
-    if (!FileExists(fileName))
-        return std::nullopt;
-    SlotTexts slotTexts;
-    try {
-        slotTexts = ReadSlotFile(fileName);
-    } catch (const EInOutError&) {
-        // An unreadable file gives no reminder this minute; the next tick
-        // tries again and the page itself is not touched.
-        return std::nullopt;
-    }
-
     const auto hour = static_cast<std::uint16_t>(due.hour);
-    const bool halfHour = due.minute >= 30;
-    const int slot = FullHourSlot(due.hour) + (halfHour ? 1 : 0);
-    const QString& text = slotTexts.at(slot - 1);
+    const bool halfHour = due.minute >= kSlotMinutes;
+    return DueSlot{FullHourSlot(due.hour) + (halfHour ? 1 : 0),
+                   EncodeTime(hour, halfHour ? kSlotMinutes : 0, 0, 0),
+                   halfHour ? ReminderBeep::Default : ReminderBeep::Warning};
+}
+
+std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysSlots)
+{
+    const QString& text = todaysSlots.at(due.slot - 1);
     if (text.isEmpty())
         return std::nullopt;
-    return Reminder{slot, EncodeTime(hour, halfHour ? 30 : 0, 0, 0), text,
-                    halfHour ? ReminderBeep::Default : ReminderBeep::Warning};
+    return Reminder{due.slot, due.slotStart, text, due.beep};
+}
+
+QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
+{
+    return "Il est " + TimeToStr(timeOfDay) + ", à " + TimeToStr(reminder.slotStart) + " -> " +
+           reminder.text;
 }

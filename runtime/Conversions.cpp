@@ -1,6 +1,6 @@
-#include "Conversions.h"
+#include "runtime/Conversions.h"
 
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "Cp1252.h"
+#include "runtime/Cp1252.h"
 
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 #include <array>
 

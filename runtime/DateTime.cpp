@@ -1,6 +1,6 @@
-#include "DateTime.h"
+#include "runtime/DateTime.h"
 
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ErrorGuard.h"
+#include "runtime/ErrorGuard.h"
 
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 #include <QtGlobal>
 

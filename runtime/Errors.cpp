@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 EPlatformError::EPlatformError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)

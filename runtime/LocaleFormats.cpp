@@ -1,7 +1,7 @@
-#include "LocaleFormats.h"
+#include "runtime/LocaleFormats.h"
 
-#include "Clock.h"
-#include "Errors.h"
+#include "runtime/Clock.h"
+#include "runtime/Errors.h"
 
 #include <QLocale>
 #include <QStringList>

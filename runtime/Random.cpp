@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "runtime/Random.h"
 
 #include <chrono>
 #include <random>

@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "runtime/TextFile.h"
 
-#include "Cp1252.h"
-#include "Errors.h"
+#include "runtime/Cp1252.h"
+#include "runtime/Errors.h"
 
 #include <QFileInfo>
 

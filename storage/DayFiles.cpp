@@ -1,10 +1,10 @@
-#include "DayFiles.h"
+#include "storage/DayFiles.h"
 
-#include "LineBreaks.h"
 #include "calendar/Calendar.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "storage/LineBreaks.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -44,12 +44,22 @@ QString DayKey(TDateTime date)
     std::uint16_t month = 0;
     std::uint16_t day = 0;
     DecodeDate(date, year, month, day);
-    return QString::number(year) + QString::number(DayOrWeekNumber(QStringLiteral("jour"), date));
+    return DayKey(year, DayOrWeekNumber(QStringLiteral("jour"), date));
+}
+
+QString DayKey(std::uint16_t year, std::uint16_t dayOfYear)
+{
+    return QString::number(year) + QString::number(dayOfYear);
 }
 
 QString SlotFileName(TDateTime date)
 {
     return DayKey(date) + QStringLiteral(".tx2");
+}
+
+QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear)
+{
+    return DayKey(year, dayOfYear) + QStringLiteral(".tx2");
 }
 
 QString MemoFileName(TDateTime date)
@@ -84,7 +94,7 @@ void WriteSlotFile(const QString& path, const SlotTexts& texts)
 {
     SlotTexts lines;
     qint64 size = 0;
-    for (int n = 0; n < SlotCount; ++n) {
+    for (int n = 0; n < kSlotCount; ++n) {
         lines[n] = JoinedOnOneLine(texts[n]);
         size += lines[n].size() + 2;
     }

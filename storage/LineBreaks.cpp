@@ -1,4 +1,4 @@
-#include "LineBreaks.h"
+#include "storage/LineBreaks.h"
 
 QString JoinedOnOneLine(QString text)
 {

@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
+#include "storage/SettingsFile.h"
 
-#include "LineBreaks.h"
 #include "runtime/TextFile.h"
+#include "storage/LineBreaks.h"
 
 void WriteDefaultSettingsFile(const QString& path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "QtColors.h"
 
 #include <QString>
 

@@ -53,7 +53,7 @@ void TForm1::SaveDay()
                     DeleteFileOrThrow(slotFile);
             } else if (SlotsChanged) {
                 SlotTexts texts;
-                for (int n = 1; n <= SlotCount; ++n)
+                for (int n = 1; n <= kSlotCount; ++n)
                     texts[n - 1] = Edit(n)->text();
                 WriteSlotFile(slotFile, texts);
                 SlotsChanged = false;
@@ -95,7 +95,7 @@ void TForm1::LoadDay()
         try {
             const SlotTexts texts = ReadSlotFile(slotFile);
             setSlotsUnread(false);
-            for (int n = 1; n <= SlotCount; ++n) {
+            for (int n = 1; n <= kSlotCount; ++n) {
                 Edit(n)->setText(texts[n - 1]);
                 // A long text shows its beginning, not where setText leaves the cursor.
                 Edit(n)->setCursorPosition(0);
@@ -142,13 +142,13 @@ void TForm1::LoadDay()
 
 void TForm1::ClearSlots()
 {
-    for (int n = 1; n <= SlotCount; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         Edit(n)->setText(QString());
 }
 
 bool TForm1::AnySlotFilled() const
 {
-    for (int n = 1; n <= SlotCount; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         if (!Edit(n)->text().isEmpty())
             return true;
     return false;
@@ -173,7 +173,7 @@ void TForm1::EditChange()
 void TForm1::connectPageFields()
 {
     auto* validator = new StorableLineValidator(this);
-    for (int n = 1; n <= SlotCount; ++n) {
+    for (int n = 1; n <= kSlotCount; ++n) {
         Edit(n)->setValidator(validator);
         connect(Edit(n), &QLineEdit::textChanged, this, guarded([this] { EditChange(); }));
     }
@@ -221,7 +221,7 @@ void TForm1::setMemoText(const QString& text)
 void TForm1::setSlotsUnread(bool unread)
 {
     m_slotsUnread = unread;
-    for (int n = 1; n <= SlotCount; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         Edit(n)->setReadOnly(unread);
 }
 

@@ -17,7 +17,7 @@ constexpr int SlotColumnEdge = 200;
 int SlotNumberOf(const QWidget& widget)
 {
     const QString name = widget.objectName();
-    for (int n = 1; n <= 26; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         if (name == QString("Edit%1").arg(n))
             return n;
     return 0;
@@ -46,7 +46,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
         return;
 
     // One field per press, wrapping round at both ends of the column.
-    const int target = up ? (slot == 1 ? 26 : slot - 1) : (slot == 26 ? 1 : slot + 1);
+    const int target =
+        up ? (slot == 1 ? kSlotCount : slot - 1) : (slot == kSlotCount ? 1 : slot + 1);
     // Not the Tab reason: that would select the whole text of the field, and
     // the next key typed would replace it.
     Edit(target)->setFocus(Qt::OtherFocusReason);

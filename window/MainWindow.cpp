@@ -167,13 +167,13 @@ void TForm1::createControls()
     Label5 = FindControl<QLabel>(client, "Label5");
     Label34 = FindControl<QLabel>(client, "Label34");
     Memo1 = FindControl<QPlainTextEdit>(client, "Memo1");
-    for (int n = 1; n <= 26; ++n) {
+    for (int n = 1; n <= kSlotCount; ++n) {
         m_slotLabels.at(n - 1) = FindControl<QLabel>(client, QString("Label%1").arg(n + 7));
         m_edits.at(n - 1) = FindControl<QLineEdit>(client, QString("Edit%1").arg(n));
     }
 
     setTabOrder(Memo1, Edit(1));
-    for (int n = 1; n < 26; ++n)
+    for (int n = 1; n < kSlotCount; ++n)
         setTabOrder(Edit(n), Edit(n + 1));
 
     Timer1 = new QTimer(this);

@@ -1,12 +1,15 @@
 // The minute tick: current-slot highlight, autosave, midnight and reminders.
 #include "TForm1.h"
 
+#include "Beeper.h"
 #include "Boxes.h"
-#include "clock/Beeper.h"
+#include "calendar/Calendar.h"
 #include "clock/SlotClock.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+#include "storage/DayFiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,12 +75,39 @@ template <typename Step> bool RunTickStep(QObject& context, QString& lastShown, 
     }
 }
 
+// Today's slot texts, from the year given and the day of the year of the
+// clock's date now. None when the file is missing or cannot be read: an
+// unreadable file gives no reminder this minute, the next tick tries again
+// and the page itself is not touched.
+std::optional<SlotTexts> TodaysSlotTexts(std::uint16_t year)
+{
+    const QString fileName = SlotFileName(year, DayOrWeekNumber("jour", Now()));
+    if (!FileExists(fileName))
+        return std::nullopt;
+    try {
+        return ReadSlotFile(fileName);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Reminder> DueReminder(std::uint16_t year, ClockTime time, std::int32_t leadMinutes)
+{
+    const std::optional<DueSlot> due = SlotToAnnounce(time, leadMinutes);
+    if (!due)
+        return std::nullopt;
+    const std::optional<SlotTexts> texts = TodaysSlotTexts(year);
+    if (!texts)
+        return std::nullopt;
+    return ReminderFor(*due, *texts);
+}
+
 } // namespace
 
 void TForm1::HighlightCurrentSlot()
 {
     const int current = SlotOfClockTime(ClockTimeOf(Time()));
-    for (int n = 1; n <= 26; ++n) {
+    for (int n = 1; n <= kSlotCount; ++n) {
         const TColor color = n == current ? clRed : n % 2 == 1 ? clBlack : clBlue;
         SetTextColor(SlotLabel(n), QPalette::WindowText, color);
         SetTextColor(Edit(n), QPalette::Text, color);

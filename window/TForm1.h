@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Colors.h"
+#include "QtColors.h"
 #include "runtime/DateTime.h"
+#include "storage/DayFiles.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -159,8 +160,8 @@ private:
 
     Boxes& m_boxes;
     TColor m_color = clWhite;
-    std::array<QLineEdit*, 26> m_edits{};
-    std::array<QLabel*, 26> m_slotLabels{};
+    std::array<QLineEdit*, kSlotCount> m_edits{};
+    std::array<QLabel*, kSlotCount> m_slotLabels{};
     bool m_shown = false;
 
     // --- Day page state (DayPage.cpp) --------------------------------------

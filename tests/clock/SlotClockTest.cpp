@@ -1,12 +1,7 @@
 #include "clock/SlotClock.h"
-#include "runtime/Clock.h"
 #include "storage/DayFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
-#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -62,39 +57,40 @@ TEST(AddLeadTime, CarriesIntoTheHourOnce)
     }
 }
 
-// Today's slot file is there but is not read: no reminder and no error, as
-// for a missing file; the next tick tries again.
-TEST(DueReminder, SlotFileThatCannotBeReadGivesNoReminder)
+TEST(SlotToAnnounce, DueSlotAndItsReminder)
 {
-    struct Row {
+    SlotTexts texts;
+    texts[4] = "Dentiste"; // 09:00
+    texts[5] = "   ";      // 09:30: blanks count as text
+    const struct {
         const char* name;
-        std::function<bool()> makeFile; // 15 May 2024 is day 136: "2024136.tx2"
+        ClockTime time;
+        std::int32_t lead;
+        int slot; // 0: nothing due
+        bool reminded;
+        ReminderBeep beep;
+    } rows[] = {
+        {"full hour with text", {9, 0}, 0, 5, true, ReminderBeep::Warning},
+        {"second minute of the slot", {8, 51}, 10, 5, true, ReminderBeep::Warning},
+        {"half hour of blanks", {9, 31}, 0, 6, true, ReminderBeep::Default},
+        {"due slot without text", {10, 0}, 0, 7, false, ReminderBeep::Warning},
+        {"third minute of the slot", {9, 2}, 0, 0, false, ReminderBeep::Warning},
+        {"reminders off", {9, 0}, -1, 0, false, ReminderBeep::Warning},
+        {"past the last slot", {19, 45}, 15, 0, false, ReminderBeep::Warning},
     };
-    const Row rows[] = {
-        // Every read of /proc/self/mem at offset 0 fails, also for root.
-        {"unreadable", [] { return QFile::link("/proc/self/mem", "2024136.tx2"); }},
-        // Line 3 holds the 08:00 text, which would be due if the file were read.
-        {"over the size bound",
-         [] {
-             QFile file("2024136.tx2");
-             const QByteArray bytes =
-                 "\r\n\r\nR\xE9union\r\n" + QByteArray(SlotFileMaxBytes, 'x') + "\r\n";
-             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-         }},
-    };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        ASSERT_TRUE(row.makeFile());
-        ScopedClock clock(EncodeDate(2024, 5, 15) + EncodeTime(8, 0, 0, 0));
-
-        std::optional<Reminder> reminder;
-        EXPECT_NO_THROW(reminder = DueReminder(2024, {8, 0}, 0));
-        EXPECT_FALSE(reminder.has_value());
-        QDir::setCurrent(previous);
+        const std::optional<DueSlot> due = SlotToAnnounce(row.time, row.lead);
+        ASSERT_EQ(due.has_value(), row.slot != 0);
+        if (!due)
+            continue;
+        EXPECT_EQ(due->slot, row.slot);
+        EXPECT_EQ(due->beep, row.beep);
+        const std::optional<Reminder> reminder = ReminderFor(*due, texts);
+        ASSERT_EQ(reminder.has_value(), row.reminded);
+        if (reminder) {
+            EXPECT_EQ(reminder->text, texts.at(row.slot - 1));
+        }
     }
 }
 

@@ -22,7 +22,7 @@ inline const TDateTime CrashDay = EncodeDate(2024, 5, 15);
 inline SavedVersion MakeVersion(char tag, int memoLines)
 {
     SavedVersion version;
-    for (int n = 1; n <= SlotCount; ++n)
+    for (int n = 1; n <= kSlotCount; ++n)
         version.slotTexts[n - 1] = QStringLiteral("version %1, creneau %2").arg(tag).arg(n);
     QStringList memo;
     for (int n = 1; n <= memoLines; ++n)

@@ -25,7 +25,7 @@ protected:
     UntypedPageTest()
     {
         QByteArray slotLines;
-        for (int n = 1; n <= SlotCount; ++n)
+        for (int n = 1; n <= kSlotCount; ++n)
             slotLines += n == 4 ? "rendez-vous\r\n" : "\r\n"; // 08:30
         folder.write(SlotFileName(Today), slotLines);
         folder.write(MemoFileName(Today), "notes\r\n\r\nsuite\r\n");

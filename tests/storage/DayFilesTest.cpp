@@ -171,7 +171,7 @@ TEST_F(DayFilesTest, SlotFileSizeIsBoundedBothWays)
     // The largest page that may be written loads again: 26 line ends and
     // one long slot.
     SlotTexts largest;
-    largest[12] = QString(SlotFileMaxBytes - 2 * SlotCount, u's');
+    largest[12] = QString(SlotFileMaxBytes - 2 * kSlotCount, u's');
     WriteSlotFile(QStringLiteral("20241.tx2"), largest);
     EXPECT_EQ(QFile("20241.tx2").size(), SlotFileMaxBytes);
     EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), largest);

@@ -43,7 +43,7 @@ SlotTexts OldSlots()
 SlotTexts NewSlots()
 {
     SlotTexts texts;
-    for (int n = 0; n < SlotCount; ++n)
+    for (int n = 0; n < kSlotCount; ++n)
         texts[n] = QStringLiteral("nouveau rendez-vous n° %1").arg(n + 1);
     return texts;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Beeper.h"
 #include "ClickableLabel.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
 #include "TForm1.h"
-#include "clock/Beeper.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"

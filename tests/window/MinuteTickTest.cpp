@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +104,41 @@ TEST(Reminders, DueSlotOfToday)
         EXPECT_EQ(bench.boxes.messages(),
                   row.message.isEmpty() ? QStringList() : QStringList{row.message});
         EXPECT_EQ(bench.beeps, row.beep ? std::vector{*row.beep} : std::vector<ReminderBeep>{});
+        EXPECT_EQ(bench.boxes.errors(), QStringList());
+    }
+}
+
+// Today's slot file is there but cannot be read: no reminder and no error, as
+// for a missing file; the next tick tries again. Another day is displayed, so
+// only the reminder reads the file.
+TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
+{
+    struct Row {
+        const char* name;
+        std::function<bool()> makeFile;
+    };
+    const Row rows[] = {
+        // Every read of /proc/self/mem at offset 0 fails, also for root.
+        {"unreadable", [] { return QFile::link("/proc/self/mem", TodaysSlotFile); }},
+        // Line 3 holds the 08:00 text, which would be due if the file were read.
+        {"over the size bound",
+         [] {
+             QFile file(TodaysSlotFile);
+             const QByteArray bytes =
+                 "\r\n\r\nR\xE9union\r\n" + QByteArray(SlotFileMaxBytes, 'x') + "\r\n";
+             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClockBench<> bench(At(2024, 5, 15, 8, 0));
+        ASSERT_TRUE(row.makeFile());
+        bench.display(EncodeDate(2024, 5, 14));
+
+        bench.tick();
+
+        EXPECT_EQ(bench.boxes.messages(), QStringList());
+        EXPECT_EQ(bench.beeps, std::vector<ReminderBeep>{});
         EXPECT_EQ(bench.boxes.errors(), QStringList());
     }
 }

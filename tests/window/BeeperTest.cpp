@@ -1,4 +1,4 @@
-#include "clock/Beeper.h"
+#include "Beeper.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // ones before it. Positions are within the client area, in pixels at 96 dpi;
 // font sizes are character heights in pixels.
 
-#include "window/Colors.h"
+#include "runtime/Colors.h"
 
 #include <QPoint>
 #include <QRect>

@@ -5,18 +5,21 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <cstdint>
 
 // The two files of a day page, in the working directory: DayKey + ".tx2"
 // with the 26 slot texts, one a line, and DayKey + ".tx1" with the memo.
 // Windows-1252, CR LF, no byte-order mark. Writes replace the old file whole
 // or not at all. Every failure throws EInOutError.
 
-inline constexpr int SlotCount = 26;
-using SlotTexts = std::array<QString, SlotCount>;
+inline constexpr int kSlotCount = 26;
+using SlotTexts = std::array<QString, kSlotCount>;
 
 // Year and day of the year, decimal, no separator: 1 January 2024 is "20241".
 QString DayKey(TDateTime date);
+QString DayKey(std::uint16_t year, std::uint16_t dayOfYear);
 QString SlotFileName(TDateTime date);
+QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear);
 QString MemoFileName(TDateTime date);
 
 // Each slot text goes whole into a one-line field, which takes about 70 bytes

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
+#include "clock/SlotClock.h"
 
-// The two reminder sounds: the desktop's warning sound for a full hour, its
-// default sound for a half hour.
-enum class ReminderBeep { Warning, Default };
+#include <functional>
 
 // The event sound of the desktop's sound theme that stands for the beep.
 const char* EventSoundId(ReminderBeep beep);

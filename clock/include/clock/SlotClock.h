@@ -1,0 +1,70 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+#include "storage/DayFiles.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Which slot the clock marks and which reminder a tick raises, from the time,
+// the lead time and the slot texts alone: nothing here reads a file or the
+// clock.
+
+// Slot 1 starts at 07:00, and each of the kSlotCount slots lasts half an hour,
+// so slot 26 starts at 19:30.
+inline constexpr int kFirstSlotMinute = 7 * 60;
+inline constexpr int kSlotMinutes = 30;
+inline constexpr int kFirstSlotHour = kFirstSlotMinute / 60;
+inline constexpr int kLastSlotHour = (kFirstSlotMinute + kSlotCount * kSlotMinutes) / 60 - 1;
+
+// An hour and a minute. Once a lead time is added the minute may lie beyond 59
+// and the hour beyond 23; wide enough that no lead time overflows it.
+struct ClockTime {
+    std::int64_t hour = 0;
+    std::int64_t minute = 0;
+};
+
+// The hour and minute of a time of day.
+ClockTime ClockTimeOf(TDateTime timeOfDay);
+
+// The slot (1 to 26) whose row the clock time falls in: h:00 to h:29 the full
+// hour's, h:30 to h:59 the half hour's. 0 before 07:00 and from 20:00 on.
+int SlotOfClockTime(ClockTime time);
+
+// The time of the slot a tick announces: the lead time added to the minute and,
+// when the sum passes 59, carried into the hour once (a lead above 60 may
+// leave a minute of 60 or more, which no reminder matches).
+ClockTime AddLeadTime(ClockTime time, std::int32_t leadMinutes);
+
+// The two reminder sounds: the desktop's warning sound for a full hour, its
+// default sound for a half hour.
+enum class ReminderBeep { Warning, Default };
+
+// The slot a tick at `time` announces with the lead time, if its text says so.
+struct DueSlot {
+    int slot = 0;
+    TDateTime slotStart = 0; // time of day the slot starts
+    ReminderBeep beep = ReminderBeep::Warning;
+};
+
+// None when the lead time is negative, or when the adjusted time is not the
+// minute 0, 1, 30 or 31 of an hour from 7 to 19. Only then is today's slot
+// file worth reading.
+std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes);
+
+// A slot of today that is due and holds text.
+struct Reminder {
+    int slot = 0;
+    TDateTime slotStart = 0;
+    QString text; // never empty; blanks count as text
+    ReminderBeep beep = ReminderBeep::Warning;
+};
+
+// The reminder for the due slot among today's slot texts; none when its text
+// is empty.
+std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysSlots);
+
+// "Il est " + the time of day + ", à " + the slot's start + " -> " + its text,
+// both times in the locale's long time format.
+QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder);
