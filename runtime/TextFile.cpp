@@ -3,13 +3,17 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -65,6 +69,10 @@ TextFileReader::TextFileReader(const QString& path) : m_path(path), m_file(path)
         throwReadError(m_path, QStringLiteral("ce n'est pas un fichier ordinaire"));
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_path, m_file.errorString());
+    struct stat status {
+    };
+    if (::fstat(m_file.handle(), &status) == 0)
+        m_modifiedNs = ModifiedNs(status);
 }
 
 bool TextFileReader::fill()
@@ -80,6 +88,8 @@ bool TextFileReader::fill()
         throwReadError(m_path, m_file.errorString());
     m_pos = 0;
     m_size = got;
+    m_hash.addData(QByteArrayView(m_buffer.constData(), got));
+    m_bytesRead += got;
     if (got == 0) {
         m_eof = true;
         return false;
@@ -134,24 +144,68 @@ QByteArray TextFileReader::readRest()
     return rest;
 }
 
-AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_file(path)
+FileStamp TextFileReader::finish()
 {
-    // Never fall back to writing over the old file in place.
-    m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(m_file.errorString());
+    while (fill())
+        m_pos = m_size;
+    return {true, m_bytesRead, m_modifiedNs, m_hash.result()};
+}
+
+AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target(path)
+{
+    // A link is followed to the file it names, which is the one replaced.
+    QFileInfo target(path);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    if (target.isSymLink())
+        fail(systemReason(ELOOP));
+    m_target = target.filePath();
+    if (target.isDir())
+        fail(systemReason(EISDIR));
+    const QByteArray targetName = QFile::encodeName(m_target);
+    // A rename needs only the folder's permission: a file its owner made
+    // read-only is refused as a write over it would be.
+    if (target.exists() && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+        fail(systemReason(errno));
+
+    struct stat old {
+    };
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    const QDir folder = target.dir();
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QString temporary = folder.filePath(TemporaryNameFor(target.fileName()));
+        m_fd = ::open(QFile::encodeName(temporary).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_temporary = temporary;
+        else if (errno != EEXIST)
+            fail(systemReason(errno));
+    }
+    if (m_fd < 0)
+        fail(systemReason(EEXIST));
+    // The new file keeps the permission bits of the one it replaces.
+    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+        fail(systemReason(errno));
 }
 
 AtomicTextWriter::~AtomicTextWriter()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    discardTemporary();
+}
+
+void AtomicTextWriter::discardTemporary()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    m_temporary.clear();
 }
 
 void AtomicTextWriter::fail(const QString& reason)
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    discardTemporary();
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
                           .arg(displayName(m_path), reason));
 }
@@ -171,43 +225,94 @@ void AtomicTextWriter::writeLineEnd()
     m_buffer.append("\r\n", 2);
 }
 
-void AtomicTextWriter::commit()
+// Written by hand over the system's calls: QSaveFile cannot be told the name
+// of its temporary file, takes a short write (a full disk, a file size limit)
+// for a success and ignores the result of its own sync.
+FileStamp AtomicTextWriter::commit()
 {
-    if (!m_file.isOpen())
+    if (m_fd < 0)
         fail(QStringLiteral("fichier déjà fermé"));
-    // QSaveFile takes a short write (a full disk, a file size limit) for a
-    // success and would commit a truncated file: every byte is accounted for.
     const char* data = m_buffer.constData();
     qsizetype left = m_buffer.size();
     while (left > 0) {
-        const qint64 written = m_file.write(data, left);
-        if (written <= 0) {
-            const QString reason = m_file.error() != QFileDevice::NoError ? m_file.errorString()
-                                                                          : systemReason(ENOSPC);
-            fail(reason);
-        }
+        const ssize_t written = ::write(m_fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(systemReason(written < 0 ? errno : ENOSPC));
         data += written;
         left -= written;
     }
-    if (!m_file.flush())
-        fail(m_file.errorString());
-    // QSaveFile ignores the result of its own sync.
-    if (::fdatasync(m_file.handle()) != 0)
+    if (::fdatasync(m_fd) != 0)
         fail(systemReason(errno));
-    if (!m_file.commit())
-        fail(m_file.errorString());
+    struct stat status {
+    };
+    if (::fstat(m_fd, &status) != 0)
+        fail(systemReason(errno));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail(systemReason(errno));
+    if (::rename(QFile::encodeName(m_temporary).constData(),
+                 QFile::encodeName(m_target).constData()) != 0) {
+        fail(systemReason(errno));
+    }
+    m_temporary.clear();
 
     // The rename itself lives in the folder: sync it too. A file system that
     // cannot sync a folder (EINVAL) has nothing more to give.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        const int result = ::fsync(fd);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        const int result = ::fsync(folderFd);
         const int error = errno;
-        ::close(fd);
+        ::close(folderFd);
         if (result != 0 && error != EINVAL) {
             throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
                                   .arg(displayName(m_path), systemReason(error)));
         }
     }
+    return {true, qint64(m_buffer.size()), ModifiedNs(status), ContentHash(m_buffer)};
+}
+
+namespace
+{
+
+const QString TemporaryPrefix = QStringLiteral(".syncthing.");
+const QString TemporaryMark = QStringLiteral(".quotidor-");
+const QString TemporarySuffix = QStringLiteral(".tmp");
+constexpr int TemporaryRandomLength = 6;
+
+} // namespace
+
+QString TemporaryNameFor(const QString& fileName)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < TemporaryRandomLength; ++i)
+        random +=
+            QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return TemporaryPrefix + fileName + TemporaryMark + random + TemporarySuffix;
+}
+
+bool IsLeftoverTemporary(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.syncthing\\..+\\.quotidor-"
+                                                           "[A-Za-z0-9]{%1}\\.tmp$")
+                                                .arg(TemporaryRandomLength));
+    return pattern.match(fileName).hasMatch();
+}
+
+int RemoveLeftoverTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList candidates =
+        dir.entryList({TemporaryPrefix + u'*' + TemporarySuffix},
+                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString& name : candidates) {
+        if (IsLeftoverTemporary(name) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }

@@ -2,9 +2,11 @@
 
 #include "Boxes.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace
 {
@@ -15,7 +17,20 @@ constexpr qint64 UnreadableLockAgeMs = 10'000;
 
 } // namespace
 
-InstanceLock::InstanceLock() : m_lock(QDir::current().absoluteFilePath(InstanceLockFileName))
+QString InstanceLockPathFor(const QString& folder)
+{
+    QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        real = QFileInfo(folder).absoluteFilePath();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(real), QCryptographicHash::Sha256).toHex();
+    // Qt makes the runtime folder (private to the user) when it is missing.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime).filePath(
+        QStringLiteral("quotidor-%1.lock").arg(QString::fromLatin1(key.left(32))));
+}
+
+InstanceLock::InstanceLock() : m_path(InstanceLockPathFor(QDir::currentPath())), m_lock(m_path)
 {
     // The program holds the lock as long as it runs, so age alone never makes
     // it stale; Qt still takes over a lock whose process is gone (a number no
@@ -48,7 +63,7 @@ bool InstanceLock::takeOverUnreadableLock()
     QString application;
     if (m_lock.getLockInfo(&pid, &host, &application))
         return false;
-    const QFileInfo info(QDir::current().absoluteFilePath(InstanceLockFileName));
+    const QFileInfo info(m_path);
     if (info.lastModified().msecsTo(QDateTime::currentDateTime()) < UnreadableLockAgeMs)
         return false;
     return m_lock.removeStaleLockFile() && m_lock.tryLock(0);

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QLockFile>
+#include <QString>
 
 class Boxes;
 
 // The working folder belongs to one running program at a time: two on one
 // folder would each save their page over the other's. The claim is a lock
-// file in the folder, named like no day file and not like the settings file.
-inline constexpr auto InstanceLockFileName = "quotidor.lock";
+// file outside the folder, in the user's runtime folder ($XDG_RUNTIME_DIR),
+// so that a sync engine never carries it to another machine, where it would
+// mean nothing. Its name comes from the folder's real path: two names of one
+// folder (through a link) share one lock.
+QString InstanceLockPathFor(const QString& folder);
 
 class InstanceLock
 {
@@ -24,6 +28,7 @@ public:
 private:
     bool takeOverUnreadableLock();
 
+    QString m_path;
     QLockFile m_lock;
 };
 

@@ -5,8 +5,10 @@
 #include "SignalClose.h"
 #include "TForm1.h"
 #include "runtime/ErrorGuard.h"
+#include "runtime/TextFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 
 int main(int argc, char* argv[])
@@ -25,6 +27,8 @@ int main(int argc, char* argv[])
     InstanceLock lock;
     if (!ClaimWorkingFolder(lock, boxes))
         return 1;
+    // Only the holder of the folder may: another program could be writing one.
+    RemoveLeftoverTemporaries(QDir::currentPath());
     TForm1 Form1(boxes);
     boxes.setParent(&Form1);
     CloseOnTerminationSignals(Form1);

@@ -8,8 +8,11 @@
 #include "ScriptedBoxes.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,6 +50,24 @@ const LockCase Cases[] = {
     {"naming nobody, left long ago", Before::UnreadableOld, true},
     {"naming nobody, held by a running program", Before::UnreadableOldStillHeld, false},
     {"naming nobody, just created", Before::UnreadableJustCreated, false},
+};
+
+// The lock lives in the user's runtime folder: each test gets a private one,
+// which the lock holders it starts inherit.
+class PrivateRuntimeFolder
+{
+public:
+    PrivateRuntimeFolder() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~PrivateRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_previous); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
 };
 
 class InstanceLockTest : public ::testing::TestWithParam<LockCase>
@@ -93,31 +114,39 @@ protected:
             QProcess& holder = *processes.back();
             holder.kill();
             ASSERT_TRUE(holder.waitForFinished(10'000));
-            ASSERT_TRUE(folder.exists(InstanceLockFileName));
+            ASSERT_TRUE(QFile::exists(lockPath()));
             break;
         }
         case Before::NumberTakenByAnotherProgram: {
             // Any program but this one, running until its input closes.
             const QProcess& other = start("cat", {});
-            folder.write(InstanceLockFileName, QByteArray::number(other.processId()) +
-                                                   "\nquotidor\n" +
-                                                   QSysInfo::machineHostName().toUtf8() + "\n");
+            writeLock(QByteArray::number(other.processId()) + "\nquotidor\n" +
+                      QSysInfo::machineHostName().toUtf8() + "\n");
             break;
         }
         case Before::UnreadableOld:
-            folder.write(InstanceLockFileName, {});
-            AgeFiles(folder.path());
+            writeLock({});
+            AgeFiles(runtime.path());
             break;
         case Before::UnreadableOldStillHeld:
             startHolder("unreadable");
-            AgeFiles(folder.path());
+            AgeFiles(runtime.path());
             break;
         case Before::UnreadableJustCreated:
-            folder.write(InstanceLockFileName, {});
+            writeLock({});
             break;
         }
     }
 
+    QString lockPath() const { return InstanceLockPathFor(folder.path()); }
+    void writeLock(const QByteArray& bytes) const
+    {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    PrivateRuntimeFolder runtime;
     ScratchFolder folder;
     ScriptedBoxes boxes;
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -136,8 +165,12 @@ TEST_P(InstanceLockTest, ClaimsTheFolderUnlessARunningProgramHoldsIt)
 
     if (row.claimed) {
         EXPECT_TRUE(boxes.asked().empty());
-        EXPECT_EQ(folder.read(InstanceLockFileName).split('\n').value(0),
+        QFile held(lockPath());
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_EQ(held.readAll().split('\n').value(0),
                   QByteArray::number(QCoreApplication::applicationPid()));
+        // Nothing of the lock in the folder, which a sync engine would carry.
+        EXPECT_EQ(ChangesBetween(before, SnapshotOf(folder.path())), QStringList());
     } else {
         ASSERT_EQ(boxes.messages().size(), 1);
         EXPECT_TRUE(boxes.messages()[0].startsWith("Quotidor est déjà ouvert dans ce dossier."))
@@ -156,15 +189,32 @@ INSTANTIATE_TEST_SUITE_P(, InstanceLockTest, ::testing::ValuesIn(Cases), [](cons
 
 TEST(InstanceLockRelease, TheEndOfTheProgramGivesTheFolderBack)
 {
+    PrivateRuntimeFolder runtime;
     ScratchFolder folder;
+    const QString lockPath = InstanceLockPathFor(folder.path());
     {
         InstanceLock lock;
         ASSERT_TRUE(lock.claim());
-        ASSERT_TRUE(folder.exists(InstanceLockFileName));
+        ASSERT_TRUE(QFile::exists(lockPath));
     }
-    EXPECT_FALSE(folder.exists(InstanceLockFileName));
+    EXPECT_FALSE(QFile::exists(lockPath));
     InstanceLock next;
     EXPECT_TRUE(next.claim());
+}
+
+// One lock per real folder, in the runtime folder: a link to the folder
+// names the same lock, another folder another one.
+TEST(InstanceLockPlace, TheLockIsNamedAfterTheRealFolder)
+{
+    PrivateRuntimeFolder runtime;
+    ScratchFolder folder;
+    QTemporaryDir other;
+    const QString link = other.filePath("diary");
+    ASSERT_TRUE(QFile::link(folder.path(), link));
+    const QString lockPath = InstanceLockPathFor(folder.path());
+    EXPECT_EQ(QFileInfo(lockPath).absolutePath(), QFileInfo(runtime.path()).absoluteFilePath());
+    EXPECT_EQ(InstanceLockPathFor(link), lockPath);
+    EXPECT_NE(InstanceLockPathFor(other.path()), lockPath);
 }
 
 } // namespace

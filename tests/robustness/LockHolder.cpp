@@ -4,6 +4,8 @@
 #include "InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +21,8 @@ int main(int argc, char* argv[])
     if (std::strcmp(argv[1], "claim") == 0) {
         std::puts(lock.claim() ? "held" : "refused");
     } else if (std::strcmp(argv[1], "unreadable") == 0) {
-        const int fd = ::open(InstanceLockFileName, O_WRONLY | O_CREAT, 0644);
+        const QByteArray path = QFile::encodeName(InstanceLockPathFor(QDir::currentPath()));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
         std::puts(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? "held" : "refused");
     } else {
         return 2;

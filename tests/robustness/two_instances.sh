@@ -43,7 +43,9 @@ wait_for()
     done
 }
 
-lock_names() { [ -f "$work/quotidor.lock" ] && [ "$(head -n 1 "$work/quotidor.lock")" = "$1" ]; }
+# The lock lives in the runtime folder, never in the folder itself.
+lock_file() { ls "$XDG_RUNTIME_DIR"/quotidor-*.lock 2>/dev/null | head -n 1; }
+lock_names() { [ -n "$(lock_file)" ] && [ "$(head -n 1 "$(lock_file)")" = "$1" ]; }
 settings_written() { [ -s "$work/quotidor.ini" ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
@@ -98,7 +100,7 @@ kill -0 "$first" 2>/dev/null || fail "the first program is gone"
 # --- a program killed outright leaves a stale lock ---------------------------
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
-[ -f "$work/quotidor.lock" ] || fail "the killed program left no lock to test with"
+[ -n "$(lock_file)" ] || fail "the killed program left no lock to test with"
 start_offscreen
 third=$started
 wait_for lock_names "$third" || fail "the next start did not take over the stale lock"
@@ -109,5 +111,6 @@ wait_for gone "$third" || fail "the program did not close on SIGTERM"
 status=0
 wait "$third" || status=$?
 [ "$status" = 0 ] || fail "the program closed with $status"
-[ ! -e "$work/quotidor.lock" ] || fail "the lock outlived the program"
+[ -z "$(lock_file)" ] || fail "the lock outlived the program"
+[ ! -e "$work/quotidor.lock" ] || fail "a lock was made in the folder"
 echo "two instances: ok"

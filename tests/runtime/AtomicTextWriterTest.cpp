@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
@@ -171,6 +172,88 @@ TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
         EXPECT_EQ(bytesOf(target), oldPage);
         EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
     }
+}
+
+// While a write is under way its bytes are in a temporary file that Syncthing
+// leaves out of a sync and that the leftover cleaner knows; without commit()
+// it goes, with commit() it becomes the target.
+TEST_F(AtomicTextWriterTest, TheTemporaryFileHasANameSyncthingIgnores)
+{
+    {
+        AtomicTextWriter writer(target);
+        writer.write("new");
+        const QStringList during = folderContents();
+        ASSERT_EQ(during.size(), 2) << during.join(' ').toStdString();
+        const QString temporary = during[0] == "2024136.tx2" ? during[1] : during[0];
+        EXPECT_TRUE(temporary.startsWith(".syncthing.2024136.tx2.quotidor-"))
+            << temporary.toStdString();
+        EXPECT_TRUE(temporary.endsWith(".tmp")) << temporary.toStdString();
+        EXPECT_TRUE(IsLeftoverTemporary(temporary));
+        writer.commit();
+    }
+    EXPECT_EQ(bytesOf(target), "new");
+    EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
+}
+
+TEST_F(AtomicTextWriterTest, OnlyTheProgramsOwnLeftoversAreCleared)
+{
+    const QStringList ours = {TemporaryNameFor("2024136.tx2"), TemporaryNameFor("quotidor.ini"),
+                              ".syncthing.2024136.tx1.quotidor-a1B2c3.tmp"};
+    const QStringList others = {
+        "2024136.tx2",
+        ".syncthing.2024136.tx2.tmp",              // Syncthing's own, mid-pull
+        ".syncthing.2024136.tx2.quotidor-abc.tmp", // not the program's pattern
+        "2024136.tx2.quotidor-a1B2c3",             // not a temporary name
+        "2024136.sync-conflict-20241225-101500-quotidor.tx2",
+    };
+    for (const QString& name : ours + others) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    EXPECT_EQ(RemoveLeftoverTemporaries(folder.path()), ours.size());
+    QStringList expected = others;
+    expected.sort();
+    QStringList left = folderContents();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// What commit() reports is what a later look at the file finds, and a
+// rewrite with the same bytes is no change of content.
+TEST_F(AtomicTextWriterTest, CommitGivesTheStampOfTheFileWritten)
+{
+    const auto writeText = [this](const char* text) {
+        AtomicTextWriter writer(target);
+        writer.write(text);
+        return writer.commit();
+    };
+    const FileStamp first = writeText("page");
+    EXPECT_EQ(first, StampOf(target));
+    EXPECT_FALSE(LooksChanged(first, QuickStampOf(target)));
+    const FileStamp same = writeText("page");
+    EXPECT_TRUE(SameContent(first, same));
+    const FileStamp other = writeText("pagE");
+    EXPECT_FALSE(SameContent(first, other));
+    EXPECT_EQ(other.size, first.size);
+    EXPECT_TRUE(LooksChanged(first, QuickStampOf(target)));
+}
+
+TEST_F(AtomicTextWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString link = folder.filePath("20241.tx2");
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        AtomicTextWriter writer(link);
+        writer.write("through the link");
+        writer.commit();
+    }
+    EXPECT_EQ(bytesOf(target), "through the link");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat info {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 } // namespace

@@ -210,4 +210,19 @@ TEST_F(TextFileReaderTest, AFileThatCannotBeDeletedIsAnError)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// The stamp of a read covers every byte of the file, also those after the
+// lines that were read, so that a change there is seen too.
+TEST_F(TextFileReaderTest, TheStampOfAReadCoversTheWholeFile)
+{
+    const QString path = put("first\r\nsecond\r\nthird\r\n");
+    TextFileReader reader(path);
+    EXPECT_EQ(reader.readLine(), "first");
+    const FileStamp stamp = reader.finish();
+    EXPECT_EQ(stamp, StampOf(path));
+    EXPECT_EQ(stamp.size, 22);
+    put("first\r\nsecond\r\nthirD\r\n");
+    EXPECT_FALSE(SameContent(stamp, StampOf(path)));
+    EXPECT_EQ(StampOf(folder.filePath("absent.tx2")), FileStamp{});
+}
+
 } // namespace

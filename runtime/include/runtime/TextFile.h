@@ -1,7 +1,9 @@
 #pragma once
 
+#include "runtime/FileStamp.h"
+
+#include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 // Line-oriented text files in Windows-1252. Every failure throws EInOutError
@@ -30,6 +32,9 @@ public:
     QString readLine(qsizetype maxChars);
     // All that is left, line ends kept as they are in the file.
     QByteArray readRest();
+    // Reads what is left without keeping it and gives the stamp of the
+    // whole file as it was read.
+    FileStamp finish();
 
 private:
     QByteArray readRawLine(qsizetype maxBytes);
@@ -42,15 +47,25 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_size = 0;
     bool m_eof = false;
+    // Of every byte read so far, for the stamp.
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_bytesRead = 0;
+    qint64 m_modifiedNs = 0;
 };
 
 // Writes a whole file that replaces the old one in one step when commit()
 // succeeds, and leaves the old one untouched otherwise: a crash, a kill or a
 // full disk never leaves a part of the file. Without commit() nothing changes.
+//
+// The bytes go first to a temporary file beside the target, named
+// TemporaryNameFor(target): a name that Syncthing leaves out of its sync by
+// default and that no reader of pages takes for one. A kill leaves it behind;
+// RemoveLeftoverTemporaries() clears it at the next start.
 class AtomicTextWriter
 {
 public:
-    // Throws EInOutError when the temporary file cannot be created.
+    // Throws EInOutError when the target cannot be written (a folder, a file
+    // without write permission) or the temporary file cannot be created.
     explicit AtomicTextWriter(const QString& path);
     ~AtomicTextWriter();
     AtomicTextWriter(const AtomicTextWriter&) = delete;
@@ -61,14 +76,30 @@ public:
     // CR LF.
     void writeLineEnd();
     // Writes out, syncs the data, renames over the old file and syncs the
-    // folder. Throws EInOutError on any failure: the old file is unchanged,
-    // unless only the sync of the folder failed after the rename.
-    void commit();
+    // folder; gives the stamp of the file written. Throws EInOutError on any
+    // failure: the old file is unchanged, unless only the sync of the folder
+    // failed after the rename.
+    FileStamp commit();
 
 private:
     [[noreturn]] void fail(const QString& reason);
+    void discardTemporary();
 
     QString m_path;
-    QSaveFile m_file;
+    QString m_target;    // m_path with its symbolic links followed
+    QString m_temporary; // while it exists
+    int m_fd = -1;
     QByteArray m_buffer;
 };
+
+// The temporary file of an atomic write of the file named fileName, with
+// random letters that keep two writes apart:
+// ".syncthing.2024136.tx2.quotidor-Ab3xYz.tmp". Syncthing ignores the names
+// it gives its own temporary files, ".syncthing.*.tmp", in every folder.
+QString TemporaryNameFor(const QString& fileName);
+// True for a name TemporaryNameFor() gives, and only for those.
+bool IsLeftoverTemporary(const QString& fileName);
+// Deletes, in the folder, the temporary files that writes killed before their
+// end left behind. Only the program that holds the folder may call it; a file
+// that cannot be deleted stays. Gives the number deleted.
+int RemoveLeftoverTemporaries(const QString& folder);
