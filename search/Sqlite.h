@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Owners of a SQLite connection and of its prepared statements. The index
+// talks to libsqlite3 itself rather than through Qt SQL: it needs the result
+// codes (a corrupt file is rebuilt, a cache that cannot be written is left
+// for one in memory) and a way to stop a query that a newer one replaced,
+// which Qt SQL does not give.
+
+// A failed SQLite call, with its result code.
+class SqliteError : public std::runtime_error
+{
+public:
+    SqliteError(int code, const QString& message);
+    int code() const noexcept { return m_code; }
+    // The file cannot be written (full, read-only, gone, held by another
+    // program): a file of the cache is no use for now.
+    bool isUnwritable() const noexcept;
+    // A query stopped because it was no longer wanted.
+    bool isInterruption() const noexcept;
+
+private:
+    int m_code;
+};
+
+class SqliteDatabase
+{
+public:
+    // A database file, made when missing; the empty path opens one in memory.
+    // Throws SqliteError.
+    explicit SqliteDatabase(const QString& path);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Runs statements that give no rows. Throws SqliteError.
+    void exec(const char* sql);
+    // The one value of a query of one row and one column. Throws SqliteError.
+    QString value(const char* sql);
+
+    sqlite3* handle() const { return m_db; }
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class SqliteStatement
+{
+public:
+    // Throws SqliteError when the text is no valid statement.
+    SqliteStatement(SqliteDatabase& db, const char* sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Parameters are numbered from 1.
+    SqliteStatement& bind(int index, qint64 value);
+    SqliteStatement& bind(int index, const QString& value);
+    // True while a row is there to read; false once the statement is done.
+    // Throws SqliteError.
+    bool step();
+    // Ready to run again, with the same bound values unless bound anew.
+    void reset();
+
+    // Columns are numbered from 0.
+    qint64 integer(int column) const;
+    QString text(int column) const;
+
+private:
+    SqliteDatabase& m_db;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// Runs the statements between its start and commit() as one transaction;
+// rolled back when left without commit().
+class SqliteTransaction
+{
+public:
+    explicit SqliteTransaction(SqliteDatabase& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    void commit();
+
+private:
+    SqliteDatabase& m_db;
+    bool m_open = true;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+#include "search/SearchHit.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SqliteDatabase;
+class SqliteError;
+
+// The full-text index of the pages of one diary folder, kept in one SQLite
+// file outside it (or in memory). The files are the truth: the index only
+// says which pages hold which words, and whatever is wrong with it (missing,
+// damaged, of another version or of another folder) is answered by starting
+// it afresh. A cache that cannot be written is replaced by one in memory for
+// the rest of the run. No member throws.
+//
+// Used from one thread at a time.
+class PageIndex
+{
+public:
+    // Changed when the stored tables or their meaning change: an index of
+    // another version is started afresh.
+    static constexpr int Version = 1;
+
+    // folder: the diary. indexPath: the index file, empty for one in memory.
+    PageIndex(const QString& folder, const QString& indexPath);
+    ~PageIndex();
+    PageIndex(const PageIndex&) = delete;
+    PageIndex& operator=(const PageIndex&) = delete;
+
+    // Compares the folder with the index: the pages whose files were added,
+    // changed or removed since they were read become pending.
+    void beginUpdate();
+    // Reads up to maxPages pending pages into the index, in one transaction.
+    // False once none is pending.
+    bool updateSome(int maxPages);
+    // What the update under way has read, out of how many pages.
+    int updatedPages() const { return m_done; }
+    int pagesToUpdate() const { return static_cast<int>(m_pending.size()); }
+    // Both at once.
+    void update();
+
+    // Reads the page of that day again, as its files are now (after a save).
+    void updatePage(TDateTime day);
+
+    // The lines of the pages that hold all the words (as FullTextQuery reads
+    // them), newest day first, from at most maxPages pages. superseded, when
+    // given, is asked now and then during the query; once it says yes the
+    // query stops and gives nothing.
+    QList<SearchHit> find(const QString& words, int maxPages,
+                          const std::function<bool()>& superseded = {});
+
+    // Where the index is now: the file, or the empty text once in memory.
+    QString indexPath() const { return m_indexPath; }
+
+private:
+    // Stamps of a day's two files as found in the folder; empty for a file
+    // that is not there.
+    struct Stamps {
+        QString slotFile;
+        QString memoFile;
+        bool operator==(const Stamps&) const = default;
+    };
+    void open();
+    bool isUsable();
+    void createTables();
+    // After a failure of the index: a new file, or one in memory when the
+    // file cannot be written; then every page is read again.
+    void startAfresh(const SqliteError& failure);
+    QHash<qint64, Stamps> pagesInFolder() const;
+    QHash<qint64, Stamps> pagesInIndex();
+    void readPage(qint64 day, const Stamps& stamps);
+    void dropPage(qint64 day);
+    Stamps stampsOf(qint64 day) const;
+
+    QString m_folder;
+    QString m_indexPath;
+    std::unique_ptr<SqliteDatabase> m_db;
+    // The update under way: the days to read again, in this order.
+    QList<qint64> m_pending;
+    int m_done = 0;
+};

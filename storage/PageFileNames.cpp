@@ -1,0 +1,40 @@
+#include "storage/PageFileNames.h"
+
+#include "calendar/Calendar.h"
+
+namespace
+{
+
+constexpr qsizetype KeyMinLength = 5; // four digits of the year, one of the day
+constexpr qsizetype KeyMaxLength = 7;
+
+bool AllDigits(QStringView text)
+{
+    for (QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+} // namespace
+
+std::optional<PageFileName> ParsePageFileName(QStringView fileName)
+{
+    PageFileName page;
+    if (fileName.endsWith(u".tx1"))
+        page.isMemo = true;
+    else if (!fileName.endsWith(u".tx2"))
+        return std::nullopt;
+
+    const QStringView key = fileName.chopped(4);
+    if (key.size() < KeyMinLength || key.size() > KeyMaxLength || !AllDigits(key) ||
+        key.front() == u'0' || key.at(4) == u'0')
+        return std::nullopt;
+    const int year = key.left(4).toInt();
+    const int dayOfYear = key.mid(4).toInt();
+    if (dayOfYear > 365 + IsLeapYear(static_cast<std::uint16_t>(year)))
+        return std::nullopt;
+    page.day = EncodeDate(static_cast<std::uint16_t>(year), 1, 1) + (dayOfYear - 1);
+    return page;
+}

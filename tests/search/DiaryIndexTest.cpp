@@ -1,0 +1,65 @@
+// The index on its own thread: requests in the order they were made.
+#include "DiaryFixture.h"
+#include "QtPrinters.h"
+
+#include "search/DiaryIndex.h"
+
+#include <QSignalSpy>
+
+namespace
+{
+
+class DiaryIndexTest : public DiaryFixture
+{
+protected:
+    // The hits of the last answer, once the index has answered.
+    static QList<SearchHit> answer(DiaryIndex& index, const QString& words)
+    {
+        QSignalSpy spy(&index, &DiaryIndex::found);
+        index.find(words);
+        if (!spy.wait(30000))
+            ADD_FAILURE() << "no answer for " << words.toStdString();
+        return spy.isEmpty() ? QList<SearchHit>() : spy.last().at(1).value<QList<SearchHit>>();
+    }
+};
+
+TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
+{
+    for (int day = 1; day <= 450; ++day)
+        writeSlot(Day(2023, 1, 1) + day, 1, QStringLiteral("Marche"));
+    DiaryIndex index(diary.path(), indexPath());
+    QSignalSpy progress(&index, &DiaryIndex::progress);
+    index.refresh();
+    while (progress.isEmpty() || progress.last().at(0) != progress.last().at(1))
+        ASSERT_TRUE(progress.wait(30000));
+    EXPECT_EQ(progress.first(), (QList<QVariant>{0, 450}));
+    EXPECT_GT(progress.size(), 2);
+    EXPECT_EQ(progress.last(), (QList<QVariant>{450, 450}));
+    EXPECT_EQ(answer(index, QStringLiteral("marche")).size(), DiaryIndex::MaxDays);
+
+    // No look at the folder in between: the save alone tells the index.
+    writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+    index.pageSaved(Day(2024, 5, 15));
+    const QList<SearchHit> hits = answer(index, QStringLiteral("eleve"));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].day, Day(2024, 5, 15));
+    EXPECT_EQ(hits[0].slot, 3);
+}
+
+TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)
+{
+    writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+    DiaryIndex index(diary.path(), indexPath());
+    index.refresh();
+    QSignalSpy spy(&index, &DiaryIndex::found);
+    index.find(QStringLiteral("e"));
+    index.find(QStringLiteral("el"));
+    index.find(QStringLiteral("ele"));
+    ASSERT_TRUE(spy.wait(30000));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.first().at(0).toString(), QStringLiteral("ele"));
+    // Nothing else comes.
+    EXPECT_FALSE(spy.wait(200));
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// What a query finds: words and prefixes, case and accents, several words in
+// one page, the newest day first, the line and the place of each word.
+#include "DiaryFixture.h"
+#include "QtPrinters.h"
+
+#include "search/PageIndex.h"
+
+namespace
+{
+
+class PageIndexTest : public DiaryFixture
+{
+protected:
+    void SetUp() override
+    {
+        writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard, voir le CPE"));
+        writeSlot(Day(2024, 5, 15), 26, QStringLiteral("Café avec NOËL"));
+        writeMemo(Day(2024, 5, 15),
+                  QStringLiteral("Penser au pain\n\nRendez-vous chez l'ophtalmo à 18h"));
+        writeSlot(Day(2023, 1, 2), 1, QStringLiteral("Dentiste : détartrage"));
+        writeMemo(Day(2023, 1, 2), QStringLiteral("Mardi, réunion des élèves"));
+        writeSlot(Day(2025, 12, 31), 14, QStringLiteral("Dentiste Dr Müller"));
+    }
+};
+
+TEST_F(PageIndexTest, IgnoresCaseAndAccentsOnWholeWordsAndPrefixes)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    struct Row {
+        const char* name;
+        const char* words;
+        QStringList hits;
+    };
+    const QString eleve = QStringLiteral("2024-05-15 08:00 [Élève] en retard, voir le CPE");
+    const QString eleves = QStringLiteral("2023-01-02 notes 0 Mardi, réunion des [élèves]");
+    const Row rows[] = {
+        {"without accents", "eleve", {eleve, eleves}},
+        {"in capitals", "ELEVE", {eleve, eleves}},
+        {"accents typed", "élève", {eleve, eleves}},
+        {"capitals with accents", "ÉLÈVES", {eleves}},
+        {"a prefix", "él", {eleve, eleves}},
+        {"a word in capitals found in lower case",
+         "noel",
+         {QStringLiteral("2024-05-15 19:30 Café avec [NOËL]")}},
+        {"a letter in another alphabet's form",
+         "muller",
+         {QStringLiteral("2025-12-31 13:30 Dentiste Dr [Müller]")}},
+        {"inside a word is not a word", "lève", {}},
+        {"longer than the word", "elevess", {}},
+        {"a word after an apostrophe",
+         "ophtalmo",
+         {QStringLiteral("2024-05-15 notes 2 Rendez-vous chez l'[ophtalmo] à 18h")}},
+        {"a word joined by a hyphen, as typed",
+         "rendez-vous",
+         {QStringLiteral("2024-05-15 notes 2 [Rendez-vous] chez l'ophtalmo à 18h")}},
+        {"part of a joined word",
+         "vous",
+         {QStringLiteral("2024-05-15 notes 2 Rendez-[vous] chez l'ophtalmo à 18h")}},
+        {"a word in no page", "piscine", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
+    }
+}
+
+TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    struct Row {
+        const char* name;
+        const char* words;
+        QStringList hits;
+    };
+    const Row rows[] = {
+        {"one word, every page, newest first",
+         "dentiste",
+         {QStringLiteral("2025-12-31 13:30 [Dentiste] Dr Müller"),
+          QStringLiteral("2023-01-02 07:00 [Dentiste] : détartrage")}},
+        {"two words in two lines of one page: both lines",
+         "dentiste  reunion",
+         {QStringLiteral("2023-01-02 07:00 [Dentiste] : détartrage"),
+          QStringLiteral("2023-01-02 notes 0 Mardi, [réunion] des élèves")}},
+        {"in any order",
+         "REUNION dent",
+         {QStringLiteral("2023-01-02 07:00 [Dentiste] : détartrage"),
+          QStringLiteral("2023-01-02 notes 0 Mardi, [réunion] des élèves")}},
+        {"two words in one line",
+         "cafe noel",
+         {QStringLiteral("2024-05-15 19:30 [Café] avec [NOËL]")}},
+        {"one of the words in another page only", "dentiste noel", {}},
+        {"the same word twice",
+         "pain pain",
+         {QStringLiteral("2024-05-15 notes 0 Penser au [pain]")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
+    }
+}
+
+TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
+{
+    writeSlot(Day(2022, 3, 1), 2, QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const QString page = QStringLiteral("2022-03-01 07:30 ");
+    struct Row {
+        const char* name;
+        const char* words;
+        QStringList hits;
+    };
+    const Row rows[] = {
+        {"a query keyword", "NOT", {page + "Ne pas oublier: [NOT] OR AND NEAR \"guillemets\""}},
+        {"keywords only", "OR AND", {page + "Ne pas oublier: NOT [OR] [AND] NEAR \"guillemets\""}},
+        {"quotes around a word",
+         "\"guillemets\"",
+         {page + "Ne pas oublier: NOT OR AND NEAR \"[guillemets]\""}},
+        {"a column name", "body:oublier", {}}, // "body" is in no page
+        {"a star and a minus",
+         "-oubli*",
+         {page + "Ne pas [oublier]: NOT OR AND NEAR \"guillemets\""}},
+        {"punctuation alone", "\" * - : ( )", {}},
+        {"blanks only", " \t ", {}},
+        {"nothing", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
+    }
+}
+
+TEST_F(PageIndexTest, SavedPageIsFoundAtOnceAndAnEmptiedOneIsGone)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+
+    writeSlot(Day(2024, 5, 16), 5, QStringLiteral("Piscine avec Zoé"));
+    index.updatePage(Day(2024, 5, 16));
+    EXPECT_EQ(found(index, "zoe"), QStringList{"2024-05-16 09:00 Piscine avec [Zoé]"});
+
+    writeSlot(Day(2024, 5, 16), 5, QStringLiteral("Piscine annulée"));
+    index.updatePage(Day(2024, 5, 16));
+    EXPECT_EQ(found(index, "zoe"), QStringList());
+    EXPECT_EQ(found(index, "annulee"), QStringList{"2024-05-16 09:00 Piscine [annulée]"});
+
+    // An emptied page loses its files at the save.
+    removePage(Day(2024, 5, 15));
+    index.updatePage(Day(2024, 5, 15));
+    EXPECT_EQ(found(index, "cafe"), QStringList());
+}
+
+TEST_F(PageIndexTest, UpdateFollowsPagesChangedAddedAndDeletedOnDisk)
+{
+    {
+        PageIndex index(diary.path(), indexPath());
+        index.update();
+        EXPECT_EQ(found(index, "detartrage").size(), 1);
+    }
+    // From outside, the program not running (a synced folder).
+    removePage(Day(2023, 1, 2));
+    writeMemo(Day(2024, 5, 15), QStringLiteral("Acheter du pain"));
+    writeSlot(Day(1999, 7, 14), 1, QStringLiteral("Défilé"));
+
+    PageIndex index(diary.path(), indexPath());
+    index.beginUpdate();
+    EXPECT_EQ(index.pagesToUpdate(), 3);
+    while (index.updateSome(1)) {
+    }
+    EXPECT_EQ(index.updatedPages(), 3);
+    EXPECT_EQ(found(index, "detartrage"), QStringList());
+    EXPECT_EQ(found(index, "eleves"), QStringList());
+    EXPECT_EQ(found(index, "ophtalmo"), QStringList());
+    EXPECT_EQ(found(index, "acheter"), QStringList{"2024-05-15 notes 0 [Acheter] du pain"});
+    EXPECT_EQ(found(index, "defile"), QStringList{"1999-07-14 07:00 [Défilé]"});
+
+    // Nothing changed since: nothing to read.
+    index.beginUpdate();
+    EXPECT_EQ(index.pagesToUpdate(), 0);
+}
+
+TEST_F(PageIndexTest, OnlyPageFilesAreReadAndABadOneStopsNothing)
+{
+    writeBytes("2024137.sync-conflict-20240516-101010-ABCDEFG.tx2", "Conflit\r\n");
+    writeBytes(".2024138.tx2.Ab12Cd", "Temporaire\r\n");
+    writeBytes("02024.tx2", "Zéro\r\n");
+    writeBytes("quotidor.ini", "Fichier\r\n");
+    writeBytes("2023366.tx2", "Jour 366 d'une année de 365\r\n");
+    // Over the size a slot file may have: refused by the reader.
+    writeBytes("2024140.tx2", QByteArray(5 * 1024 * 1024, 'a') + " Immense\r\n");
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    for (const char* word : {"conflit", "temporaire", "zero", "fichier", "jour", "immense"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(found(index, word), QStringList());
+    }
+    EXPECT_EQ(found(index, "cafe").size(), 1);
+}
+
+TEST_F(PageIndexTest, AHitTellsTheSlotOrTheNotesLineAndWhereTheWordsAre)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const QList<SearchHit> hits = index.find(QStringLiteral("rendez ophtalmo"), 10);
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].day, Day(2024, 5, 15));
+    EXPECT_EQ(hits[0].slot, 0);
+    EXPECT_EQ(hits[0].memoLine, 2);
+    EXPECT_EQ(hits[0].text, QStringLiteral("Rendez-vous chez l'ophtalmo à 18h"));
+    const QList<SearchHit::Mark> marks{{0, 6}, {19, 8}};
+    EXPECT_EQ(hits[0].marks, marks);
+}
+
+TEST_F(PageIndexTest, AtMostTheLatestDaysAsked)
+{
+    for (int day = 1; day <= 5; ++day)
+        writeSlot(Day(2020, 2, day), 1, QStringLiteral("Yoga"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const QList<SearchHit> hits = index.find(QStringLiteral("yoga"), 3);
+    ASSERT_EQ(hits.size(), 3);
+    EXPECT_EQ(hits[0].day, Day(2020, 2, 5));
+    EXPECT_EQ(hits[2].day, Day(2020, 2, 3));
+}
+
+} // namespace

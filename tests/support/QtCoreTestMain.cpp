@@ -1,0 +1,11 @@
+// GoogleTest inside a QCoreApplication, for tests of libraries without
+// widgets that need an event loop (signals from another thread).
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
