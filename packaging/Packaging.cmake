@@ -2,7 +2,11 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quotidor)
 set(CPACK_PACKAGE_VENDOR "Quotidor")
-set(CPACK_PACKAGE_CONTACT "Quotidor <maintainers@users.noreply.c-seed-af4ad1bc.example>")
+# The project has no public home yet: the contact is a neutral address of the
+# project's own that reaches nobody outside this machine (.localhost), to be
+# replaced by the real one when there is one.
+set(CPACK_PACKAGE_CONTACT "Quotidor <quotidor@quotidor.localhost>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quotidor.localhost/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "agenda quotidien en forme de journal ouvert")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quotidor montre un jour à la fois, comme la page d'un agenda ouvert :\n\
@@ -15,9 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; what it loads at
-# run time is named here: Qt's X11 platform plugin, and the fonts that stand in
-# for Arial and Arial Narrow with the same metrics.
+# run time is named here: Qt's X11 platform plugin, the fonts that stand in
+# for Arial and Arial Narrow with the same metrics, and Qt's French texts (its
+# own buttons and the colour dialog would speak English without them).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, sound-theme-freedesktop")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` into a staging folder: the program, the launcher as the
-# menu entry's command, a valid desktop entry and AppStream data, the icons of
-# the hicolor theme and the help page; the installed launcher finds that help.
+# `cmake --install` into a staging folder: the program out of the PATH, the
+# launcher as the command and the menu entry's, a valid desktop entry and
+# AppStream data, the icons of the hicolor theme, the manual pages and the help
+# page; the installed launcher finds the program and that help.
 # Usage: install.sh BUILD_FOLDER
 set -euo pipefail
 build="$(readlink -f "$1")"
@@ -16,10 +17,10 @@ problem()
 
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
 usr="$tmp/root/usr"
-app=fr.quotidor.Quotidor
+app=fr.quotidor.quotidor
 
-[ -x "$usr/bin/quotidor" ] || problem "the program is not installed"
-[ -x "$usr/bin/quotidor-launcher" ] || problem "the launcher is not installed"
+[ -x "$usr/libexec/quotidor/quotidor" ] || problem "the program is not installed in libexec/quotidor"
+[ -x "$usr/bin/quotidor" ] || problem "the launcher is not installed as bin/quotidor"
 
 desktop="$usr/share/applications/$app.desktop"
 if [ -f "$desktop" ]; then
@@ -34,16 +35,32 @@ fi
 
 metainfo="$usr/share/metainfo/$app.metainfo.xml"
 if [ -f "$metainfo" ]; then
-    appstreamcli validate --no-net "$metainfo" || problem "appstreamcli refuses the metainfo"
+    appstreamcli validate --pedantic --no-net "$metainfo" || problem "appstreamcli refuses the metainfo"
+    grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
+        problem "the AppStream data does not launch $app.desktop"
     appstreamcli validate-tree --no-net "$tmp/root" || problem "appstreamcli refuses the installed tree"
 else
     problem "no AppStream metainfo at share/metainfo/$app.metainfo.xml"
 fi
 
-for size in 32 64 128; do
+for size in 16 24 32 48 64 128 256; do
     png="$usr/share/icons/hicolor/${size}x$size/apps/$app.png"
     file "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || problem "no ${size}x$size PNG icon"
 done
+svg="$usr/share/icons/hicolor/scalable/apps/$app.svg"
+file "$svg" 2>/dev/null | grep -q "SVG Scalable Vector Graphics" || problem "no scalable SVG icon"
+
+# The manual pages: troff that man reads without a warning, French and English.
+for page in "$usr/share/man/man1/quotidor.1.gz" "$usr/share/man/fr/man1/quotidor.1.gz"; do
+    if [ -f "$page" ]; then
+        warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+        [ -z "$warnings" ] || problem "man warns about $page: $warnings"
+    else
+        problem "no manual page $page"
+    fi
+done
+LC_ALL=C.UTF-8 man -E UTF-8 -l "$usr/share/man/fr/man1/quotidor.1.gz" 2>/dev/null | grep -q "agenda quotidien" ||
+    problem "the French manual page is not French"
 
 source_root="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
 for name in 19001.tx1 19001.tx2; do
@@ -54,8 +71,14 @@ done
 # The installed launcher, run with a stand-in program, places the installed help.
 printf '#!/bin/sh\npwd >"%s/started-in"\n' "$tmp" >"$tmp/program"
 chmod +x "$tmp/program"
-HOME="$tmp/home" XDG_DATA_DIRS="$tmp/nothing" "$usr/bin/quotidor-launcher" "$tmp/program"
+HOME="$tmp/home" XDG_DATA_DIRS="$tmp/nothing" "$usr/bin/quotidor" "$tmp/program"
 [ "$(cat "$tmp/started-in")" = "$tmp/home/Quotidor" ] || problem "the installed launcher did not start in ~/Quotidor"
 cmp -s "$usr/share/quotidor/19001.tx1" "$tmp/home/Quotidor/19001.tx1" ||
     problem "the installed launcher did not place the help page"
+# Without an argument it starts the program of its own prefix.
+cp "$tmp/program" "$usr/libexec/quotidor/quotidor"
+rm -f "$tmp/started-in"
+HOME="$tmp/home" "$usr/bin/quotidor"
+[ "$(cat "$tmp/started-in" 2>/dev/null)" = "$tmp/home/Quotidor" ] ||
+    problem "bin/quotidor did not start libexec/quotidor/quotidor in ~/Quotidor"
 exit "$status"

@@ -93,14 +93,15 @@ folder_from_environment()
     [ ! -e "$HOME/Quotidor" ] || fail "~/Quotidor was made although QUOTIDOR_HOME names another folder"
 }
 
-# Installed: bin/quotidor-launcher beside bin/quotidor, the help in share/quotidor.
+# Installed: the launcher as bin/quotidor, the program in libexec/quotidor, the
+# help in share/quotidor.
 installed_layout()
 {
-    mkdir -p prefix/bin prefix/share/quotidor
-    cp "$launcher" prefix/bin/quotidor-launcher
+    mkdir -p prefix/bin prefix/libexec/quotidor prefix/share/quotidor
+    cp "$launcher" prefix/bin/quotidor
     cp "$help/19001.tx1" "$help/19001.tx2" prefix/share/quotidor/
-    make_program prefix/bin/quotidor
-    ln -s "$tmp/row/prefix/bin/quotidor-launcher" menu-entry
+    make_program prefix/libexec/quotidor/quotidor
+    ln -s "$tmp/row/prefix/bin/quotidor" menu-entry
     ./menu-entry
     started_in "$HOME/Quotidor"
     [ "$(sed -n 2p "$tmp/row/started-in")" = 0 ] || fail "the program got arguments"
@@ -123,7 +124,21 @@ row "a new home gets its folder and the help page" new_home
 row "the user's own help files are kept" users_copy_kept
 row "a missing help file is placed beside the user's other one" one_file_missing
 row "QUOTIDOR_HOME names the folder" folder_from_environment
-row "installed, it starts the program beside it with the help of the prefix" installed_layout
+# Never the quotidor on the PATH, which would be the launcher itself.
+program_missing()
+{
+    mkdir -p prefix/bin fake-path
+    cp "$launcher" prefix/bin/quotidor
+    make_program fake-path/quotidor
+    local status=0
+    PATH="$tmp/row/fake-path:$PATH" prefix/bin/quotidor 2>"$tmp/row/errors" || status=$?
+    [ "$status" -ne 0 ] || fail "the launcher succeeded without its program"
+    [ ! -e "$tmp/row/started-in" ] || fail "the launcher started the quotidor on the PATH"
+    grep -q "introuvable" "$tmp/row/errors" || fail "no French message: $(cat "$tmp/row/errors")"
+}
+
+row "installed, it starts the program of its prefix with the help of the prefix" installed_layout
+row "without its program it says so and starts nothing else" program_missing
 row "without a shipped help page the program still starts" no_help_shipped
 
 [ ${#failed[@]} -eq 0 ] || {
