@@ -92,8 +92,8 @@ F1 : cette page d'aide
 F2 : couleur au hasard
 Haut : case au-dessus
 Bas, Entrée : case dessous
-Flèche droite : jour suivant
-Flèche gauche : jour d'avant
+Flèche bleue droite : J +
+Flèche bleue gauche : J -
 Aujourd'hui : ce jour-ci
 Clic sur le jour : une date
 Date : aller à une date

@@ -2,6 +2,7 @@
 
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
+#include "runtime/SystemReasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -33,11 +33,6 @@ QString displayName(const QString& path)
         QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(displayName(path), reason));
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 } // namespace
 
 bool FileExists(const QString& path)
@@ -54,7 +49,7 @@ void DeleteFileOrThrow(const QString& path)
     QFile file(path);
     if (!file.remove()) {
         throw EInOutError(QStringLiteral("Impossible de supprimer le fichier « %1 » : %2")
-                              .arg(displayName(path), file.errorString()));
+                              .arg(displayName(path), FrenchReasonOf(file.errorString())));
     }
 }
 
@@ -62,13 +57,13 @@ TextFileReader::TextFileReader(const QString& path) : m_path(path), m_file(path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        throwReadError(m_path, systemReason(EISDIR));
+        throwReadError(m_path, FrenchSystemReason(EISDIR));
     // A pipe would hold the open until someone writes to it, and a device
     // such as /dev/zero never ends: only a plain file is read.
     if (info.exists() && !info.isFile())
         throwReadError(m_path, QStringLiteral("ce n'est pas un fichier ordinaire"));
     if (!m_file.open(QIODevice::ReadOnly))
-        throwReadError(m_path, m_file.errorString());
+        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
     struct stat status {
     };
     if (::fstat(m_file.handle(), &status) == 0)
@@ -85,7 +80,7 @@ bool TextFileReader::fill()
         m_buffer.resize(chunkSize);
     const qint64 got = m_file.read(m_buffer.data(), chunkSize);
     if (got < 0)
-        throwReadError(m_path, m_file.errorString());
+        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
     m_pos = 0;
     m_size = got;
     m_hash.addData(QByteArrayView(m_buffer.constData(), got));
@@ -158,15 +153,15 @@ AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
         target.setFile(target.symLinkTarget());
     if (target.isSymLink())
-        fail(systemReason(ELOOP));
+        fail(FrenchSystemReason(ELOOP));
     m_target = target.filePath();
     if (target.isDir())
-        fail(systemReason(EISDIR));
+        fail(FrenchSystemReason(EISDIR));
     const QByteArray targetName = QFile::encodeName(m_target);
     // A rename needs only the folder's permission: a file its owner made
     // read-only is refused as a write over it would be.
     if (target.exists() && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
 
     struct stat old {
     };
@@ -179,13 +174,13 @@ AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target
         if (m_fd >= 0)
             m_temporary = temporary;
         else if (errno != EEXIST)
-            fail(systemReason(errno));
+            fail(FrenchSystemReason(errno));
     }
     if (m_fd < 0)
-        fail(systemReason(EEXIST));
+        fail(FrenchSystemReason(EEXIST));
     // The new file keeps the permission bits of the one it replaces.
     if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
 }
 
 AtomicTextWriter::~AtomicTextWriter()
@@ -239,23 +234,23 @@ FileStamp AtomicTextWriter::commit()
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            fail(systemReason(written < 0 ? errno : ENOSPC));
+            fail(FrenchSystemReason(written < 0 ? errno : ENOSPC));
         data += written;
         left -= written;
     }
     if (::fdatasync(m_fd) != 0)
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
     struct stat status {
     };
     if (::fstat(m_fd, &status) != 0)
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
     if (::rename(QFile::encodeName(m_temporary).constData(),
                  QFile::encodeName(m_target).constData()) != 0) {
-        fail(systemReason(errno));
+        fail(FrenchSystemReason(errno));
     }
     m_temporary.clear();
 
@@ -269,7 +264,7 @@ FileStamp AtomicTextWriter::commit()
         ::close(folderFd);
         if (result != 0 && error != EINVAL) {
             throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                                  .arg(displayName(m_path), systemReason(error)));
+                                  .arg(displayName(m_path), FrenchSystemReason(error)));
         }
     }
     return {true, qint64(m_buffer.size()), ModifiedNs(status), ContentHash(m_buffer)};

@@ -126,7 +126,7 @@ TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
                 return 1;
             } catch (const EInOutError& error) {
                 return error.message() == QString::fromUtf8("Impossible d'écrire le fichier "
-                                                            "« 2024136.tx2 » : File too large")
+                                                            "« 2024136.tx2 » : fichier trop grand")
                            ? 0
                            : 3;
             }
@@ -161,8 +161,8 @@ TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
                 writer.commit();
                 return 1;
             } catch (const EInOutError& error) {
-                return error.message().startsWith(
-                           QString::fromUtf8("Impossible d'écrire le fichier « 2024136.tx2 » : "))
+                return error.message() == QString::fromUtf8("Impossible d'écrire le fichier "
+                                                            "« 2024136.tx2 » : permission refusée")
                            ? 0
                            : 3;
             }

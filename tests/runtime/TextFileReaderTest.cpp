@@ -125,8 +125,8 @@ TEST_F(TextFileReaderTest, OpenFailuresNameTheFileAndTheReason)
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("20243.tx2")).constData(), 0644), 0);
     const char* notPlain = "ce n'est pas un fichier ordinaire";
     const Row rows[] = {
-        {"missing file", folder.filePath("2024136.tx2"), "No such file or directory"},
-        {"a folder", folder.filePath("20241.tx2"), "Is a directory"},
+        {"missing file", folder.filePath("2024136.tx2"), "aucun fichier ou dossier de ce nom"},
+        {"a folder", folder.filePath("20241.tx2"), "c'est un dossier"},
         // Read, it would never end.
         {"a link to an endless device", folder.filePath("20242.tx2"), notPlain},
         // Opened, it would wait for a writer for ever.
@@ -158,7 +158,7 @@ TEST_F(TextFileReaderTest, AnUnreadableFileIsAnError)
             return 1;
         } catch (const EInOutError& error) {
             return error.message() ==
-                           "Impossible de lire le fichier « 2024136.tx2 » : Permission denied"
+                           "Impossible de lire le fichier « 2024136.tx2 » : permission refusée"
                        ? 0
                        : 3;
         }
@@ -200,7 +200,7 @@ TEST_F(TextFileReaderTest, AFileThatCannotBeDeletedIsAnError)
             return 1;
         } catch (const EInOutError& error) {
             return error.message() ==
-                           "Impossible de supprimer le fichier « 20241.tx1 » : Permission denied"
+                           "Impossible de supprimer le fichier « 20241.tx1 » : permission refusée"
                        ? 0
                        : 3;
         }
