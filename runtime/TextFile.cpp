@@ -3,6 +3,7 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/SystemReasons.h"
+#include "runtime/WorkingFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,16 +36,46 @@ QString displayName(const QString& path)
         QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(displayName(path), reason));
 }
 
+bool IsSymLink(const QByteArray& name)
+{
+    struct stat status {
+    };
+    return ::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Why a link in the place of a file leads nowhere, or nothing when it leads
+// to something: ENOENT for a missing target, ELOOP for a loop.
+std::optional<QString> BrokenLinkReason(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (!IsSymLink(name))
+        return std::nullopt;
+    char* resolved = ::realpath(name.constData(), nullptr);
+    const int error = errno;
+    if (resolved) {
+        std::free(resolved);
+        return std::nullopt;
+    }
+    if (error == ELOOP)
+        return QStringLiteral("c'est un lien symbolique qui forme une boucle");
+    return QStringLiteral("c'est un lien symbolique vers « %1 », qui n'existe pas")
+        .arg(QFileInfo(path).symLinkTarget());
+}
+
+const QString NotPlainFile = QStringLiteral("ce n'est pas un fichier ordinaire");
+
 } // namespace
 
 bool FileExists(const QString& path)
 {
+    RejoinWorkingFolder();
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
 }
 
 void DeleteFileOrThrow(const QString& path)
 {
+    RejoinWorkingFolder();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return;
@@ -53,21 +86,46 @@ void DeleteFileOrThrow(const QString& path)
     }
 }
 
-TextFileReader::TextFileReader(const QString& path) : m_path(path), m_file(path)
+TextFileReader::TextFileReader(const QString& path) : m_path(path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throwReadError(m_path, FrenchSystemReason(EISDIR));
-    // A pipe would hold the open until someone writes to it, and a device
-    // such as /dev/zero never ends: only a plain file is read.
-    if (info.exists() && !info.isFile())
-        throwReadError(m_path, QStringLiteral("ce n'est pas un fichier ordinaire"));
-    if (!m_file.open(QIODevice::ReadOnly))
-        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
+    RejoinWorkingFolder();
+    // Only a plain file is read: a named pipe would hold a blocking open until
+    // someone writes to it, and a device such as /dev/zero never ends. The
+    // kind is taken from the file once it is open, never from its name
+    // before, which may stand for another file by the time it is opened; the
+    // open itself does not wait. QFile opens by name only and would block on
+    // a pipe, so the opening is done here and the open file handed to it.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (const std::optional<QString> reason = BrokenLinkReason(path))
+            throwReadError(m_path, *reason);
+        if (error == ENOENT) {
+            throw EFileNotFound(QStringLiteral("Impossible de lire le fichier « %1 » : %2")
+                                    .arg(displayName(path), FrenchSystemReason(error)));
+        }
+        throwReadError(m_path, FrenchSystemReason(error));
+    }
     struct stat status {
     };
-    if (::fstat(m_file.handle(), &status) == 0)
-        m_modifiedNs = ModifiedNs(status);
+    const bool statusKnown = ::fstat(fd, &status) == 0;
+    const int statusError = errno;
+    if (!statusKnown || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        if (!statusKnown)
+            throwReadError(m_path, FrenchSystemReason(statusError));
+        throwReadError(m_path, S_ISDIR(status.st_mode) ? FrenchSystemReason(EISDIR) : NotPlainFile);
+    }
+    m_fileSize = status.st_size;
+    m_modifiedNs = ModifiedNs(status);
+    // Reads of a plain file never wait anyway; the flag goes for clarity.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_file.setFileName(path);
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
+    }
 }
 
 bool TextFileReader::fill()
@@ -148,7 +206,15 @@ FileStamp TextFileReader::finish()
 
 AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target(path)
 {
-    // A link is followed to the file it names, which is the one replaced.
+    RejoinWorkingFolder();
+    // A link is followed to the file it names, which is the one replaced. A
+    // link that leads nowhere is refused: following it would create its
+    // missing target, wherever that points. Neither is a file put in the
+    // place of a pipe or a device.
+    if (const std::optional<QString> reason = BrokenLinkReason(path))
+        fail(*reason);
+    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir())
+        fail(NotPlainFile);
     QFileInfo target(path);
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
         target.setFile(target.symLinkTarget());

@@ -69,14 +69,13 @@ QString MemoFileName(TDateTime date)
 
 SlotTexts ReadSlotFile(const QString& path)
 {
-    // Checked before reading so that a huge file is never loaded. A file
-    // that grows in between, or one whose size the system does not tell,
-    // still never gives more than the bound: no line is kept past what is
-    // left of it.
-    const qint64 sizeBefore = QFileInfo(path).size();
-    if (sizeBefore > SlotFileMaxBytes)
-        throw SlotFileTooLarge(QStringLiteral("de lire"), path, sizeBefore);
+    // The size of the opened file is checked before reading, so that a huge
+    // file is never loaded. A file that grows in between, or one whose size
+    // the system does not tell, still never gives more than the bound: no
+    // line is kept past what is left of it.
     TextFileReader reader(path);
+    if (reader.size() > SlotFileMaxBytes)
+        throw SlotFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     SlotTexts texts;
     qint64 left = SlotFileMaxBytes;
     for (QString& slot : texts) {
@@ -114,10 +113,9 @@ QString ReadMemoFile(const QString& path)
 {
     // Checked before reading so that a huge file is never loaded, and again
     // after, in case it grew in between.
-    const qint64 sizeBefore = QFileInfo(path).size();
-    if (sizeBefore > MemoFileMaxBytes)
-        throw MemoFileTooLarge(QStringLiteral("de lire"), path, sizeBefore);
     TextFileReader reader(path);
+    if (reader.size() > MemoFileMaxBytes)
+        throw MemoFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     const QByteArray bytes = reader.readRest();
     if (bytes.size() > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("de lire"), path, bytes.size());

@@ -29,3 +29,11 @@ class EInOutError : public EPlatformError
 public:
     using EPlatformError::EPlatformError;
 };
+
+// A file that is not there when it is opened (and no link stands in its
+// name): a caller to whom a missing file is no error tells it from the others.
+class EFileNotFound : public EInOutError
+{
+public:
+    using EInOutError::EInOutError;
+};

@@ -5,10 +5,16 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
 
 // Line-oriented text files in Windows-1252. Every failure throws EInOutError
 // with the file's name and the system's reason; the file is closed when an
 // error leaves.
+//
+// A symbolic link in the place of a file is followed when it leads to a plain
+// file, wherever that lies: the user put it there. A link that leads nowhere
+// (its target missing, or a loop of links) is an error both ways, so that a
+// save never creates a file at the far end of a link.
 
 bool FileExists(const QString& path);
 
@@ -20,8 +26,13 @@ void DeleteFileOrThrow(const QString& path);
 class TextFileReader
 {
 public:
-    // Throws EInOutError when the file cannot be opened.
+    // Throws EFileNotFound when there is nothing by that name, EInOutError
+    // when it cannot be opened or is not a plain file (a folder, a named
+    // pipe, a device). Never blocks.
     explicit TextFileReader(const QString& path);
+
+    // The size of the opened file when it was opened.
+    qint64 size() const { return m_fileSize; }
 
     // True once every byte has been read.
     bool atEnd() const;
@@ -46,6 +57,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qsizetype m_size = 0;
+    qint64 m_fileSize = 0;
     bool m_eof = false;
     // Of every byte read so far, for the stamp.
     QCryptographicHash m_hash{QCryptographicHash::Sha256};

@@ -33,7 +33,9 @@ inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 
 // Line n to slot n; missing lines read empty, lines after the 26th are not
 // read at all. CR LF, a lone LF and a lone CR all end a line. Throws
-// EInOutError for a file over SlotFileMaxBytes.
+// EInOutError for a file over SlotFileMaxBytes, EFileNotFound when there is
+// no file by that name (so a file that goes between a look and the read is
+// seen as gone, not as broken).
 SlotTexts ReadSlotFile(const QString& path);
 // Exactly 26 lines, each ended by CR LF. A line break inside a slot is
 // written as a blank, so that no slot can shift the ones after it. Throws
@@ -53,7 +55,8 @@ void WriteSlotFile(const QString& path, const SlotTexts& texts);
 // into memory. No typed notes come near this size.
 inline constexpr qint64 MemoFileMaxBytes = 16 * 1024 * 1024;
 
-// The memo text with "\n" line breaks, exactly as it was written.
+// The memo text with "\n" line breaks, exactly as it was written. Throws
+// EFileNotFound when there is no file by that name.
 QString ReadMemoFile(const QString& path);
 // Each line of the memo followed by CR LF; a CR LF or a lone CR in the memo
 // counts as a line break. Throws EInOutError, leaving the old file as it
