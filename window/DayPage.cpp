@@ -101,6 +101,10 @@ void TForm1::LoadDay()
                 Edit(n)->setCursorPosition(0);
             }
             SlotsChanged = false;
+        } catch (const EFileNotFound&) {
+            // Gone between the look and the read: the day has no slot file.
+            setSlotsUnread(false);
+            ClearSlots();
         } catch (const EPlatformError& error) {
             ClearSlots();
             setSlotsUnread(true);
@@ -118,6 +122,9 @@ void TForm1::LoadDay()
             setMemoUnread(false);
             setMemoText(memo);
             MemoChanged = false;
+        } catch (const EFileNotFound&) {
+            setMemoUnread(false);
+            setMemoText(QString());
         } catch (const EPlatformError& error) {
             setMemoText(QString());
             setMemoUnread(true);

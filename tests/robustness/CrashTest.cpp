@@ -3,7 +3,8 @@
 // versions of a page and of the settings file in turn until it is killed
 // with SIGKILL at a random moment; after every kill each file holds exactly
 // one of the two versions, and whatever the kill left behind is never read
-// as a day page.
+// as a day page. The crash typist does the same through the window: typing,
+// ticks and changes of day over three days, killed at 200 moments.
 #include "QtPrinters.h"
 #include "SavedVersions.h"
 #include "ScratchFolder.h"
@@ -71,12 +72,13 @@ protected:
     }
 
     // Starts the writer and kills it once it has been saving for that long.
-    void RunAndKill(std::chrono::microseconds lifetime)
+    void RunAndKill(std::chrono::microseconds lifetime, const QString& program = CRASH_WRITER,
+                    const QStringList& arguments = {})
     {
         QProcess writer;
         writer.setWorkingDirectory(folder.path());
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(CRASH_WRITER), {});
+        writer.start(program, arguments);
         ASSERT_TRUE(writer.waitForReadyRead(10'000)) << "the writer did not start";
         QThread::usleep(lifetime.count());
         writer.kill();
@@ -148,6 +150,63 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
     RecordProperty("leftover files", leftoverNames.join(u' ').toStdString());
     // Each version must have been caught at least once, or the kills missed the saves.
     EXPECT_TRUE(seen.contains(u'A') && seen.contains(u'B')) << seen.toStdString();
+}
+
+// A slot file holds 26 lines, each CR LF, each the text of one of the two
+// versions of its slot or empty; a memo file is one of the two notes whole.
+bool WholeSlotFile(const QByteArray& bytes)
+{
+    if (!bytes.endsWith("\r\n") || bytes.count("\r\n") != SlotCount ||
+        bytes.count('\r') != SlotCount || bytes.count('\n') != SlotCount)
+        return false;
+    const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+    for (int n = 0; n < SlotCount; ++n) {
+        const QByteArray line = lines[n].endsWith('\r') ? lines[n].chopped(1) : lines[n];
+        if (!line.isEmpty() && line != TypedA.slotTexts[n].toLatin1() &&
+            line != TypedB.slotTexts[n].toLatin1())
+            return false;
+    }
+    return true;
+}
+
+bool WholeMemoFile(const QByteArray& bytes)
+{
+    return bytes == MemoBytes(TypedA) || bytes == MemoBytes(TypedB);
+}
+
+TEST_F(CrashTest, KilledWhileTypingTickingAndChangingDaysEveryPageFileIsWhole)
+{
+    std::mt19937 random(20241225);
+    std::uniform_int_distribution<int> lifetime(0, 30'000);
+    QSet<QString> present;
+    int pageFilesSeen = 0;
+    for (int kill = 1; kill <= 200; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        ASSERT_NO_FATAL_FAILURE(RunAndKill(std::chrono::microseconds(lifetime(random)),
+                                           CRASH_TYPIST, {QString::number(kill)}));
+        for (int day = 0; day < CrashDayCount; ++day) {
+            for (const QString& name :
+                 {SlotFileName(CrashDay + day), MemoFileName(CrashDay + day)}) {
+                if (!folder.exists(name)) {
+                    EXPECT_FALSE(present.contains(name)) << name.toStdString() << " went missing";
+                    continue;
+                }
+                present.insert(name);
+                ++pageFilesSeen;
+                const QByteArray bytes = folder.read(name);
+                EXPECT_TRUE(name.endsWith(".tx2") ? WholeSlotFile(bytes) : WholeMemoFile(bytes))
+                    << name.toStdString() << ": " << bytes.left(200).toStdString();
+            }
+        }
+        for (const QString& name : folder.files()) {
+            if (!present.contains(name) && name != SettingsFileName) {
+                EXPECT_FALSE(ReadAsProgramFile(name)) << name.toStdString();
+            }
+        }
+    }
+    RecordProperty("page files seen", pageFilesSeen);
+    // The kills must have let the saves of all three days through.
+    EXPECT_EQ(present.size(), 2 * CrashDayCount);
 }
 
 } // namespace

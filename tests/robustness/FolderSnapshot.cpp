@@ -12,14 +12,21 @@ FolderSnapshot SnapshotOf(const QString& folder)
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
         FileState state;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            state.bytes = file.readAll();
         struct stat info {
         };
         if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
             state.mtimeNs = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
             state.inode = info.st_ino;
+        }
+        // Only plain files are read: a pipe would wait, a device never end.
+        if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                state.bytes = file.readAll();
+        } else if (S_ISLNK(info.st_mode)) {
+            state.bytes = "link to " + QFile::encodeName(QFile::symLinkTarget(path));
+        } else {
+            state.bytes = "not a plain file";
         }
         snapshot.emplace(name, std::move(state));
     }

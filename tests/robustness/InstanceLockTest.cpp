@@ -217,4 +217,46 @@ TEST(InstanceLockPlace, TheLockIsNamedAfterTheRealFolder)
     EXPECT_NE(InstanceLockPathFor(other.path()), lockPath);
 }
 
+// Two programs started at the same moment on one folder, 50 times over, the
+// first race on a folder with a lock left behind by a killed program: each
+// time exactly one gets the folder.
+TEST(InstanceLockRace, OfTwoStartsAtOnceExactlyOneGetsTheFolder)
+{
+    PrivateRuntimeFolder runtime;
+    ScratchFolder folder;
+    const QString lockPath = InstanceLockPathFor(folder.path());
+    for (int race = 1; race <= 50; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        if (race == 1) {
+            QProcess killed;
+            killed.setWorkingDirectory(folder.path());
+            killed.start(QStringLiteral(LOCK_HOLDER), {"claim"});
+            ASSERT_TRUE(killed.waitForReadyRead(10'000));
+            killed.kill();
+            ASSERT_TRUE(killed.waitForFinished(10'000));
+            ASSERT_TRUE(QFile::exists(lockPath));
+        }
+        QProcess holders[2];
+        for (QProcess& holder : holders) {
+            holder.setWorkingDirectory(folder.path());
+            holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        }
+        // Both are on their way before either is waited for.
+        for (QProcess& holder : holders)
+            holder.start(QStringLiteral(LOCK_HOLDER), {"claim"});
+        QStringList answers;
+        for (QProcess& holder : holders) {
+            EXPECT_TRUE(holder.waitForReadyRead(10'000));
+            answers << QString::fromLatin1(holder.readLine().trimmed());
+        }
+        answers.sort();
+        EXPECT_EQ(answers, QStringList({"held", "refused"}));
+        for (QProcess& holder : holders) {
+            holder.closeWriteChannel();
+            EXPECT_TRUE(holder.waitForFinished(10'000));
+        }
+        EXPECT_FALSE(QFile::exists(lockPath)) << "the holder gave the folder back";
+    }
+}
+
 } // namespace

@@ -18,6 +18,8 @@ struct SavedVersion {
 };
 
 inline const TDateTime CrashDay = EncodeDate(2024, 5, 15);
+// The typist goes back and forth over this many days from CrashDay on.
+inline constexpr int CrashDayCount = 3;
 
 inline SavedVersion MakeVersion(char tag, int memoLines)
 {
@@ -40,3 +42,6 @@ inline SavedVersion MakeVersion(char tag, int memoLines)
 // A short version and a long one: the long memo takes several writes.
 inline const SavedVersion VersionA = MakeVersion('A', 3);
 inline const SavedVersion VersionB = MakeVersion('B', 20000);
+// The same for the typist, whose notes are laid out in the window at each change.
+inline const SavedVersion TypedA = MakeVersion('A', 2);
+inline const SavedVersion TypedB = MakeVersion('B', 400);
