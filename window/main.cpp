@@ -6,6 +6,7 @@
 #include "TForm1.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/TextFile.h"
+#include "runtime/WorkingFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
         return 1;
     // Only the holder of the folder may: another program could be writing one.
     RemoveLeftoverTemporaries(QDir::currentPath());
+    // A folder removed and put back while the program runs takes its saves again.
+    RememberWorkingFolder();
     TForm1 Form1(boxes);
     boxes.setParent(&Form1);
     CloseOnTerminationSignals(Form1);
