@@ -156,11 +156,11 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
 // versions of its slot or empty; a memo file is one of the two notes whole.
 bool WholeSlotFile(const QByteArray& bytes)
 {
-    if (!bytes.endsWith("\r\n") || bytes.count("\r\n") != SlotCount ||
-        bytes.count('\r') != SlotCount || bytes.count('\n') != SlotCount)
+    if (!bytes.endsWith("\r\n") || bytes.count("\r\n") != kSlotCount ||
+        bytes.count('\r') != kSlotCount || bytes.count('\n') != kSlotCount)
         return false;
     const QList<QByteArray> lines = bytes.chopped(2).split('\n');
-    for (int n = 0; n < SlotCount; ++n) {
+    for (int n = 0; n < kSlotCount; ++n) {
         const QByteArray line = lines[n].endsWith('\r') ? lines[n].chopped(1) : lines[n];
         if (!line.isEmpty() && line != TypedA.slotTexts[n].toLatin1() &&
             line != TypedB.slotTexts[n].toLatin1())

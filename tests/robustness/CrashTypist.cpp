@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> action(0, 9);
-    std::uniform_int_distribution<int> slot(1, SlotCount);
+    std::uniform_int_distribution<int> slot(1, kSlotCount);
     std::bernoulli_distribution versionB(0.5);
     for (;;) {
         const SavedVersion& version = versionB(random) ? TypedB : TypedA;
