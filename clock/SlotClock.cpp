@@ -2,6 +2,8 @@
 
 #include "runtime/LocaleFormats.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -63,6 +65,35 @@ std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes)
                    halfHour ? ReminderBeep::Default : ReminderBeep::Warning};
 }
 
+std::vector<DueSlot> SlotsMissedBetween(TDateTime previousTick, TDateTime tick,
+                                        std::int32_t leadMinutes)
+{
+    std::vector<DueSlot> missed;
+    if (leadMinutes < 0 || leadMinutes > 60)
+        return missed;
+    // Minutes counted from the start of the calendar, so that a gap across
+    // midnight is measured like any other.
+    const auto minuteOf = [](TDateTime when) {
+        return static_cast<std::int64_t>(std::floor(when * 24 * 60));
+    };
+    const std::int64_t before = minuteOf(previousTick);
+    const std::int64_t now = minuteOf(tick);
+    const std::int64_t midnight = static_cast<std::int64_t>(std::floor(tick)) * 24 * 60;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const int startMinute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
+        // A tick in the first or the second of these minutes announces the slot.
+        const std::int64_t first = midnight + startMinute - leadMinutes;
+        if (before < first && now > first + 1) {
+            const bool halfHour = (slot - 1) % 2 == 1;
+            missed.push_back({slot,
+                              EncodeTime(static_cast<std::uint16_t>(startMinute / 60),
+                                         static_cast<std::uint16_t>(startMinute % 60), 0, 0),
+                              halfHour ? ReminderBeep::Default : ReminderBeep::Warning});
+        }
+    }
+    return missed;
+}
+
 std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysSlots)
 {
     const QString& text = todaysSlots.at(due.slot - 1);
@@ -75,4 +106,9 @@ QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
 {
     return "Il est " + TimeToStr(timeOfDay) + ", à " + TimeToStr(reminder.slotStart) + " -> " +
            reminder.text;
+}
+
+QString LateReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
+{
+    return "En retard : " + ReminderMessage(timeOfDay, reminder);
 }

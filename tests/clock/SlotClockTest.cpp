@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -92,6 +93,52 @@ TEST(SlotToAnnounce, DueSlotAndItsReminder)
             EXPECT_EQ(reminder->text, texts.at(row.slot - 1));
         }
     }
+}
+
+// Ticks that come late: after a sleep of the machine, or a clock set forward
+// or back. Each missed slot is found once, by the first tick after its
+// reminder minutes; none is found twice, none that a tick could see.
+TEST(SlotsMissedBetween, TheSlotsWhoseMinutesNoTickSaw)
+{
+    const TDateTime day = EncodeDate(2024, 5, 15);
+    const auto at = [day](int hour, int minute, int dayOffset = 0) {
+        return day + dayOffset + EncodeTime(std::uint16_t(hour), std::uint16_t(minute), 20, 0);
+    };
+    const struct {
+        const char* name;
+        TDateTime before, now;
+        std::int32_t lead;
+        std::vector<int> expected;
+    } rows[] = {
+        {"ticks a minute apart miss nothing", at(7, 59), at(8, 0), 0, {}},
+        {"a tick in the second minute still sees it", at(7, 59), at(8, 1), 0, {}},
+        {"two minutes late: the 08:00 slot went by", at(7, 59), at(8, 2), 0, {3}},
+        {"the tick before was in the first minute", at(8, 0), at(8, 5), 0, {}},
+        {"clock set forward 3 hours", at(7, 50), at(10, 50), 0, {3, 4, 5, 6, 7, 8}},
+        {"clock set back an hour", at(10, 50), at(9, 50), 0, {}},
+        {"the same tick twice", at(10, 50), at(10, 50), 0, {}},
+        {"with a lead of 10 the minutes come earlier", at(7, 40), at(7, 55), 10, {3}},
+        {"a lead of 60 moves the 08:00 slot to 07:00", at(6, 50), at(7, 5), 60, {3}},
+        {"reminders off", at(7, 50), at(10, 50), -1, {}},
+        {"a lead above an hour follows no steady rule", at(7, 50), at(10, 50), 61, {}},
+        {"asleep overnight: today's slots up to now", at(22, 0, -1), at(7, 45), 0, {1, 2}},
+        {"asleep from morning to evening", at(7, 0), at(20, 0), 0, {2,  3,  4,  5,  6,  7,  8,
+                                                                    9,  10, 11, 12, 13, 14, 15,
+                                                                    16, 17, 18, 19, 20, 21, 22,
+                                                                    23, 24, 25, 26}},
+        {"slept a whole day: yesterday's are not today's", at(12, 0, -1), at(6, 0), 0, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<int> found;
+        for (const DueSlot& due : SlotsMissedBetween(row.before, row.now, row.lead))
+            found.push_back(due.slot);
+        EXPECT_EQ(found, row.expected);
+    }
+    const std::vector<DueSlot> late = SlotsMissedBetween(at(8, 20), at(8, 40), 0);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].slotStart, EncodeTime(8, 30, 0, 0));
+    EXPECT_EQ(late[0].beep, ReminderBeep::Default);
 }
 
 } // namespace

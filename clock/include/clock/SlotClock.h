@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Which slot the clock marks and which reminder a tick raises, from the time,
 // the lead time and the slot texts alone: nothing here reads a file or the
@@ -53,6 +54,16 @@ struct DueSlot {
 // file worth reading.
 std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes);
 
+// The slots whose reminder minutes all went by between two ticks without a
+// tick in them: the machine was asleep, or the clock was set forward. The
+// later tick announces each once, saying it is late, where the rule of the
+// exact minute would lose it without a word. Only slots of the later tick's
+// day count, and only for a lead time of 0 to 60 minutes (above that the
+// single carry leaves minutes no tick ever matches). A tick at or before the
+// one before it misses nothing. In the order of the slots.
+std::vector<DueSlot> SlotsMissedBetween(TDateTime previousTick, TDateTime tick,
+                                        std::int32_t leadMinutes);
+
 // A slot of today that is due and holds text.
 struct Reminder {
     int slot = 0;
@@ -68,3 +79,6 @@ std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysS
 // "Il est " + the time of day + ", à " + the slot's start + " -> " + its text,
 // both times in the locale's long time format.
 QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder);
+
+// The same for a reminder whose minute went by unseen: "En retard : " first.
+QString LateReminderMessage(TDateTime timeOfDay, const Reminder& reminder);
