@@ -95,7 +95,8 @@ e2e_start_display()
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    # Waits of up to 15 s: a loaded 2-core machine can take several seconds.
+    for _ in $(seq 300); do
         [ -s "$fd_file" ] && break
         sleep 0.05
     done
@@ -103,7 +104,7 @@ e2e_start_display()
     export DISPLAY=":$(head -n1 "$fd_file")"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     WM_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
