@@ -1,8 +1,9 @@
 // The window's day change and idle minute tick, on the offscreen platform, in
 // a folder that holds no other day and in one that holds 100 000 day files.
-// The day is in the Easter window of the year 9999, so that the holiday line
-// works Easter out. A change or a tick on a page nobody typed into must write
-// nothing: a benchmark that finds a file rewritten fails.
+// The days are in the Easter weeks of the year 9999, where the holiday line
+// works Easter out from the full moon of 1988. A change or a tick on a page
+// nobody typed into must write nothing: a benchmark that finds a file
+// rewritten fails.
 #include "Boxes.h"
 #include "DayFolder.h"
 #include "TForm1.h"
@@ -25,6 +26,10 @@ namespace
 
 const TDateTime BenchDay = EncodeDate(9999, 4, 10);
 const TDateTime NextDay = BenchDay + 1;
+// Palm Sunday to Whit Monday of 9999: every day of them is one the holiday
+// line has to test against Easter.
+const TDateTime FirstEasterDay = EncodeDate(9999, 3, 21);
+const TDateTime LastEasterDay = EncodeDate(9999, 5, 17);
 
 class SilentBoxes : public Boxes
 {
@@ -104,14 +109,47 @@ struct Window {
 };
 
 // SaveDay, the change of day, ShowDate, ShowHoliday, LoadDay: a click on an
-// arrow, back and forth between the two days.
-void ChangeDay(TForm1& form)
+// arrow.
+void ChangeDay(TForm1& form, TDateTime day)
 {
     form.SaveDay();
-    form.CurrentDate = form.CurrentDate == BenchDay ? NextDay : BenchDay;
+    form.CurrentDate = day;
     form.ShowDate();
     form.ShowHoliday();
     form.LoadDay();
+}
+
+// Back and forth between the two days.
+void ChangeDay(TForm1& form)
+{
+    ChangeDay(form, form.CurrentDate == BenchDay ? NextDay : BenchDay);
+}
+
+// Day after day through the Easter weeks, and from the last back to the first.
+void EasterDayChange(benchmark::State& state)
+{
+    Window window(int(state.range(0)));
+    ChangeDay(window.form, FirstEasterDay);
+    const auto before = PageFiles();
+    for (auto _ : state) {
+        const TDateTime day = window.form.CurrentDate;
+        ChangeDay(window.form, day >= LastEasterDay ? FirstEasterDay : day + 1);
+    }
+    if (!SameFiles(before, PageFiles()))
+        state.SkipWithError("a day change without typing wrote a file");
+}
+
+// The worst day change: to the same day of the year before and back, so that
+// each holiday line works out another year's Easter from the start.
+void DayChangeAcrossYears(benchmark::State& state)
+{
+    Window window(int(state.range(0)));
+    const TDateTime yearBefore = EncodeDate(9998, 4, 10);
+    const auto before = PageFiles();
+    for (auto _ : state)
+        ChangeDay(window.form, window.form.CurrentDate == BenchDay ? yearBefore : BenchDay);
+    if (!SameFiles(before, PageFiles()))
+        state.SkipWithError("a day change without typing wrote a file");
 }
 
 void DayChange(benchmark::State& state)
@@ -148,6 +186,16 @@ void IdleTick(benchmark::State& state)
         state.SkipWithError("an idle minute tick wrote a file");
 }
 
+BENCHMARK(EasterDayChange)
+    ->ArgName("other_days")
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(DayChangeAcrossYears)
+    ->ArgName("other_days")
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(DayChange)->ArgName("other_days")->Arg(0)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DayChangeAfterTyping)
     ->ArgName("other_days")

@@ -1,43 +1,21 @@
-// The floor for start-up: an empty main window, built with the same flags as
-// the program, that quits when it is first exposed on screen. With the
-// argument "text" it shows one line of text: the fonts' own start-up cost,
-// which any window with text pays.
+// The floor for start-up: an empty main window of the program's size with a
+// menu bar, built with the same flags as the program. It shows nothing else
+// and reads no file; what it costs, every Qt window with a menu costs. Like
+// the program it keeps its menu bar in the window, so the floor pays no
+// D-Bus question about a global menu that the program does not ask either.
 #include <QApplication>
-#include <QEvent>
-#include <QLabel>
 #include <QMainWindow>
-#include <QWindow>
-
-namespace
-{
-
-class QuitAtFirstExpose : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QCoreApplication::quit();
-        return false;
-    }
-};
-
-} // namespace
+#include <QMenuBar>
 
 int main(int argc, char* argv[])
 {
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QMainWindow window;
-    window.resize(445, 391);
     window.setWindowTitle("Vide");
-    if (app.arguments().contains("text"))
-        window.setCentralWidget(new QLabel("Quotidor, agenda quotidien"));
-    window.winId(); // creates the QWindow, which alone receives Expose
-    QuitAtFirstExpose quit;
-    window.windowHandle()->installEventFilter(&quit);
+    window.menuBar()->addMenu("Fichier")->addAction("Quitter", &app, &QApplication::quit);
+    window.menuBar()->addMenu("Aide");
+    window.setFixedSize(445, 391);
     window.show();
     return app.exec();
 }
