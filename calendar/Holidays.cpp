@@ -68,6 +68,22 @@ TDateTime EasterMonday(std::uint16_t year, std::uint16_t leap)
     return ShiftDate(1, later, sunday);
 }
 
+// The walk from 1988 takes some 8000 steps for the last years of the
+// calendar, and each day of a year's Easter weeks asks for the same Easter
+// again: the Easter Monday of the year last asked is kept. It depends on the
+// year alone (the leap correction is the year's own).
+TDateTime EasterMondayOf(std::uint16_t year, std::uint16_t leap)
+{
+    struct Known {
+        std::uint16_t year = 0;
+        TDateTime easterMonday = 0;
+    };
+    thread_local Known last;
+    if (last.year != year)
+        last = {year, EasterMonday(year, leap)};
+    return last.easterMonday;
+}
+
 } // namespace
 
 QString HolidayName(TDateTime date)
@@ -81,7 +97,7 @@ QString HolidayName(TDateTime date)
     QString name;
     if (dayOfYear >= kFirstEasterDay && dayOfYear <= kLastEasterDay && year >= kFirstEasterYear) {
         const QString later = QStringLiteral("+");
-        const TDateTime easterMonday = EasterMonday(year, leap);
+        const TDateTime easterMonday = EasterMondayOf(year, leap);
         // Both sides are whole dates, so equality is exact.
         if (day == easterMonday)
             name = QStringLiteral("L.Pâques");
