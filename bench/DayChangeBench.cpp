@@ -4,12 +4,14 @@
 // works Easter out from the full moon of 1988. A change or a tick on a page
 // nobody typed into must write nothing: a benchmark that finds a file
 // rewritten fails.
-#include "Boxes.h"
 #include "DayFolder.h"
-#include "TForm1.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 #include "storage/DayFiles.h"
+#include "window/Boxes.h"
+#include "window/MainWindow.h"
+#include "window/MinuteTick.h"
+#include "window/SlotColumn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,33 +98,26 @@ struct Window {
     explicit Window(int otherDays) : folder(FolderHolding(otherDays))
     {
         QDir::setCurrent(folder);
-        form.CurrentDate = BenchDay;
-        form.ShowDate();
-        form.ShowHoliday();
-        form.LoadDay();
+        form.showDay(BenchDay);
     }
     QString folder;
     ScopedClock clock{BenchDay + EncodeTime(10, 15, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     SilentBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 };
 
-// SaveDay, the change of day, ShowDate, ShowHoliday, LoadDay: a click on an
-// arrow.
-void ChangeDay(TForm1& form, TDateTime day)
+// The change of day of a click on an arrow: the page saved, the date and
+// the holiday shown, the new page loaded.
+void ChangeDay(MainWindow& form, TDateTime day)
 {
-    form.SaveDay();
-    form.CurrentDate = day;
-    form.ShowDate();
-    form.ShowHoliday();
-    form.LoadDay();
+    form.showDay(day);
 }
 
 // Back and forth between the two days.
-void ChangeDay(TForm1& form)
+void ChangeDay(MainWindow& form)
 {
-    ChangeDay(form, form.CurrentDate == BenchDay ? NextDay : BenchDay);
+    ChangeDay(form, form.shownDate() == BenchDay ? NextDay : BenchDay);
 }
 
 // Day after day through the Easter weeks, and from the last back to the first.
@@ -132,7 +127,7 @@ void EasterDayChange(benchmark::State& state)
     ChangeDay(window.form, FirstEasterDay);
     const auto before = PageFiles();
     for (auto _ : state) {
-        const TDateTime day = window.form.CurrentDate;
+        const TDateTime day = window.form.shownDate();
         ChangeDay(window.form, day >= LastEasterDay ? FirstEasterDay : day + 1);
     }
     if (!SameFiles(before, PageFiles()))
@@ -147,7 +142,7 @@ void DayChangeAcrossYears(benchmark::State& state)
     const TDateTime yearBefore = EncodeDate(9998, 4, 10);
     const auto before = PageFiles();
     for (auto _ : state)
-        ChangeDay(window.form, window.form.CurrentDate == BenchDay ? yearBefore : BenchDay);
+        ChangeDay(window.form, window.form.shownDate() == BenchDay ? yearBefore : BenchDay);
     if (!SameFiles(before, PageFiles()))
         state.SkipWithError("a day change without typing wrote a file");
 }
@@ -169,7 +164,7 @@ void DayChangeAfterTyping(benchmark::State& state)
     Window window(int(state.range(0)));
     int typed = 0;
     for (auto _ : state) {
-        window.form.Edit(3)->setText(QString::number(++typed));
+        window.form.slotColumn().slotEdit(3)->setText(QString::number(++typed));
         ChangeDay(window.form);
     }
     if (!window.boxes.lastError.isEmpty())
@@ -181,7 +176,7 @@ void IdleTick(benchmark::State& state)
     Window window(int(state.range(0)));
     const auto before = PageFiles();
     for (auto _ : state)
-        window.form.Timer1Timer();
+        window.form.minuteTick().tick();
     if (!SameFiles(before, PageFiles()))
         state.SkipWithError("an idle minute tick wrote a file");
 }

@@ -2,13 +2,12 @@
 // on the offscreen platform in an empty folder: it either moves to a whole
 // day between the years 1 and 9999 and shows it, or stops with a conversion
 // error on the day it showed; no other error, and no file written.
-#include "Boxes.h"
-#include "ClickableLabel.h"
 #include "FuzzSupport.h"
-#include "TForm1.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
+#include "window/Boxes.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,7 +45,7 @@ struct Window {
     ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     AnsweringBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 };
 
 } // namespace
@@ -56,25 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Window* window = new Window; // lives as long as the process
     static const TDateTime first = EncodeDate(1, 1, 1);
     static const TDateTime last = EncodeDate(9999, 12, 31);
-    TForm1& form = window->form;
+    MainWindow& form = window->form;
 
     const TDateTime shown = EncodeDate(2024, 5, 15);
-    form.CurrentDate = shown;
-    form.ShowDate();
+    form.showDay(shown);
     window->boxes.answer = QString::fromUtf8(InputBytes(data, size));
     try {
-        form.Label1Click();
+        form.enterDate();
     } catch (const EConvertError&) {
-        FuzzCheck(form.CurrentDate == shown, "a stopped entry stays on the day shown");
+        FuzzCheck(form.shownDate() == shown, "a stopped entry stays on the day shown");
     }
 
-    const TDateTime date = form.CurrentDate;
+    const TDateTime date = form.shownDate();
     FuzzCheck(date == DateOf(date), "a whole day");
     FuzzCheck(date >= first && date <= last, "a day of the years 1 to 9999");
     std::uint16_t year = 0, month = 0, day = 0;
     DecodeDate(date, year, month, day);
-    FuzzCheck(form.Label1->text() == QString::number(day) &&
-                  form.Label3->text() == QString::number(year),
+    FuzzCheck(form.findChild<QLabel*>("Label1")->text() == QString::number(day) &&
+                  form.findChild<QLabel*>("Label3")->text() == QString::number(year),
               "the day shown is CurrentDate");
     FuzzCheck(QDir::current().isEmpty(QDir::Files | QDir::Hidden), "nothing written");
     return 0;

@@ -1,13 +1,13 @@
-// The day page: moving the displayed page between the fields and its two files.
-#include "TForm1.h"
+#include "window/DayPage.h"
 
-#include "MemoWrap.h"
-#include "StorableText.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
 #include "runtime/TextFile.h"
 #include "storage/DayFiles.h"
+#include "window/MemoWrap.h"
+#include "window/SlotColumn.h"
+#include "window/StorableText.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -39,38 +39,53 @@ template <typename Step> void RunSaveStep(QStringList& failures, Step step)
     }
 }
 
+QString PageName(TDateTime day)
+{
+    return QStringLiteral("La page du %1").arg(DateToStr(day));
+}
+
 } // namespace
 
-void TForm1::SaveDay()
+DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
+    : QObject(parent), m_memo(memo), m_slots(slotColumn)
+{
+    // The notes first, then the slots from the top.
+    QWidget::setTabOrder(&m_memo, m_slots.slotEdit(1));
+    for (int slot = 1; slot < kSlotCount; ++slot)
+        QWidget::setTabOrder(m_slots.slotEdit(slot), m_slots.slotEdit(slot + 1));
+    connect(&m_slots, &SlotColumn::edited, this, guarded([this] { m_slotsChanged = true; }));
+    m_memoText = memoText();
+    connect(&m_memo, &QPlainTextEdit::textChanged, this, guarded([this] { memoTextChanged(); }));
+    FollowMemoEdits(&m_memo);
+}
+
+void DayPage::save(TDateTime day)
 {
     QStringList failures;
 
     if (!m_slotsUnread) {
-        const QString slotFile = SlotFileName(CurrentDate);
+        const QString slotFile = SlotFileName(day);
         RunSaveStep(failures, [&] {
-            if (!AnySlotFilled()) {
+            if (!m_slots.anyFilled()) {
                 if (FileExists(slotFile))
                     DeleteFileOrThrow(slotFile);
-            } else if (SlotsChanged) {
-                SlotTexts texts;
-                for (int n = 1; n <= kSlotCount; ++n)
-                    texts[n - 1] = Edit(n)->text();
-                WriteSlotFile(slotFile, texts);
-                SlotsChanged = false;
+            } else if (m_slotsChanged) {
+                WriteSlotFile(slotFile, m_slots.texts());
+                m_slotsChanged = false;
             }
         });
     }
 
     if (!m_memoUnread) {
-        const QString memoFile = MemoFileName(CurrentDate);
+        const QString memoFile = MemoFileName(day);
         RunSaveStep(failures, [&] {
             const QString memo = memoText();
             if (memo.isEmpty()) {
                 if (FileExists(memoFile))
                     DeleteFileOrThrow(memoFile);
-            } else if (MemoChanged) {
+            } else if (m_memoChanged) {
                 WriteMemoFile(memoFile, memo);
-                MemoChanged = false;
+                m_memoChanged = false;
             }
         });
     }
@@ -80,48 +95,44 @@ void TForm1::SaveDay()
     if (!failures.isEmpty()) {
         throw EInOutError(
             QStringLiteral("%1 n'a pas pu être enregistrée ; elle reste affichée.\n%2")
-                .arg(pageName(), failures.join(u'\n')));
+                .arg(PageName(day), failures.join(u'\n')));
     }
 }
 
-void TForm1::LoadDay()
+void DayPage::load(TDateTime day)
 {
     QStringList failures;
 
     // Each half is loaded on its own: a file that cannot be read leaves its
     // half empty and closed to typing, and the other half still loads.
-    const QString slotFile = SlotFileName(CurrentDate);
+    const QString slotFile = SlotFileName(day);
     if (NameTaken(slotFile)) {
         try {
             const SlotTexts texts = ReadSlotFile(slotFile);
             setSlotsUnread(false);
-            for (int n = 1; n <= kSlotCount; ++n) {
-                Edit(n)->setText(texts[n - 1]);
-                // A long text shows its beginning, not where setText leaves the cursor.
-                Edit(n)->setCursorPosition(0);
-            }
-            SlotsChanged = false;
+            m_slots.setTexts(texts);
+            m_slotsChanged = false;
         } catch (const EFileNotFound&) {
             // Gone between the look and the read: the day has no slot file.
             setSlotsUnread(false);
-            ClearSlots();
+            m_slots.clear();
         } catch (const EPlatformError& error) {
-            ClearSlots();
+            m_slots.clear();
             setSlotsUnread(true);
             failures << error.message();
         }
     } else {
         setSlotsUnread(false);
-        ClearSlots();
+        m_slots.clear();
     }
 
-    const QString memoFile = MemoFileName(CurrentDate);
+    const QString memoFile = MemoFileName(day);
     if (NameTaken(memoFile)) {
         try {
             const QString memo = ReadMemoFile(memoFile);
             setMemoUnread(false);
             setMemoText(memo);
-            MemoChanged = false;
+            m_memoChanged = false;
         } catch (const EFileNotFound&) {
             setMemoUnread(false);
             setMemoText(QString());
@@ -137,108 +148,72 @@ void TForm1::LoadDay()
     // The memo keeps its undo history when its text stays the same (an empty
     // memo over an empty one): an undo would bring the notes of the day
     // before into this page.
-    Memo1->document()->clearUndoRedoStacks();
+    m_memo.document()->clearUndoRedoStacks();
 
     if (!failures.isEmpty()) {
         throw EInOutError(QStringLiteral("%1 n'a pas pu être lue : elle n'est pas affichée, et "
                                          "rien ne sera enregistré à sa place tant qu'elle ne "
                                          "pourra pas être lue.\n%2")
-                              .arg(pageName(), failures.join(u'\n')));
+                              .arg(PageName(day), failures.join(u'\n')));
     }
 }
 
-void TForm1::ClearSlots()
+void DayPage::clear()
 {
-    for (int n = 1; n <= kSlotCount; ++n)
-        Edit(n)->setText(QString());
-}
-
-bool TForm1::AnySlotFilled() const
-{
-    for (int n = 1; n <= kSlotCount; ++n)
-        if (!Edit(n)->text().isEmpty())
-            return true;
-    return false;
-}
-
-void TForm1::Effacer1Click()
-{
-    ClearSlots();
+    m_slots.clear();
     setMemoText(QString());
 }
 
-void TForm1::Memo1Change()
+void DayPage::closeUntilLoaded()
 {
-    MemoChanged = true;
-}
-
-void TForm1::EditChange()
-{
-    SlotsChanged = true;
-}
-
-void TForm1::connectPageFields()
-{
-    auto* validator = new StorableLineValidator(this);
-    for (int n = 1; n <= kSlotCount; ++n) {
-        Edit(n)->setValidator(validator);
-        connect(Edit(n), &QLineEdit::textChanged, this, guarded([this] { EditChange(); }));
-    }
-    m_memoText = memoText();
-    connect(Memo1, &QPlainTextEdit::textChanged, this, guarded([this] { memoTextChanged(); }));
-    FollowMemoEdits(Memo1);
+    setSlotsUnread(true);
+    setMemoUnread(true);
 }
 
 // QPlainTextEdit signals every edit of its document, formats included, and
 // also a text set to the one it holds: only a real change of the text counts.
-void TForm1::memoTextChanged()
+void DayPage::memoTextChanged()
 {
     if (m_removingUnstorable)
         return; // the removal's own change notification
     {
         const QScopedValueRollback guard(m_removingUnstorable, true);
-        removeUnstorableCharacters(Memo1);
+        removeUnstorableCharacters(&m_memo);
     }
     QString text = memoText();
     if (text == m_memoText)
         return;
     m_memoText = std::move(text);
-    Memo1Change();
+    m_memoChanged = true;
 }
 
-QString TForm1::memoText() const
+QString DayPage::memoText() const
 {
-    return plainTextOf(Memo1);
+    return plainTextOf(&m_memo);
 }
 
-void TForm1::setMemoText(const QString& text)
+void DayPage::setMemoText(const QString& text)
 {
     // A text with a long run is laid out wrapping anywhere (MemoWrap.h): the
     // mode is set before such a text comes in, and put back only once the
     // text that held one has gone.
     const bool longRun = HasLongUnbrokenRun(text);
     if (longRun)
-        SetMemoWrapsAnywhere(Memo1, true);
+        SetMemoWrapsAnywhere(&m_memo, true);
     if (memoText() != text)
-        Memo1->setPlainText(text);
+        m_memo.setPlainText(text);
     if (!longRun)
-        SetMemoWrapsAnywhere(Memo1, false);
+        SetMemoWrapsAnywhere(&m_memo, false);
 }
 
-void TForm1::setSlotsUnread(bool unread)
+void DayPage::setSlotsUnread(bool unread)
 {
     m_slotsUnread = unread;
-    for (int n = 1; n <= kSlotCount; ++n)
-        Edit(n)->setReadOnly(unread);
+    m_slots.setReadOnly(unread);
 }
 
-void TForm1::setMemoUnread(bool unread)
+void DayPage::setMemoUnread(bool unread)
 {
     m_memoUnread = unread;
-    Memo1->setReadOnly(unread);
-}
-
-QString TForm1::pageName() const
-{
-    return QStringLiteral("La page du %1").arg(DateToStr(CurrentDate));
+    m_memo.setReadOnly(unread);
 }

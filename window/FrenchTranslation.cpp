@@ -1,4 +1,4 @@
-#include "FrenchTranslation.h"
+#include "window/FrenchTranslation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "InstanceLock.h"
+#include "window/InstanceLock.h"
 
-#include "Boxes.h"
+#include "window/Boxes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,118 +1,68 @@
-// The window and its controls, menu and connections.
-#include "TForm1.h"
+#include "window/MainWindow.h"
 
-#include "Boxes.h"
-#include "ClickableLabel.h"
 #include "resources/WindowLayout.h"
+#include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
+#include "runtime/Errors.h"
+#include "window/Boxes.h"
+#include "window/ClickableLabel.h"
+#include "window/ClientArea.h"
+#include "window/DateEntry.h"
+#include "window/DateHeader.h"
+#include "window/DayPage.h"
+#include "window/MainMenu.h"
+#include "window/MinuteTick.h"
+#include "window/Preferences.h"
+#include "window/SlotColumn.h"
+#include "window/SlotKeys.h"
+#include "window/WindowSettings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <limits>
-#include <utility>
+#include <QShowEvent>
+#include <QWindow>
+#include <cstdint>
 
 namespace
 {
 
-using WindowLayout::Kind;
-
-QFont ToQFont(const WindowLayout::Font& font)
+// The calendar runs from 1 January of the year 1 to 31 December 9999. A step
+// of the arrows past either end throws EConvertError before the date shown
+// takes it: a date beyond the ends has no name for its page, so no page could
+// ever be saved again, nor the day changed back.
+TDateTime DayInCalendar(TDateTime date)
 {
-    QFont result(QString::fromUtf8(font.family));
-    result.setPixelSize(font.pixelSize);
-    result.setBold(font.bold);
-    return result;
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return date;
 }
 
-QLabel* CreateLabel(const WindowLayout::Control& control, QWidget* parent)
+// The date alone, without its time of day.
+TDateTime WholeDate(TDateTime date)
 {
-    QLabel* label = control.kind == Kind::Label ? new QLabel(parent) : new ClickableLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(control.alignment);
-    label->setText(QString::fromUtf8(control.caption));
-    if (control.picture)
-        label->setPixmap(QPixmap(QString::fromUtf8(control.picture)));
-    return label;
+    std::uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return EncodeDate(year, month, day);
 }
 
-QPlainTextEdit* CreateMemo(QWidget* parent)
+// The help text is the page of 1 January 1900, read and edited like any day.
+TDateTime HelpPageDate()
 {
-    auto* memo = new QPlainTextEdit(parent);
-    // Tab goes on to the first slot; the notes hold no tab characters.
-    memo->setTabChangesFocus(true);
-    // The frame and scroll bars keep the platform's colours, not the window's.
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    memo->setPalette(palette);
-    return memo;
-}
-
-QLineEdit* CreateField(QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setFrame(false);
-    // Qt's default of 32767 would cut a longer slot text read from a file,
-    // and the next save would store it cut.
-    field->setMaxLength(std::numeric_limits<int>::max());
-    return field;
-}
-
-// One control of the layout, as a child of the client area.
-QWidget* CreateControl(const WindowLayout::Control& control, QWidget* parent)
-{
-    QWidget* widget = nullptr;
-    QPalette::ColorRole textRole = QPalette::WindowText;
-    switch (control.kind) {
-    case Kind::Label:
-    case Kind::ClickableLabel:
-    case Kind::Picture:
-        widget = CreateLabel(control, parent);
-        break;
-    case Kind::Memo:
-        widget = CreateMemo(parent);
-        textRole = QPalette::Text;
-        break;
-    case Kind::Field:
-        widget = CreateField(parent);
-        textRole = QPalette::Text;
-        break;
-    }
-    widget->setObjectName(QString::fromUtf8(control.name));
-    widget->setGeometry(control.geometry);
-    widget->setFont(ToQFont(control.font));
-
-    QPalette palette = widget->palette();
-    palette.setColor(textRole, ToQColor(control.color));
-    if (control.background) {
-        // An own background, kept whatever the window's colour.
-        palette.setColor(QPalette::Window, ToQColor(*control.background));
-        widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(palette);
-
-    if (control.hint)
-        widget->setToolTip(QString::fromUtf8(control.hint));
-    if (control.cursor)
-        widget->setCursor(*control.cursor);
-    return widget;
-}
-
-template <typename Widget> Widget* FindControl(QWidget* client, const QString& name)
-{
-    auto* widget = client->findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
-    Q_ASSERT_X(widget, "FindControl", qPrintable(name));
-    return widget;
+    return EncodeDate(1900, 1, 1);
 }
 
 } // namespace
 
-TForm1::TForm1(Boxes& boxes, QWidget* parent) : QMainWindow(parent), m_boxes(boxes)
+MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
+    : QMainWindow(parent), m_boxes(boxes), m_area(new ClientArea(this)),
+      m_slots(new SlotColumn(*m_area, this)),
+      m_page(new DayPage(*m_area->control<QPlainTextEdit>("Memo1"), *m_slots, this)),
+      m_header(new DateHeader(*m_area, this))
 {
     setObjectName("Form1");
     // A fixed single border: title, system menu, minimise and close, no maximise.
@@ -123,168 +73,187 @@ TForm1::TForm1(Boxes& boxes, QWidget* parent) : QMainWindow(parent), m_boxes(box
     const QIcon icon(QString::fromUtf8(WindowLayout::ProgramIcon));
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
+    setCentralWidget(m_area);
 
-    createControls();
-    createMenu();
+    auto* menu = new MainMenu(*menuBar());
     // The window takes the size of the client area plus the menu bar, and
     // keeps it: no resizing, and the window manager offers no maximise.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     move(WindowLayout::InitialPosition);
-    SetColor(WindowLayout::Background);
+
+    m_settings = std::make_unique<WindowSettings>(
+        *this, [this](std::int32_t minutes) { m_preferences->setLeadMinutes(minutes); });
+    m_preferences =
+        new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
+    m_tick = new MinuteTick(
+        *m_slots,
+        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); }},
+        [this] { return m_preferences->leadMinutes(); }, m_boxes, this);
+    m_dateEntry = std::make_unique<DateEntry>(m_boxes);
+    auto* keys = new SlotKeys(*this, *m_slots, *m_page->memo());
 
     SetErrorReporter([this](const QString& message) { m_boxes.ShowError(message); });
-    connectEvents();
-    Timer1->start();
+    connectCommands(*menu);
+    connect(keys, &SlotKeys::randomColourAsked, this,
+            guarded([this] { m_preferences->applyRandomColour(); }));
+    connect(m_tick, &MinuteTick::reminderDue, this, [this] { comeToFront(); });
+    m_tick->start();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // Nothing may report into this window once it is gone.
     SetErrorReporter({});
 }
 
-void TForm1::createControls()
+void MainWindow::connectCommands(MainMenu& menu)
 {
-    auto* client = new QWidget(this);
-    client->setObjectName("ClientArea");
-    client->setFixedSize(WindowLayout::ClientSize);
-    client->setAutoFillBackground(true);
-    client->setFont(ToQFont(WindowLayout::WindowFont));
-    setCentralWidget(client);
+    using Command = void (MainWindow::*)();
+    const auto run = [this](Command command) {
+        return guarded([this, command] { (this->*command)(); });
+    };
+    connect(&menu, &MainMenu::clearAsked, this, guarded([this] { m_page->clear(); }));
+    connect(&menu, &MainMenu::dateEntryAsked, this, run(&MainWindow::enterDate));
+    connect(&menu, &MainMenu::previousDayAsked, this, run(&MainWindow::previousDay));
+    connect(&menu, &MainMenu::todayAsked, this, run(&MainWindow::today));
+    connect(&menu, &MainMenu::nextDayAsked, this, run(&MainWindow::nextDay));
+    connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
+    connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
-    for (const auto& control : WindowLayout::Controls)
-        CreateControl(control, client);
+    // A double click is a second event of its own and moves one more day.
+    auto* forward = m_area->control<ClickableLabel>("Image1");
+    auto* back = m_area->control<ClickableLabel>("Image2");
+    connect(forward, &ClickableLabel::clicked, this, run(&MainWindow::nextDay));
+    connect(forward, &ClickableLabel::doubleClicked, this, run(&MainWindow::nextDay));
+    connect(back, &ClickableLabel::clicked, this, run(&MainWindow::previousDay));
+    connect(back, &ClickableLabel::doubleClicked, this, run(&MainWindow::previousDay));
 
-    Label7 = FindControl<QLabel>(client, "Label7");
-    Label6 = FindControl<QLabel>(client, "Label6");
-    Label1 = FindControl<ClickableLabel>(client, "Label1");
-    Label2 = FindControl<ClickableLabel>(client, "Label2");
-    Label3 = FindControl<ClickableLabel>(client, "Label3");
-    Label4 = FindControl<ClickableLabel>(client, "Label4");
-    Image1 = FindControl<ClickableLabel>(client, "Image1");
-    Image2 = FindControl<ClickableLabel>(client, "Image2");
-    Label5 = FindControl<QLabel>(client, "Label5");
-    Label34 = FindControl<QLabel>(client, "Label34");
-    Memo1 = FindControl<QPlainTextEdit>(client, "Memo1");
-    for (int n = 1; n <= kSlotCount; ++n) {
-        m_slotLabels.at(n - 1) = FindControl<QLabel>(client, QString("Label%1").arg(n + 7));
-        m_edits.at(n - 1) = FindControl<QLineEdit>(client, QString("Edit%1").arg(n));
+    Preferences* preferences = m_preferences;
+    const auto preference = [preferences](void (Preferences::*command)()) {
+        return guarded([preferences, command] { (preferences->*command)(); });
+    };
+    connect(&menu, &MainMenu::titleAsked, this, preference(&Preferences::askTitle));
+    connect(&menu, &MainMenu::creditAsked, this, preference(&Preferences::showCredit));
+    connect(&menu, &MainMenu::colourAsked, this, preference(&Preferences::askColour));
+    connect(&menu, &MainMenu::randomColoursToggled, this,
+            preference(&Preferences::toggleRandomColours));
+    connect(&menu, &MainMenu::leadTimeAsked, this, preference(&Preferences::askLeadTime));
+}
+
+void MainWindow::showDay(const std::function<TDateTime()>& newDay)
+{
+    m_page->save(m_shownDate);
+    m_shownDate = newDay();
+    m_header->show(m_shownDate);
+    m_shownDate = WholeDate(m_shownDate);
+    m_page->load(m_shownDate);
+}
+
+void MainWindow::showDay(TDateTime day)
+{
+    showDay([day] { return day; });
+}
+
+void MainWindow::previousDay()
+{
+    showDay([this] { return DayInCalendar(m_shownDate - 1); });
+}
+
+void MainWindow::nextDay()
+{
+    showDay([this] { return DayInCalendar(m_shownDate + 1); });
+}
+
+void MainWindow::today()
+{
+    showDay([] { return Now(); });
+}
+
+void MainWindow::helpPage()
+{
+    showDay(HelpPageDate());
+}
+
+void MainWindow::enterDate()
+{
+    showDay([this] { return m_dateEntry->ask([this] { return m_shownDate; }); });
+}
+
+void MainWindow::start()
+{
+    // Until the page is loaded at the end, its empty fields do not stand for
+    // the day's files: a start that stops early leaves them closed to typing
+    // and out of every save, or the next save would delete the day's files.
+    // The load, here or at the next change of day, opens each half it reads.
+    m_page->closeUntilLoaded();
+
+    m_settings->read("posi");
+    // The stored position is the frame's outer corner. Under a window manager
+    // a move before the first mapping places the client area there instead,
+    // which would creep the window down by its title bar at every start: ask
+    // the window system to place the frame.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(frameGeometry().topLeft());
+
+    m_preferences->restoreTitle();
+    m_tick->highlightCurrentSlot();
+    m_preferences->restoreColour();
+    showDay([] { return Now(); });
+}
+
+bool MainWindow::finish()
+{
+    m_page->save(m_shownDate);
+    // The page is safe by now: a position that cannot be stored is shown but
+    // does not hold the window open, or a settings file that cannot be
+    // written would keep the program from ever ending.
+    RunGuarded([this] { m_settings->write("posi", QString()); });
+    return true;
+}
+
+// A reminder must be seen even when the window is minimised or behind others,
+// with the focus in the notes.
+void MainWindow::comeToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    m_page->memo()->setFocus();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // An error is shown and the window opens all the same. Its box waits
+    // until the window is on screen and the event loop runs: a box opened
+    // here, inside the first show, would leave the window unpainted behind
+    // it, and a close while it is open (a termination signal) could not end
+    // the program, whose event loop has not started yet.
+    RunGuarded([this] {
+        try {
+            start();
+        } catch (const EPlatformError& error) {
+            QMetaObject::invokeMethod(
+                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    bool closed = false;
+    RunGuarded([&] { closed = finish(); });
+    if (!closed) {
+        // The page could not be saved: it stays on screen rather than being
+        // lost with the window.
+        event->ignore();
+        return;
     }
-
-    setTabOrder(Memo1, Edit(1));
-    for (int n = 1; n < kSlotCount; ++n)
-        setTabOrder(Edit(n), Edit(n + 1));
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(60000);
-    Timer1->setTimerType(Qt::PreciseTimer);
-}
-
-void TForm1::createMenu()
-{
-    QMenuBar* MainMenu1 = menuBar();
-    MainMenu1->setObjectName("MainMenu1");
-    MainMenu1->setFont(ToQFont(WindowLayout::MenuFont));
-    const auto item = [](auto* parent, const char* name, const char* caption) {
-        QAction* action = parent->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromUtf8(name));
-        return action;
-    };
-
-    Effacer1 = item(MainMenu1, "Effacer1", "Effacer");
-    Date1 = item(MainMenu1, "Date1", "Date");
-    J1 = item(MainMenu1, "J1", "J -");
-    Aujourdhui1 = item(MainMenu1, "Aujourdhui1", "Aujourd'hui");
-    J2 = item(MainMenu1, "J2", "J +");
-    Titre1 = item(MainMenu1, "Titre1", "Titre");
-
-    N1 = MainMenu1->addMenu(" ? ");
-    N1->setObjectName("N1");
-    Aide1 = item(N1, "Aide1", "Aide");
-    Aide1->setShortcut(QKeySequence(Qt::Key_F1));
-    // F1 works wherever the focus is in the window.
-    Aide1->setShortcutContext(Qt::WindowShortcut);
-    Credit1 = item(N1, "Credit1", "Credit");
-
-    toto1 = MainMenu1->addMenu("Option");
-    toto1->setObjectName("toto1");
-    Couleur1 = item(toto1, "Couleur1", "Couleur");
-    Couleurauhazard1 = item(toto1, "Couleurauhazard1", "Couleur au hasard");
-    Couleurauhazard1->setCheckable(true);
-    PrAlarme1 = item(toto1, "PrAlarme1", "Pré Alarme");
-}
-
-void TForm1::connectEvents()
-{
-    using Handler = void (TForm1::*)();
-    const auto run = [this](Handler handler) {
-        return guarded([this, handler] { (this->*handler)(); });
-    };
-
-    const std::pair<QAction*, Handler> commands[] = {
-        {Effacer1, &TForm1::Effacer1Click},
-        {Date1, &TForm1::Date1Click},
-        {J1, &TForm1::J1Click},
-        {Aujourdhui1, &TForm1::Aujourdhui1Click},
-        {J2, &TForm1::J2Click},
-        {Titre1, &TForm1::Titre1Click},
-        {Aide1, &TForm1::Aide1Click},
-        {Credit1, &TForm1::Credit1Click},
-        {Couleur1, &TForm1::Couleur1Click},
-        {PrAlarme1, &TForm1::PrAlarme1Click},
-    };
-    for (const auto& [action, handler] : commands)
-        connect(action, &QAction::triggered, this, run(handler));
-
-    // Qt flips a checkable item before it reports the click. The command sets
-    // the check mark itself, so it must find the mark as the user saw it.
-    connect(Couleurauhazard1, &QAction::triggered, this, guarded([this] {
-                Couleurauhazard1->setChecked(!Couleurauhazard1->isChecked());
-                Couleurauhazard1Click();
-            }));
-
-    const std::pair<ClickableLabel*, Handler> clicks[] = {
-        {Label1, &TForm1::Label1Click}, {Label2, &TForm1::Label2Click},
-        {Label3, &TForm1::Label3Click}, {Label4, &TForm1::Label4Click},
-        {Image1, &TForm1::Image1Click}, {Image2, &TForm1::Image2Click},
-    };
-    for (const auto& [label, handler] : clicks)
-        connect(label, &ClickableLabel::clicked, this, run(handler));
-    connect(Image1, &ClickableLabel::doubleClicked, this, run(&TForm1::Image1DblClick));
-    connect(Image2, &ClickableLabel::doubleClicked, this, run(&TForm1::Image2DblClick));
-
-    connect(Timer1, &QTimer::timeout, this, run(&TForm1::Timer1Timer));
-
-    connectPageFields();
-    installKeyPreview();
-}
-
-void TForm1::SetColor(TColor color)
-{
-    m_color = color;
-    // The labels keep their own backgrounds: only the margins show this colour.
-    QWidget* client = centralWidget();
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    client->setPalette(palette);
-}
-
-int TForm1::Left() const
-{
-    return frameGeometry().left();
-}
-int TForm1::Top() const
-{
-    return frameGeometry().top();
-}
-// move() places the frame's top-left corner, the one Left and Top report.
-void TForm1::SetLeft(int left)
-{
-    move(left, Top());
-}
-void TForm1::SetTop(int top)
-{
-    move(Left(), top);
+    QMainWindow::closeEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "MemoWrap.h"
+#include "window/MemoWrap.h"
 
 #include "runtime/ErrorGuard.h"
 

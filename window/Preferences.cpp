@@ -1,20 +1,62 @@
-// Title, colour, random colour, lead time and credit commands.
-#include "TForm1.h"
+#include "window/Preferences.h"
 
-#include "WindowCaption.h"
-
-#include "Boxes.h"
+#include "resources/WindowLayout.h"
 #include "runtime/Conversions.h"
 #include "runtime/Errors.h"
 #include "runtime/Random.h"
 #include "storage/SettingsFile.h"
+#include "window/Boxes.h"
+#include "window/ClientArea.h"
+#include "window/WindowCaption.h"
+#include "window/WindowSettings.h"
 
 #include <QAction>
 
-// The drawn colour is not stored: the setting keeps "hasard".
-void TForm1::ApplyRandomColor()
+Preferences::Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem,
+                         WindowSettings& settings, Boxes& boxes, QObject* parent)
+    : QObject(parent), m_window(window), m_area(area), m_randomColoursItem(randomColoursItem),
+      m_settings(settings), m_boxes(boxes)
 {
-    if (!Couleurauhazard1->isChecked())
+    setColour(WindowLayout::Background);
+}
+
+void Preferences::setColour(TColor colour)
+{
+    m_colour = colour;
+    // The labels keep their own backgrounds: only the margins show this colour.
+    m_area.setBackground(colour);
+}
+
+bool Preferences::randomColours() const
+{
+    return m_randomColoursItem.isChecked();
+}
+
+void Preferences::restoreTitle()
+{
+    m_window.setWindowTitle(LiteralWindowTitle(m_settings.read("titre")));
+}
+
+void Preferences::restoreColour()
+{
+    const QString colour = m_settings.read("couleur");
+    if (colour == u"hasard") {
+        Randomize();
+        m_randomColoursItem.setChecked(true);
+        applyRandomColour();
+    } else {
+        try {
+            setColour(StrToInt(colour));
+        } catch (const EPlatformError&) {
+            // A colour that is no number keeps the window's own white.
+        }
+    }
+}
+
+// The drawn colour is not stored: the setting keeps "hasard".
+void Preferences::applyRandomColour()
+{
+    if (!randomColours())
         return;
     Randomize();
     const int a = Random(257);
@@ -22,52 +64,51 @@ void TForm1::ApplyRandomColor()
     const int c = Random(300);
     // Up to 256 * 256 * 299, beyond the colour range: those draws give white.
     const TColor drawn = a * b * c;
-    SetColor(drawn > clWhite ? clWhite : drawn);
+    setColour(drawn > clWhite ? clWhite : drawn);
 }
 
-void TForm1::Titre1Click()
+void Preferences::askTitle()
 {
     // The box always proposes the program's name, whatever the current title.
     QString title = "Quotidor";
     if (!m_boxes.InputQuery("Donnez un titre", QString(), title))
         return;
-    WriteSetting("titre", title);
-    setWindowTitle(LiteralWindowTitle(title));
+    m_settings.write("titre", title);
+    m_window.setWindowTitle(LiteralWindowTitle(title));
 }
 
-void TForm1::Credit1Click()
+void Preferences::showCredit()
 {
     m_boxes.ShowMessage("Quotidor, agenda quotidien");
 }
 
-void TForm1::Couleur1Click()
+void Preferences::askColour()
 {
-    TColor picked = ColorDialog1Color;
+    TColor picked = m_dialogColour;
     if (!m_boxes.ExecuteColorDialog(picked))
         return;
-    ColorDialog1Color = picked;
-    SetColor(picked);
-    WriteSetting("couleur", IntToStr(picked));
-    Couleurauhazard1->setChecked(false);
+    m_dialogColour = picked;
+    setColour(picked);
+    m_settings.write("couleur", IntToStr(picked));
+    m_randomColoursItem.setChecked(false);
 }
 
 // Switching random colours off keeps the colour on screen as the fixed one;
 // switching them on changes nothing until the next draw.
-void TForm1::Couleurauhazard1Click()
+void Preferences::toggleRandomColours()
 {
-    if (Couleurauhazard1->isChecked()) {
-        WriteSetting("couleur", IntToStr(Color()));
-        Couleurauhazard1->setChecked(false);
+    if (randomColours()) {
+        m_settings.write("couleur", IntToStr(m_colour));
+        m_randomColoursItem.setChecked(false);
     } else {
-        WriteSetting("couleur", "hasard");
-        Couleurauhazard1->setChecked(true);
+        m_settings.write("couleur", "hasard");
+        m_randomColoursItem.setChecked(true);
     }
 }
 
-void TForm1::PrAlarme1Click()
+void Preferences::askLeadTime()
 {
-    QString text;
-    ReadSetting("prea", text);
+    QString text = m_settings.read("prea");
     if (!m_boxes.InputQuery("Pré-alarme ? (de -1 à 60 mn)", "Combient de temps (en minutes)", text))
         return;
 
@@ -81,9 +122,9 @@ void TForm1::PrAlarme1Click()
     }
     if (minutes < -1 || minutes > 60)
         return;
-    PrAlarme1Tag = minutes;
+    m_leadMinutes = minutes;
     // Stored as typed, so the box offers the same text next time; but a text
     // too long for its line (leading zeros) would be cut there into another
     // number, and is stored in plain decimal instead.
-    WriteSetting("prea", text.size() <= SettingMaxChars ? text : IntToStr(minutes));
+    m_settings.write("prea", text.size() <= SettingMaxChars ? text : IntToStr(minutes));
 }

@@ -1,6 +1,8 @@
 // Qt's dialogs behind the box seam. Their buttons are French through Qt's own
 // translation (FrenchTranslation.h).
-#include "Boxes.h"
+#include "window/QtBoxes.h"
+
+#include "window/QtColors.h"
 
 #include <QColorDialog>
 #include <QFontMetrics>

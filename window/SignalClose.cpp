@@ -1,4 +1,4 @@
-#include "SignalClose.h"
+#include "window/SignalClose.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "StorableText.h"
+#include "window/StorableText.h"
 
 #include "runtime/Cp1252.h"
 

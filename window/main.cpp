@@ -1,12 +1,12 @@
 // Program entry: the application, its French translations, the one window.
-#include "Boxes.h"
-#include "FrenchTranslation.h"
-#include "InstanceLock.h"
-#include "SignalClose.h"
-#include "TForm1.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/TextFile.h"
 #include "runtime/WorkingFolder.h"
+#include "window/FrenchTranslation.h"
+#include "window/InstanceLock.h"
+#include "window/MainWindow.h"
+#include "window/QtBoxes.h"
+#include "window/SignalClose.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,22 +32,22 @@ int main(int argc, char* argv[])
     RemoveLeftoverTemporaries(QDir::currentPath());
     // A folder removed and put back while the program runs takes its saves again.
     RememberWorkingFolder();
-    TForm1 Form1(boxes);
-    boxes.setParent(&Form1);
-    CloseOnTerminationSignals(Form1);
+    MainWindow window(boxes);
+    boxes.setParent(&window);
+    CloseOnTerminationSignals(window);
     // At the end of the desktop session the page and the position are saved
     // as at a close, and the session manager then ends the program itself. A
     // page that could not be saved asks to keep the session, as a refused
     // close keeps the window.
     QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, &Form1,
-        [&Form1](QSessionManager& manager) {
+        &app, &QGuiApplication::commitDataRequest, &window,
+        [&window](QSessionManager& manager) {
             bool saved = false;
-            RunGuarded([&] { saved = Form1.FormClose(); });
+            RunGuarded([&] { saved = window.finish(); });
             if (!saved)
                 manager.cancel();
         },
         Qt::DirectConnection);
-    Form1.show();
+    window.show();
     return app.exec();
 }

@@ -6,7 +6,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 #include "storage/DayFiles.h"
@@ -129,33 +129,33 @@ TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
     ASSERT_NO_FATAL_FAILURE(writeFiles(row));
     const FolderSnapshot before = SnapshotOf(folder.path());
 
-    TForm1 form(boxes);
+    MainWindow form(boxes);
     form.show(); // reads the settings and loads the page of today
-    form.SaveDay();
-    form.Timer1Timer();
+    form.page().save(form.shownDate());
+    form.minuteTick().tick();
     clock.advanceMinutes(1);
-    form.Timer1Timer();
+    form.minuteTick().tick();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(ChangesBetween(before, SnapshotOf(folder.path())), QStringList());
-    EXPECT_EQ(form.CurrentDate, Today);
+    EXPECT_EQ(form.shownDate(), Today);
     // What is shown came from the files (or says why not): nothing else
     // would be saved over them once the user types.
     if (row.slotFile && row.slotFile->startsWith("ligne 1\r\n")) {
-        EXPECT_EQ(form.Edit(26)->text(), "ligne 26");
+        EXPECT_EQ(form.slotColumn().slotEdit(26)->text(), "ligne 26");
     }
     if (row.memoFile == UnbrokenMemo) {
-        EXPECT_EQ(form.Memo1->toPlainText().size(), UnbrokenMemo.size());
+        EXPECT_EQ(form.page().memo()->toPlainText().size(), UnbrokenMemo.size());
     }
     // Day files over their size limit are refused, in one box naming both;
     // their halves show nothing and take no typing.
     if (row.slotFile == HugeLine) {
-        EXPECT_FALSE(form.AnySlotFilled());
-        EXPECT_TRUE(form.Edit(1)->isReadOnly());
+        EXPECT_FALSE(form.slotColumn().anyFilled());
+        EXPECT_TRUE(form.slotColumn().slotEdit(1)->isReadOnly());
     }
     if (row.memoFile == HugeLine) {
-        EXPECT_EQ(form.Memo1->toPlainText(), "");
-        EXPECT_TRUE(form.Memo1->isReadOnly());
+        EXPECT_EQ(form.page().memo()->toPlainText(), "");
+        EXPECT_TRUE(form.page().memo()->isReadOnly());
     }
     if (row.slotFile == HugeLine && row.memoFile == HugeLine) {
         ASSERT_EQ(boxes.errors().size(), 1);

@@ -9,7 +9,7 @@
 #include "SavedVersions.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 
@@ -94,8 +94,8 @@ protected:
 
 TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
 {
-    TForm1 form(boxes);
-    form.CurrentDate = CrashDay;
+    MainWindow form(boxes);
+    form.showDay(CrashDay);
     const QString slotFile = SlotFileName(CrashDay);
     const QString memoFile = MemoFileName(CrashDay);
 
@@ -131,16 +131,16 @@ TEST_F(CrashTest, EveryFileIsOneOfTheTwoVersionsAfterEachKill)
         }
 
         // The window reads the day as one of the versions, half by half.
-        form.LoadDay();
-        const QString slot1 = form.Edit(1)->text();
+        form.page().load(form.shownDate());
+        const QString slot1 = form.slotColumn().slotEdit(1)->text();
         if (slotVersion == '-') {
             EXPECT_EQ(slot1, QString());
         } else {
             EXPECT_EQ(slot1, (slotVersion == 'A' ? VersionA : VersionB).slotTexts[0]);
-            EXPECT_EQ(form.Edit(26)->text(),
+            EXPECT_EQ(form.slotColumn().slotEdit(26)->text(),
                       (slotVersion == 'A' ? VersionA : VersionB).slotTexts[25]);
         }
-        const QString memoText = form.Memo1->toPlainText();
+        const QString memoText = form.page().memo()->toPlainText();
         EXPECT_EQ(memoText,
                   memoVersion == '-' ? QString() : (memoVersion == 'A' ? VersionA : VersionB).memo);
     }

@@ -2,11 +2,14 @@
 // notes, the minute tick saving it, a step to the next or the previous day.
 // The crash test kills it at random moments. Every text typed is one of two
 // versions of its slot or of the notes, so any file it leaves can be checked.
-#include "Boxes.h"
 #include "SavedVersions.h"
-#include "TForm1.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
+#include "window/Boxes.h"
+#include "window/DayPage.h"
+#include "window/MainWindow.h"
+#include "window/MinuteTick.h"
+#include "window/SlotColumn.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,7 +47,7 @@ int main(int argc, char* argv[])
     CancellingBoxes boxes;
     ScopedClock clock(CrashDay + EncodeTime(7, 50, 0, 0));
     ScopedLocaleFormats formats(LocaleFormats::french());
-    TForm1 form(boxes);
+    MainWindow form(boxes);
     form.show();
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -58,17 +61,17 @@ int main(int argc, char* argv[])
         const int what = action(random);
         if (what < 5) {
             const int n = slot(random);
-            form.Edit(n)->setText(version.slotTexts[n - 1]);
+            form.slotColumn().slotEdit(n)->setText(version.slotTexts[n - 1]);
         } else if (what < 7) {
-            form.Memo1->setPlainText(version.memo);
+            form.page().memo()->setPlainText(version.memo);
         } else if (what < 9) {
-            form.Timer1Timer();
-        } else if (form.CurrentDate >= CrashDay + CrashDayCount - 1) {
-            form.Image2Click();
-        } else if (form.CurrentDate <= CrashDay) {
-            form.Image1Click();
+            form.minuteTick().tick();
+        } else if (form.shownDate() >= CrashDay + CrashDayCount - 1) {
+            form.previousDay();
+        } else if (form.shownDate() <= CrashDay) {
+            form.nextDay();
         } else {
-            versionB(random) ? form.Image1Click() : form.Image2Click();
+            versionB(random) ? form.nextDay() : form.previousDay();
         }
         QCoreApplication::processEvents();
     }

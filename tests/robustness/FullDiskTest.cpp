@@ -12,7 +12,7 @@
 // set): a plain folder whose writes run out of room as the tmpfs's would.
 #include "QtPrinters.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/LocaleFormats.h"
@@ -159,11 +159,11 @@ protected:
         write(MemoFileName(Today), OldMemo);
         write(SettingsFileName, OldSettings);
 
-        form = std::make_unique<TForm1>(boxes);
+        form = std::make_unique<MainWindow>(boxes);
         form->show();
-        ASSERT_EQ(form->Edit(3)->text(), "ancien rendez-vous");
-        form->Edit(3)->setText("nouveau rendez-vous");
-        form->Memo1->setPlainText("nouvelles notes");
+        ASSERT_EQ(form->slotColumn().slotEdit(3)->text(), "ancien rendez-vous");
+        form->slotColumn().slotEdit(3)->setText("nouveau rendez-vous");
+        form->page().memo()->setPlainText("nouvelles notes");
     }
 
     void TearDown() override
@@ -217,25 +217,25 @@ protected:
 
     void expectTypedPageOnScreen()
     {
-        EXPECT_EQ(form->CurrentDate, Today);
-        EXPECT_EQ(form->Edit(3)->text(), "nouveau rendez-vous");
-        EXPECT_EQ(form->Memo1->toPlainText(), "nouvelles notes");
-        EXPECT_TRUE(form->SlotsChanged);
-        EXPECT_TRUE(form->MemoChanged);
+        EXPECT_EQ(form->shownDate(), Today);
+        EXPECT_EQ(form->slotColumn().slotEdit(3)->text(), "nouveau rendez-vous");
+        EXPECT_EQ(form->page().memo()->toPlainText(), "nouvelles notes");
+        EXPECT_TRUE(form->page().slotsChanged());
+        EXPECT_TRUE(form->page().memoChanged());
     }
 
     ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
     QString folder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     for (int minute = 0; minute < 3; ++minute) {
-        form->Timer1Timer();
+        form->minuteTick().tick();
         QCoreApplication::processEvents();
         clock.advanceMinutes(1);
     }
@@ -244,13 +244,13 @@ TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
     expectTypedPageOnScreen();
 
     QFile::remove(filler());
-    form->Timer1Timer();
+    form->minuteTick().tick();
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.errors().size(), 1);
     EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
     EXPECT_EQ(read(MemoFileName(Today)), "nouvelles notes\r\n");
-    EXPECT_FALSE(form->SlotsChanged);
-    EXPECT_FALSE(form->MemoChanged);
+    EXPECT_FALSE(form->page().slotsChanged());
+    EXPECT_FALSE(form->page().memoChanged());
 }
 
 // Room for the slot file but not for the longer memo: the memo file's write
@@ -259,29 +259,29 @@ TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
 TEST_F(FullDiskTest, AMemoThatFitsOnlyInPartIsNotSavedAtAll)
 {
     const QString longMemo = QString("des notes bien longues ").repeated(400);
-    form->Memo1->setPlainText(longMemo);
+    form->page().memo()->setPlainText(longMemo);
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     QFile filling(filler());
     ASSERT_TRUE(filling.resize(filling.size() - 4096)); // one page left
 
-    form->Timer1Timer();
+    form->minuteTick().tick();
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.errors().size(), 1);
     EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
-    EXPECT_FALSE(form->SlotsChanged);
+    EXPECT_FALSE(form->page().slotsChanged());
     EXPECT_EQ(read(MemoFileName(Today)), OldMemo);
-    EXPECT_TRUE(form->MemoChanged);
+    EXPECT_TRUE(form->page().memoChanged());
 
     QFile::remove(filler());
-    form->Timer1Timer();
+    form->minuteTick().tick();
     EXPECT_EQ(read(MemoFileName(Today)), longMemo.toLatin1() + "\r\n");
-    EXPECT_FALSE(form->MemoChanged);
+    EXPECT_FALSE(form->page().memoChanged());
 }
 
 TEST_F(FullDiskTest, AChangeOfDayOrACloseStopsWithThePageOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
-    EXPECT_FALSE(RunGuarded([this] { form->Image1Click(); }));
+    EXPECT_FALSE(RunGuarded([this] { form->nextDay(); }));
     EXPECT_FALSE(form->close()) << "the window must stay open with its page";
     EXPECT_EQ(boxes.errors().size(), 2);
     expectOldFiles();
@@ -292,7 +292,7 @@ TEST_F(FullDiskTest, ANewTitleIsRefusedAndTheSettingsFileKept)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     boxes.answerText(QString("Nouveau titre"));
-    EXPECT_FALSE(RunGuarded([this] { form->Titre1Click(); }));
+    EXPECT_FALSE(RunGuarded([this] { form->preferences().askTitle(); }));
     EXPECT_EQ(boxes.errors().size(), 1);
     expectOldFiles();
 }

@@ -1,7 +1,7 @@
 // One program per folder: a second start on a folder that a running program
 // holds says so and touches nothing; a lock left by a program that is gone
 // does not keep the folder closed.
-#include "InstanceLock.h"
+#include "window/InstanceLock.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"

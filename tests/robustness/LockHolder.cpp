@@ -1,7 +1,7 @@
 // Holds the working folder's lock for the instance-lock test until its input
 // closes or it is killed. "claim" takes it as the program does; "unreadable"
 // leaves a lock file that names nobody, as a power cut can, but holds it.
-#include "InstanceLock.h"
+#include "window/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 #include "storage/DayFiles.h"
@@ -156,18 +156,19 @@ TEST_P(OddFilesTest, ToldOnceNamingTheFileAndNothingChanges)
     const bool readable =
         thing.readable || (place == Place::SettingsFile && QByteArray(thing.name) == "100 MB file");
 
-    TForm1 form(boxes);
+    MainWindow form(boxes);
     form.show();
     QCoreApplication::processEvents();
     for (int minute = 0; minute < 2; ++minute) {
-        form.Timer1Timer();
+        form.minuteTick().tick();
         QCoreApplication::processEvents();
         clock.advanceMinutes(1);
     }
 
     // The start went through whatever the settings file was.
-    EXPECT_EQ(form.CurrentDate, Today);
-    EXPECT_NE(form.Label5->text(), "Semaines xx, Jours yy") << "the date page is not filled in";
+    EXPECT_EQ(form.shownDate(), Today);
+    EXPECT_NE(Child<QLabel>(form, "Label5")->text(), "Semaines xx, Jours yy")
+        << "the date page is not filled in";
     if (readable) {
         EXPECT_EQ(boxes.errors(), QStringList());
     } else {
@@ -182,13 +183,13 @@ TEST_P(OddFilesTest, ToldOnceNamingTheFileAndNothingChanges)
     if (thing.readable && place != Place::SettingsFile) {
         const QString target = QFileInfo(name).symLinkTarget();
         if (place == Place::SlotFile) {
-            EXPECT_EQ(form.Edit(1)->text(), "lien");
-            form.Edit(2)->setText("ajouté");
+            EXPECT_EQ(form.slotColumn().slotEdit(1)->text(), "lien");
+            form.slotColumn().slotEdit(2)->setText("ajouté");
         } else {
-            EXPECT_EQ(form.Memo1->toPlainText(), "notes du lien");
-            form.Memo1->setPlainText("notes ajoutées");
+            EXPECT_EQ(form.page().memo()->toPlainText(), "notes du lien");
+            form.page().memo()->setPlainText("notes ajoutées");
         }
-        form.Timer1Timer();
+        form.minuteTick().tick();
         EXPECT_TRUE(QFileInfo(name).isSymLink());
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

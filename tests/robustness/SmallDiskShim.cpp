@@ -31,7 +31,8 @@ off_t PagesUsed(const char* folder)
         return 0;
     off_t pages = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        struct stat info {};
+        struct stat info {
+        };
         const std::string path = std::string(folder) + '/' + entry->d_name;
         if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             pages += Pages(info.st_size);
@@ -66,7 +67,8 @@ ssize_t write(int fd, const void* buffer, size_t count)
     static const auto realWrite = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
     const char* folder = std::getenv("QUOTIDOR_SMALL_DISK");
     const char* capacity = std::getenv("QUOTIDOR_SMALL_DISK_BYTES");
-    struct stat info {};
+    struct stat info {
+    };
     if (!folder || !capacity || count == 0 || !InFolder(fd, folder) || ::fstat(fd, &info) != 0)
         return realWrite(fd, buffer, count);
 

@@ -5,7 +5,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 #include "storage/DayFiles.h"
@@ -43,13 +43,13 @@ protected:
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
     FolderSnapshot before;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 };
 
 TEST_F(UntypedPageTest, MinuteTicksAndAReminderWriteNothing)
 {
     for (int minute = 0; minute < 30; ++minute) {
-        form.Timer1Timer();
+        form.minuteTick().tick();
         QCoreApplication::processEvents();
         clock.advanceMinutes(1);
     }
@@ -60,11 +60,11 @@ TEST_F(UntypedPageTest, MinuteTicksAndAReminderWriteNothing)
 
 TEST_F(UntypedPageTest, AChangeOfDayThereAndBackWritesNothing)
 {
-    form.Image1Click();
-    form.Image1Click();
-    form.Image2Click();
-    form.Image2Click();
-    EXPECT_EQ(form.CurrentDate, Today);
+    form.nextDay();
+    form.nextDay();
+    form.previousDay();
+    form.previousDay();
+    EXPECT_EQ(form.shownDate(), Today);
     EXPECT_EQ(boxes.errors(), QStringList());
     EXPECT_EQ(changes(), QStringList());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Boxes.h"
+#include "window/Boxes.h"
 
 #include <QString>
 #include <QStringList>

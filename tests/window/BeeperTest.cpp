@@ -1,4 +1,4 @@
-#include "Beeper.h"
+#include "window/Beeper.h"
 
 #include <QDir>
 #include <QFile>

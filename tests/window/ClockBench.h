@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Beeper.h"
-#include "ClickableLabel.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/LocaleFormats.h"
+#include "window/Beeper.h"
+#include "window/ClickableLabel.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -38,26 +38,25 @@ inline QByteArray SlotFile(std::initializer_list<std::pair<int, QString>> filled
 // (long time HH:mm:ss), its boxes scripted and its beeps recorded. The window
 // is not shown unless a test shows it.
 template <typename BoxesType = ScriptedBoxes> struct ClockBench {
-    explicit ClockBench(TDateTime now) : clock(now) { form.CurrentDate = DateOf(now); }
+    explicit ClockBench(TDateTime now) : clock(now) { display(DateOf(now)); }
 
     // A tick as Timer1 runs it, then the boxes it left to open once it returned.
     void tick()
     {
-        RunGuarded([this] { form.Timer1Timer(); });
+        RunGuarded([this] { form.minuteTick().tick(); });
         QCoreApplication::sendPostedEvents();
     }
     void checkAlarms()
     {
-        RunGuarded([this] { form.CheckAlarms(); });
+        RunGuarded([this] { form.minuteTick().checkReminders(); });
         QCoreApplication::sendPostedEvents();
     }
     // Shows the day as a change of day leaves it: its date and its page.
     void display(TDateTime date)
     {
-        form.CurrentDate = date;
-        form.ShowDate();
-        form.ShowHoliday();
-        form.LoadDay();
+        // The page shown before is left without a save.
+        form.page().closeUntilLoaded();
+        form.showDay(date);
     }
 
     ScratchFolder folder;
@@ -69,5 +68,5 @@ template <typename BoxesType = ScriptedBoxes> struct ClockBench {
         return true;
     }};
     BoxesType boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 };

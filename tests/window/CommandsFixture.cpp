@@ -26,7 +26,6 @@ QString DateText(TDateTime value)
 CommandsFixture::CommandsFixture() : clock(EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0))
 {
     SetErrorReporter([this](const QString& message) { boxes.ShowError(message); });
-    form.DateSep = '/';
     display(EncodeDate(2024, 5, 15));
 }
 
@@ -37,15 +36,14 @@ CommandsFixture::~CommandsFixture()
 
 void CommandsFixture::display(TDateTime date)
 {
-    form.CurrentDate = date;
-    form.ShowDate();
-    form.ShowHoliday();
-    form.LoadDay();
+    // The page shown before is left without a save.
+    form.page().closeUntilLoaded();
+    form.showDay(date);
 }
 
-void CommandsFixture::run(void (TForm1::*handler)())
+void CommandsFixture::run(const std::function<void()>& command)
 {
-    RunGuarded([this, handler] { (form.*handler)(); });
+    RunGuarded(command);
 }
 
 QStringList CommandsFixture::settingsLines() const

@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 
@@ -42,7 +42,7 @@ protected:
     // Puts the window on a day as the commands leave it: date, captions, page.
     void display(TDateTime date);
     // Runs a handler the way the window's events run it, under the error guard.
-    void run(void (TForm1::*handler)());
+    void run(const std::function<void()>& command);
     // The six lines of quotidor.ini (fewer if the file is shorter).
     QStringList settingsLines() const;
     QString caption(const char* labelName) const;
@@ -51,5 +51,5 @@ protected:
     ScopedClock clock;
     ScopedLocaleFormats formats{LocaleFormats::french()};
     HookedBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 };

@@ -1,9 +1,11 @@
 // The date display: the five date captions and the holiday line.
-#include "ClickableLabel.h"
 #include "QtPrinters.h"
+#include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/DateTime.h"
+#include "window/ClientArea.h"
+#include "window/DateHeader.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -15,8 +17,8 @@ namespace
 class DateDisplayTest : public ::testing::Test
 {
 protected:
-    ScriptedBoxes boxes;
-    TForm1 form{boxes};
+    ClientArea area{nullptr};
+    DateHeader header{area};
 };
 
 struct CaptionsRow {
@@ -53,20 +55,13 @@ TEST_F(DateDisplayTest, ShowDateWritesTheFiveCaptions)
             SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(timeOfDay));
             const TDateTime date = EncodeDate(row.year, row.month, row.day);
             // Before 1899 the whole part is the day and the fraction counts backwards.
-            form.CurrentDate = date >= 0 ? date + timeOfDay : date - timeOfDay;
-            const TDateTime shown = form.CurrentDate;
-            form.Label34->setText("Noël");
+            header.show(date >= 0 ? date + timeOfDay : date - timeOfDay);
 
-            form.ShowDate();
-
-            EXPECT_EQ(form.Label1->text(), QString::fromUtf8(row.dayOfMonth));
-            EXPECT_EQ(form.Label2->text(), QString::fromUtf8(row.dayName));
-            EXPECT_EQ(form.Label4->text(), QString::fromUtf8(row.monthName));
-            EXPECT_EQ(form.Label3->text(), QString::fromUtf8(row.yearText));
-            EXPECT_EQ(form.Label5->text(), QString::fromUtf8(row.weekLine));
-            // The date alone is read: the time of day stays, the holiday line too.
-            EXPECT_EQ(form.CurrentDate, shown);
-            EXPECT_EQ(form.Label34->text(), "Noël");
+            EXPECT_EQ(Child<QLabel>(area, "Label1")->text(), QString::fromUtf8(row.dayOfMonth));
+            EXPECT_EQ(Child<QLabel>(area, "Label2")->text(), QString::fromUtf8(row.dayName));
+            EXPECT_EQ(Child<QLabel>(area, "Label4")->text(), QString::fromUtf8(row.monthName));
+            EXPECT_EQ(Child<QLabel>(area, "Label3")->text(), QString::fromUtf8(row.yearText));
+            EXPECT_EQ(Child<QLabel>(area, "Label5")->text(), QString::fromUtf8(row.weekLine));
         }
     }
     QLocale::setDefault(previous);
@@ -77,16 +72,15 @@ TEST_F(DateDisplayTest, EveryMonthAndDayNameIsWritten)
     const char* months[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
                             "Juillet", "Aout",    "Septembre", "Octobre", "Novembre", "Décembre"};
     for (std::uint16_t month = 1; month <= 12; ++month) {
-        form.CurrentDate = EncodeDate(2025, month, 28);
-        form.ShowDate();
-        EXPECT_EQ(form.Label4->text(), QString::fromUtf8(months[month - 1])) << month;
+        header.show(EncodeDate(2025, month, 28));
+        EXPECT_EQ(Child<QLabel>(area, "Label4")->text(), QString::fromUtf8(months[month - 1]))
+            << month;
     }
     // 1 to 7 June 2025 run from Sunday to Saturday.
     const char* days[] = {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
     for (std::uint16_t day = 1; day <= 7; ++day) {
-        form.CurrentDate = EncodeDate(2025, 6, day);
-        form.ShowDate();
-        EXPECT_EQ(form.Label2->text(), QString::fromUtf8(days[day - 1])) << day;
+        header.show(EncodeDate(2025, 6, day));
+        EXPECT_EQ(Child<QLabel>(area, "Label2")->text(), QString::fromUtf8(days[day - 1])) << day;
     }
 }
 
@@ -110,28 +104,35 @@ const HolidayRow HolidayRows[] = {
     {"the day before, before 1899", 1789, 7, 13, 18.0 / 24, ""},
 };
 
-TEST_F(DateDisplayTest, ShowHolidayDropsTheTimeAndWritesTheHolidayLine)
+TEST_F(DateDisplayTest, TheHolidayLineNamesTheHolidayOfTheDate)
 {
     for (const auto& row : HolidayRows) {
         SCOPED_TRACE(row.name);
         const TDateTime date = EncodeDate(row.year, row.month, row.day);
-        form.CurrentDate = date >= 0 ? date + row.timeOfDay : date - row.timeOfDay;
-        form.Label34->setText("x"); // a previous day's name must go
+        Child<QLabel>(area, "Label34")->setText("x"); // a previous day's name must go
 
-        form.ShowHoliday();
+        header.show(date >= 0 ? date + row.timeOfDay : date - row.timeOfDay);
 
-        EXPECT_EQ(form.CurrentDate, date);
-        EXPECT_EQ(form.Label34->text(), QString::fromUtf8(row.holiday));
+        EXPECT_EQ(Child<QLabel>(area, "Label34")->text(), QString::fromUtf8(row.holiday));
     }
 }
 
-TEST_F(DateDisplayTest, ShowHolidayLeavesTheDateCaptionsAlone)
+// A day change drops the time of day: between events the date shown is a
+// whole date.
+TEST(DateShown, ChangeOfDayKeepsTheDateAlone)
 {
-    form.CurrentDate = EncodeDate(2024, 12, 25) + 0.25;
-    form.ShowHoliday();
-    EXPECT_EQ(form.Label1->text(), "00");
-    EXPECT_EQ(form.Label3->text(), "0000");
-    EXPECT_EQ(form.Label5->text(), "Semaines xx, Jours yy");
+    ScratchFolder folder;
+    ScriptedBoxes boxes;
+    MainWindow form{boxes};
+    for (const auto& row : HolidayRows) {
+        SCOPED_TRACE(row.name);
+        const TDateTime date = EncodeDate(row.year, row.month, row.day);
+
+        form.showDay(date >= 0 ? date + row.timeOfDay : date - row.timeOfDay);
+
+        EXPECT_EQ(form.shownDate(), date);
+        EXPECT_EQ(Child<QLabel>(form, "Label34")->text(), QString::fromUtf8(row.holiday));
+    }
 }
 
 } // namespace

@@ -89,32 +89,32 @@ TEST_P(DateEntryTable, LeadsToItsDate)
     // A page with text: the command must save it before the box opens, and
     // reload the page of the day it ends on (or leave the fields alone when
     // a number cannot be converted).
-    form.Edit(1)->setText("rendez-vous");
+    form.slotColumn().slotEdit(1)->setText("rendez-vous");
     form.findChild<QLabel*>("Label1")->setText("##");
     form.findChild<QLabel*>("Label34")->setText("##");
     bool savedBeforeBox = false;
     boxes.whileInputBoxOpen = [&] {
         savedBeforeBox = folder.exists(DayKey(row.from) + ".tx2");
-        form.Edit(1)->setText("changé sous la boîte");
+        form.slotColumn().slotEdit(1)->setText("changé sous la boîte");
     };
     boxes.answerText(row.answer);
 
-    run(&TForm1::Label1Click);
+    run([&] { form.enterDate(); });
 
     EXPECT_TRUE(savedBeforeBox);
-    EXPECT_EQ(DateText(form.CurrentDate), row.expected);
+    EXPECT_EQ(DateText(form.shownDate()), row.expected);
     EXPECT_EQ(boxes.messages(), row.message[0] ? QStringList{row.message} : QStringList{});
     if (row.conversionError) {
         EXPECT_EQ(boxes.errors().size(), 1);
         EXPECT_EQ(caption("Label1"), "##");
         EXPECT_EQ(caption("Label34"), "##");
-        EXPECT_EQ(form.Edit(1)->text(), "changé sous la boîte");
+        EXPECT_EQ(form.slotColumn().slotEdit(1)->text(), "changé sous la boîte");
     } else {
         EXPECT_EQ(boxes.errors(), QStringList{});
         EXPECT_EQ(caption("Label1"), QString::number(QString(row.expected).right(2).toInt()));
         EXPECT_NE(caption("Label34"), "##");
         const bool sameDay = DateText(row.from) == row.expected;
-        EXPECT_EQ(form.Edit(1)->text(), sameDay ? "rendez-vous" : "");
+        EXPECT_EQ(form.slotColumn().slotEdit(1)->text(), sameDay ? "rendez-vous" : "");
     }
 }
 
@@ -125,11 +125,13 @@ using DateEntry = CommandsFixture;
 
 TEST_F(DateEntry, AsksWithTheDisplayedDateAndTheLocaleSeparator)
 {
+    // The prompt's separator is the locale's as the window is made.
     const ScopedLocaleFormats dashes(LocaleFormats::fromPatterns("dd-MM-yyyy", "HH:mm:ss"));
-    form.DateSep = '-';
+    MainWindow dashed(boxes);
+    dashed.showDay(EncodeDate(2024, 5, 15));
     boxes.answerText(std::nullopt);
 
-    run(&TForm1::Label1Click);
+    run([&] { dashed.enterDate(); });
 
     ASSERT_EQ(boxes.asked().size(), 1u);
     const auto& asked = boxes.asked().front();
@@ -137,7 +139,7 @@ TEST_F(DateEntry, AsksWithTheDisplayedDateAndTheLocaleSeparator)
     EXPECT_EQ(asked.caption, "Entrée une date ?");
     EXPECT_EQ(asked.prompt, "jj-mm-aaaa ou (±)jjj ou S(±)ss");
     EXPECT_EQ(asked.text, "15-05-2024");
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-15");
+    EXPECT_EQ(DateText(dashed.shownDate()), "2024-05-15");
 }
 
 // The minute tick can move the page to another day while the box is open:
@@ -147,9 +149,9 @@ TEST_F(DateEntry, CountsFromTheDayShownWhenTheBoxCloses)
     boxes.whileInputBoxOpen = [this] { display(EncodeDate(2024, 6, 1)); };
     boxes.answerText("+1");
 
-    run(&TForm1::Label1Click);
+    run([&] { form.enterDate(); });
 
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-06-02");
+    EXPECT_EQ(DateText(form.shownDate()), "2024-06-02");
 }
 
 TEST_F(DateEntry, OpensFromTheDayTheDayNameAndTheMenu)
@@ -162,7 +164,7 @@ TEST_F(DateEntry, OpensFromTheDayTheDayNameAndTheMenu)
          [this] { QTest::mouseClick(form.findChild<QLabel*>("Label1"), Qt::LeftButton); }},
         {"Label2",
          [this] { QTest::mouseClick(form.findChild<QLabel*>("Label2"), Qt::LeftButton); }},
-        {"Date1", [this] { form.Date1->trigger(); }},
+        {"Date1", [this] { Child<QAction>(form, "Date1")->trigger(); }},
     };
     for (const auto& [name, open] : openers) {
         SCOPED_TRACE(name);
@@ -172,7 +174,7 @@ TEST_F(DateEntry, OpensFromTheDayTheDayNameAndTheMenu)
         ASSERT_EQ(boxes.asked().size(), 1u);
         EXPECT_EQ(boxes.asked().front().caption, "Entrée une date ?");
     }
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-18");
+    EXPECT_EQ(DateText(form.shownDate()), "2024-05-18");
 }
 
 } // namespace

@@ -46,57 +46,71 @@ const FlagCase FlagCases[] = {
     {"effacer_over_empty_page_keeps_true", Step::Effacer, false, false, false, true, true, true},
 };
 
-TEST_F(DayPageTest, FlagsAfterLoadAndEffacerFollowTheirTable)
+// Each row in a fresh window, whose page has changed or not before the step.
+class FlagTest : public PageFixture, public ::testing::WithParamInterface<FlagCase>
 {
-    for (const FlagCase& row : FlagCases) {
-        SCOPED_TRACE(row.name);
-        ScratchFolder rowFolder;
-        showDay(2024, 3, 1);
-        form.LoadDay(); // no files: an empty page
-        if (row.pageHasText) {
-            slot(3)->setText("Dentiste");
-            memo()->setPlainText("Appeler Paul");
-        }
-        form.SlotsChanged = row.flagsBefore;
-        form.MemoChanged = row.flagsBefore;
+};
 
-        if (row.step == Step::Load) {
-            if (row.slotFile)
-                rowFolder.write("202462.tx2", SlotFileBytes({{5, "Réunion"}}));
-            if (row.memoFile)
-                rowFolder.write("202462.tx1", Cp1252("Notes du jour\r\n"));
-            showDay(2024, 3, 2);
-            form.LoadDay();
-            EXPECT_EQ(slot(5)->text(), row.slotFile ? "Réunion" : "");
-            EXPECT_EQ(slot(3)->text(), "");
-            EXPECT_EQ(memoText(), row.memoFile ? "Notes du jour" : "");
-        } else {
-            form.Effacer1Click();
-            EXPECT_FALSE(form.AnySlotFilled());
-            EXPECT_EQ(memoText(), "");
-        }
-        EXPECT_EQ(form.SlotsChanged, row.slotsAfter);
-        EXPECT_EQ(form.MemoChanged, row.memoAfter);
-        EXPECT_TRUE(reported.isEmpty());
+TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
+{
+    const FlagCase& row = GetParam();
+    showDay(2024, 3, 1);
+    if (row.pageHasText) {
+        slot(3)->setText("Dentiste");
+        memo()->setPlainText("Appeler Paul");
     }
+    if (row.flagsBefore) {
+        // An edit undone is still a change.
+        slot(20)->setText("x");
+        slot(20)->clear();
+        const QString notes = memoText();
+        memo()->setPlainText(notes + "x");
+        memo()->setPlainText(notes);
+    } else {
+        // A save leaves no change behind, in the halves that hold text.
+        form.page().save(form.shownDate());
+    }
+    ASSERT_EQ(form.page().slotsChanged(), row.flagsBefore);
+    ASSERT_EQ(form.page().memoChanged(), row.flagsBefore);
+
+    if (row.step == Step::Load) {
+        if (row.slotFile)
+            folder.write("202462.tx2", SlotFileBytes({{5, "Réunion"}}));
+        if (row.memoFile)
+            folder.write("202462.tx1", Cp1252("Notes du jour\r\n"));
+        showDay(2024, 3, 2);
+        EXPECT_EQ(slot(5)->text(), row.slotFile ? "Réunion" : "");
+        EXPECT_EQ(slot(3)->text(), "");
+        EXPECT_EQ(memoText(), row.memoFile ? "Notes du jour" : "");
+    } else {
+        form.page().clear();
+        EXPECT_FALSE(form.slotColumn().anyFilled());
+        EXPECT_EQ(memoText(), "");
+    }
+    EXPECT_EQ(form.page().slotsChanged(), row.slotsAfter);
+    EXPECT_EQ(form.page().memoChanged(), row.memoAfter);
+    EXPECT_TRUE(reported.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, FlagTest, ::testing::ValuesIn(FlagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DayPageTest, TypingSetsOnlyItsOwnFlag)
 {
-    form.LoadDay();
+    form.page().load(form.shownDate());
     QTest::keyClicks(slot(26), "Bilan");
-    EXPECT_TRUE(form.SlotsChanged);
-    EXPECT_FALSE(form.MemoChanged);
+    EXPECT_TRUE(form.page().slotsChanged());
+    EXPECT_FALSE(form.page().memoChanged());
 
-    form.SlotsChanged = false;
+    form.page().save(form.shownDate()); // no change left
     QTest::keyClicks(memo(), "x");
-    EXPECT_TRUE(form.MemoChanged);
-    EXPECT_FALSE(form.SlotsChanged);
+    EXPECT_TRUE(form.page().memoChanged());
+    EXPECT_FALSE(form.page().slotsChanged());
 
     // The same memo text set again is no change.
-    form.MemoChanged = false;
+    form.page().save(form.shownDate());
     memo()->setPlainText(memo()->toPlainText());
-    EXPECT_FALSE(form.MemoChanged);
+    EXPECT_FALSE(form.page().memoChanged());
 }
 
 // A field emptied by hand is not changed by the load of an empty page, so
@@ -111,18 +125,16 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
         SCOPED_TRACE(row.name);
         ScratchFolder rowFolder;
         showDay(2024, 2, 9);
-        form.LoadDay();
         QWidget* widget = row.inMemo ? static_cast<QWidget*>(memo()) : slot(3);
         QTest::keyClicks(widget, "Veille");
         QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(widget, Qt::Key_Delete);
-        form.SaveDay();
+        form.page().save(form.shownDate());
 
         showDay(2024, 2, 10);
-        form.LoadDay();
         QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(row.inMemo ? memoText() : slot(3)->text(), "");
-        form.SaveDay();
+        form.page().save(form.shownDate());
         EXPECT_TRUE(rowFolder.files().isEmpty()) << rowFolder.files().join(", ").toStdString();
     }
 }
@@ -132,29 +144,28 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
 TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 {
     showDay(2024, 5, 15);
-    form.LoadDay();
     QTest::keyClicks(slot(3), "Train");
     QTest::keyClicks(memo(), "Billets");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{3, "Train"}}));
     EXPECT_EQ(folder.read("2024136.tx1"), "Billets\r\n");
 
     folder.write("2024136.tx2", "behind\r\n");
     folder.write("2024136.tx1", "behind\r\n");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx2"), "behind\r\n") << "second save wrote the slot file";
     EXPECT_EQ(folder.read("2024136.tx1"), "behind\r\n") << "second save wrote the memo file";
 
     // Right after a load nothing is written either.
-    form.LoadDay();
+    form.page().load(form.shownDate());
     ASSERT_EQ(slot(1)->text(), "behind");
     folder.write("2024136.tx2", SlotFileBytes({{1, "changed"}}));
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{1, "changed"}}));
 
     // A change of one slot rewrites all 26 lines, the other half untouched.
     QTest::keyClicks(slot(2), "!");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{1, "behind"}, {2, "!"}}));
     EXPECT_EQ(folder.read("2024136.tx1"), "behind\r\n");
 }
@@ -164,11 +175,10 @@ TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 {
     showDay(2024, 12, 31);
-    form.LoadDay();
     slot(1)->setText("Réveil à 7h");
     slot(26)->setText("Œuvre : 20 € ç");
     memo()->setPlainText("Première ligne  \n\nfin");
-    form.SaveDay();
+    form.page().save(form.shownDate());
 
     EXPECT_EQ(folder.files(), QStringList({"2024366.tx1", "2024366.tx2"}));
     EXPECT_EQ(folder.read("2024366.tx2"),
@@ -177,20 +187,18 @@ TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 
     // A fresh window reads back exactly what was shown.
     ScriptedBoxes otherBoxes;
-    TForm1 other(otherBoxes);
-    other.CurrentDate = form.CurrentDate;
-    other.LoadDay();
-    EXPECT_EQ(other.Edit(1)->text(), "Réveil à 7h");
-    EXPECT_EQ(other.Edit(26)->text(), "Œuvre : 20 € ç");
-    EXPECT_EQ(other.Memo1->toPlainText(), "Première ligne  \n\nfin");
+    MainWindow other(otherBoxes);
+    other.showDay(form.shownDate());
+    EXPECT_EQ(other.slotColumn().slotEdit(1)->text(), "Réveil à 7h");
+    EXPECT_EQ(other.slotColumn().slotEdit(26)->text(), "Œuvre : 20 € ç");
+    EXPECT_EQ(other.page().memo()->toPlainText(), "Première ligne  \n\nfin");
 }
 
 TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 {
     showDay(2024, 1, 1);
-    form.LoadDay();
     QTest::keyClicks(slot(26), "Soir");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("20241.tx2"), QByteArray("\r\n").repeated(25) + "Soir\r\n");
     EXPECT_FALSE(folder.exists("20241.tx1"));
 }
@@ -199,18 +207,17 @@ TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 TEST_F(DayPageTest, BlankSlotAndLineBreakMemoAreKept)
 {
     showDay(2024, 2, 9);
-    form.LoadDay();
     slot(4)->setText("   ");
     memo()->setPlainText("\n");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("202440.tx2"), SlotFileBytes({{4, "   "}}));
     EXPECT_EQ(folder.read("202440.tx1"), "\r\n\r\n");
 
-    form.SaveDay();
-    form.LoadDay();
+    form.page().save(form.shownDate());
+    form.page().load(form.shownDate());
     EXPECT_EQ(slot(4)->text(), "   ");
     EXPECT_EQ(memoText(), "\n");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.files(), QStringList({"202440.tx1", "202440.tx2"}));
 }
 
@@ -219,15 +226,13 @@ TEST_F(DayPageTest, MovingToADayWithoutFilesEmptiesThePageAndTouchesNoFile)
     folder.write("202440.tx2", SlotFileBytes({{7, "Cours"}}));
     folder.write("202440.tx1", "Notes\r\n");
     showDay(2024, 2, 9);
-    form.LoadDay();
-    form.SaveDay();
+    form.page().save(form.shownDate());
 
     showDay(2024, 2, 10);
-    form.LoadDay();
-    EXPECT_FALSE(form.AnySlotFilled());
+    EXPECT_FALSE(form.slotColumn().anyFilled());
     EXPECT_EQ(memoText(), "");
-    EXPECT_TRUE(form.SlotsChanged);
-    form.SaveDay();
+    EXPECT_TRUE(form.page().slotsChanged());
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.files(), QStringList({"202440.tx1", "202440.tx2"}));
     EXPECT_EQ(folder.read("202440.tx2"), SlotFileBytes({{7, "Cours"}}));
 }
@@ -238,15 +243,14 @@ TEST_F(DayPageTest, EffacerThenSaveDeletesBothFiles)
     folder.write("202440.tx1", "Notes\r\n");
     folder.write("202441.tx2", SlotFileBytes({{1, "autre jour"}}));
     showDay(2024, 2, 9);
-    form.LoadDay();
-    form.Effacer1Click();
+    form.page().clear();
     EXPECT_EQ(folder.files().size(), 3) << "Effacer alone deletes nothing";
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.files(), QStringList({"202441.tx2"}));
 
     // An empty page with nothing on disk stays so.
-    form.Effacer1Click();
-    form.SaveDay();
+    form.page().clear();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.files(), QStringList({"202441.tx2"}));
 }
 
@@ -294,7 +298,6 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
         folder.write(MemoName, OldMemo);
     }
     showDay(2024, 2, 9);
-    form.LoadDay();
     if (row.half == Half::Slots)
         slot(7)->setText(row.emptyHalf ? "" : "Nouveau");
     else
@@ -314,22 +317,22 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
     }
 
     // The error leaves the save, so a change of day stops with the page shown.
-    const TDateTime shown = form.CurrentDate;
-    EXPECT_FALSE(RunGuarded([&] { form.Image1Click(); }));
-    EXPECT_EQ(form.CurrentDate, shown);
+    const TDateTime shown = form.shownDate();
+    EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
+    EXPECT_EQ(form.shownDate(), shown);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported[0].contains(name)) << reported[0].toStdString();
     EXPECT_EQ(row.half == Half::Slots ? slot(7)->text() : memoText(),
               row.emptyHalf ? "" : "Nouveau");
-    EXPECT_TRUE(row.half == Half::Slots ? form.SlotsChanged : form.MemoChanged);
+    EXPECT_TRUE(row.half == Half::Slots ? form.page().slotsChanged() : form.page().memoChanged());
     if (row.cause != Cause::FolderInPlace) {
         EXPECT_EQ(folder.read(name), row.half == Half::Slots ? OldSlots : OldMemo);
         EXPECT_EQ(folder.read(row.half == Half::Slots ? MemoName : SlotName), otherBytes);
     }
 
     // Same failure, same message, at every save while the cause lasts.
-    EXPECT_THROW(form.SaveDay(), EInOutError);
-    EXPECT_FALSE(RunGuarded([&] { form.SaveDay(); }));
+    EXPECT_THROW(form.page().save(form.shownDate()), EInOutError);
+    EXPECT_FALSE(RunGuarded([&] { form.page().save(form.shownDate()); }));
     EXPECT_EQ(reported.size(), 2);
     EXPECT_EQ(reported.value(1), reported.value(0));
 
@@ -344,11 +347,12 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
         ASSERT_TRUE(QDir(folder.path()).rmdir(name));
         break;
     }
-    EXPECT_NO_THROW(form.SaveDay());
+    EXPECT_NO_THROW(form.page().save(form.shownDate()));
     if (row.emptyHalf) {
         EXPECT_FALSE(folder.exists(name));
     } else {
-        EXPECT_FALSE(row.half == Half::Slots ? form.SlotsChanged : form.MemoChanged);
+        EXPECT_FALSE(row.half == Half::Slots ? form.page().slotsChanged()
+                                             : form.page().memoChanged());
         EXPECT_EQ(folder.read(name), row.half == Half::Slots ? SlotFileBytes({{7, "Nouveau"}})
                                                              : QByteArray("Nouveau\r\n"));
     }
@@ -372,13 +376,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DayPageTest, OneHalfFailingStillSavesTheOther)
 {
     showDay(2024, 2, 9);
-    form.LoadDay();
     ASSERT_TRUE(QDir(folder.path()).mkdir(SlotName));
     slot(1)->setText("Rendez-vous");
     memo()->setPlainText("Notes");
-    EXPECT_THROW(form.SaveDay(), EInOutError);
-    EXPECT_TRUE(form.SlotsChanged);
-    EXPECT_FALSE(form.MemoChanged);
+    EXPECT_THROW(form.page().save(form.shownDate()), EInOutError);
+    EXPECT_TRUE(form.page().slotsChanged());
+    EXPECT_FALSE(form.page().memoChanged());
     EXPECT_EQ(folder.read(MemoName), "Notes\r\n");
 }
 
@@ -412,10 +415,9 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
 
     // The page of 8 February is shown with text in both halves.
     showDay(2024, 2, 8);
-    form.LoadDay();
     slot(7)->setText("Veille");
     memo()->setPlainText("Veille");
-    form.SaveDay();
+    form.page().save(form.shownDate());
 
     folder.write(readable, row.half == Half::Slots ? OldMemo : OldSlots);
     if (row.cause == ReadCause::FolderInPlace) {
@@ -426,8 +428,8 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     }
 
     // Going to 9 February: its page cannot be read, and the user is told.
-    EXPECT_FALSE(RunGuarded([&] { form.Image1Click(); }));
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 2, 9));
+    EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 2, 9));
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported[0].contains("La page du 09/02/2024 n'a pas pu être lue"))
         << reported[0].toStdString();
@@ -436,7 +438,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     // The failing half shows nothing of the day before and takes no typing;
     // the other half is loaded and usable.
     if (row.half == Half::Slots) {
-        EXPECT_FALSE(form.AnySlotFilled());
+        EXPECT_FALSE(form.slotColumn().anyFilled());
         QTest::keyClicks(slot(7), "tape");
         EXPECT_EQ(slot(7)->text(), "");
         EXPECT_EQ(memoText(), "Ancien");
@@ -450,10 +452,10 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     }
 
     // Saves, an "Effacer" and the move to the next day: the file stays as it was.
-    form.SaveDay();
-    form.Effacer1Click();
-    form.SaveDay();
-    EXPECT_TRUE(RunGuarded([&] { form.Image1Click(); }));
+    form.page().save(form.shownDate());
+    form.page().clear();
+    form.page().save(form.shownDate());
+    EXPECT_TRUE(RunGuarded([&] { form.nextDay(); }));
     EXPECT_FALSE(folder.exists(readable)) << "the emptied readable half is deleted";
     if (row.cause == ReadCause::FolderInPlace) {
         EXPECT_TRUE(QFileInfo(folder.filePath(failing)).isDir());
@@ -468,17 +470,16 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
         folder.write(failing, oldBytes);
     }
     showDay(2024, 2, 9);
-    form.LoadDay();
     if (row.half == Half::Slots) {
         EXPECT_EQ(slot(7)->text(), "Ancien");
         slot(7)->end(false);
         QTest::keyClicks(slot(7), "+");
-        form.SaveDay();
+        form.page().save(form.shownDate());
         EXPECT_EQ(folder.read(failing), SlotFileBytes({{7, "Ancien+"}}));
     } else {
         EXPECT_EQ(memoText(), "Ancien");
         memo()->setPlainText("Ancien+");
-        form.SaveDay();
+        form.page().save(form.shownDate());
         EXPECT_EQ(folder.read(failing), "Ancien+\r\n");
     }
 }

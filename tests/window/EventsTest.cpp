@@ -1,11 +1,11 @@
 // Clicks and double clicks on the labels and pictures, and the window's
 // events reaching their handlers.
-#include "ClickableLabel.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
+#include "window/ClickableLabel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -98,9 +98,9 @@ protected:
     ScratchFolder folder;
     ScopedClock clock{EncodeDate(2024, 5, 15) + 10.0 / 24};
     ScriptedBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 
-    void SetUp() override { form.CurrentDate = EncodeDate(2024, 5, 15); }
+    void SetUp() override { form.showDay(EncodeDate(2024, 5, 15)); }
 };
 
 // QTest's double click on a widget is the double-click event alone; a whole
@@ -114,22 +114,25 @@ void DoubleClick(QWidget* widget)
 
 TEST_F(EventsTest, EachClickAndDoubleClickOnAnArrowMovesOneDay)
 {
-    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, Inside);
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 16));
-    DoubleClick(form.Image1);
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 18));
-    QTest::mouseClick(form.Image2, Qt::LeftButton, {}, Inside);
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 17));
-    DoubleClick(form.Image2);
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 15));
-    EXPECT_EQ(form.Label1->text(), "15");
+    QTest::mouseClick(Child<ClickableLabel>(form, "Image1"), Qt::LeftButton, {}, Inside);
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 16));
+    DoubleClick(Child<ClickableLabel>(form, "Image1"));
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 18));
+    QTest::mouseClick(Child<ClickableLabel>(form, "Image2"), Qt::LeftButton, {}, Inside);
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 17));
+    DoubleClick(Child<ClickableLabel>(form, "Image2"));
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(Child<ClickableLabel>(form, "Label1")->text(), "15");
 }
 
 TEST_F(EventsTest, TheDayAndDayNameAskForADateTheYearAndMonthDoNothing)
 {
-    for (ClickableLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+    for (ClickableLabel* label :
+         {Child<ClickableLabel>(form, "Label1"), Child<ClickableLabel>(form, "Label2"),
+          Child<ClickableLabel>(form, "Label3"), Child<ClickableLabel>(form, "Label4")}) {
         SCOPED_TRACE(label->objectName().toStdString());
-        const bool asks = label == form.Label1 || label == form.Label2;
+        const bool asks = label == Child<ClickableLabel>(form, "Label1") ||
+                          label == Child<ClickableLabel>(form, "Label2");
         boxes.clear();
         if (asks)
             boxes.answerText(std::nullopt);
@@ -145,20 +148,20 @@ TEST_F(EventsTest, TheDayAndDayNameAskForADateTheYearAndMonthDoNothing)
 TEST_F(EventsTest, AnErrorInAHandlerIsShownInTheErrorBox)
 {
     boxes.answerText(QString("abc"));
-    QTest::mouseClick(form.Label1, Qt::LeftButton, {}, Inside);
+    QTest::mouseClick(Child<ClickableLabel>(form, "Label1"), Qt::LeftButton, {}, Inside);
     EXPECT_EQ(boxes.errors().size(), 1);
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 15));
 }
 
 TEST_F(EventsTest, MenuCommandsReachTheirHandlers)
 {
-    form.J2->trigger();
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 16));
-    form.J1->trigger();
-    form.J1->trigger();
-    EXPECT_EQ(form.CurrentDate, EncodeDate(2024, 5, 14));
-    form.Aide1->trigger();
-    EXPECT_EQ(form.CurrentDate, EncodeDate(1900, 1, 1));
+    Child<QAction>(form, "J2")->trigger();
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 16));
+    Child<QAction>(form, "J1")->trigger();
+    Child<QAction>(form, "J1")->trigger();
+    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 14));
+    Child<QAction>(form, "Aide1")->trigger();
+    EXPECT_EQ(form.shownDate(), EncodeDate(1900, 1, 1));
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join("; ").toStdString();
 }
 
@@ -166,11 +169,11 @@ TEST_F(EventsTest, MenuCommandsReachTheirHandlers)
 // the mark as it was and set it itself, so one click turns the option on.
 TEST_F(EventsTest, TheRandomColourItemChangesOncePerClick)
 {
-    ASSERT_FALSE(form.Couleurauhazard1->isChecked());
-    form.Couleurauhazard1->trigger();
-    EXPECT_TRUE(form.Couleurauhazard1->isChecked());
-    form.Couleurauhazard1->trigger();
-    EXPECT_FALSE(form.Couleurauhazard1->isChecked());
+    ASSERT_FALSE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
+    Child<QAction>(form, "Couleurauhazard1")->trigger();
+    EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
+    Child<QAction>(form, "Couleurauhazard1")->trigger();
+    EXPECT_FALSE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
 }
 
 } // namespace

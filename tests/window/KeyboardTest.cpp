@@ -81,7 +81,7 @@ TEST_F(Keyboard, ArrowsAndEnterWalkTheSlotColumn)
 // Keys held down repeat; each repeat moves one more field.
 TEST_F(Keyboard, AutoRepeatMovesOneFieldPerRepeat)
 {
-    form.Edit(24)->setFocus();
+    form.slotColumn().slotEdit(24)->setFocus();
     for (int i = 0; i < 3; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(QApplication::focusWidget(), &repeat);
@@ -93,25 +93,25 @@ TEST_F(Keyboard, AutoRepeatMovesOneFieldPerRepeat)
 // nor gain text by it; the memo keeps Return as a line break.
 TEST_F(Keyboard, KeysKeepTheirMeaningInTheControls)
 {
-    form.Edit(5)->setFocus();
-    QTest::keyClicks(form.Edit(5), "dentiste 9h");
+    form.slotColumn().slotEdit(5)->setFocus();
+    QTest::keyClicks(form.slotColumn().slotEdit(5), "dentiste 9h");
     press(Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), "suite");
 
-    EXPECT_EQ(form.Edit(5)->text(), "dentiste 9h");
-    EXPECT_EQ(form.Edit(6)->text(), "suite");
+    EXPECT_EQ(form.slotColumn().slotEdit(5)->text(), "dentiste 9h");
+    EXPECT_EQ(form.slotColumn().slotEdit(6)->text(), "suite");
 
-    form.Memo1->setFocus();
-    QTest::keyClicks(form.Memo1, "ab");
+    form.page().memo()->setFocus();
+    QTest::keyClicks(form.page().memo(), "ab");
     press(Qt::Key_Return);
-    QTest::keyClicks(form.Memo1, "cd");
-    EXPECT_EQ(form.Memo1->toPlainText(), "ab\ncd");
+    QTest::keyClicks(form.page().memo(), "cd");
+    EXPECT_EQ(form.page().memo()->toPlainText(), "ab\ncd");
 }
 
 TEST_F(Keyboard, NothingMovesWithoutAFocusedControl)
 {
-    form.Edit(7)->setFocus();
-    form.Edit(7)->clearFocus();
+    form.slotColumn().slotEdit(7)->setFocus();
+    form.slotColumn().slotEdit(7)->clearFocus();
     ASSERT_EQ(form.focusWidget(), nullptr);
 
     for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return})
@@ -124,24 +124,24 @@ TEST_F(Keyboard, F2DrawsOneColourOnlyWithRandomColoursOn)
 {
     int drawsAsked = 0;
     const ScopedRandom random([&drawsAsked](int) { return ++drawsAsked + 1; });
-    form.SetColor(0x112233);
-    form.Edit(9)->setFocus();
+    form.preferences().setColour(0x112233);
+    form.slotColumn().slotEdit(9)->setFocus();
 
     press(Qt::Key_F2);
-    EXPECT_EQ(form.Color(), 0x112233);
+    EXPECT_EQ(form.preferences().colour(), 0x112233);
     EXPECT_EQ(drawsAsked, 0);
 
-    form.Couleurauhazard1->setChecked(true);
+    Child<QAction>(form, "Couleurauhazard1")->setChecked(true);
     press(Qt::Key_F2);
     EXPECT_EQ(drawsAsked, 3); // one draw for one press
-    EXPECT_EQ(form.Color(), 2 * 3 * 4);
+    EXPECT_EQ(form.preferences().colour(), 2 * 3 * 4);
     EXPECT_EQ(focusedName(), "Edit9");
 
     // Also with no control focused: the window itself sees the key.
-    form.Edit(9)->clearFocus();
+    form.slotColumn().slotEdit(9)->clearFocus();
     QTest::keyClick(&form, Qt::Key_F2);
     EXPECT_EQ(drawsAsked, 6);
-    EXPECT_EQ(form.Color(), 5 * 6 * 7);
+    EXPECT_EQ(form.preferences().colour(), 5 * 6 * 7);
 }
 
 } // namespace

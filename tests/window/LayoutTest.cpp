@@ -1,13 +1,13 @@
 // The window as it stands before it is first shown: every control at its
 // place with its font, colours, caption, hint and pointer; the tab order; the
 // menu; the fixed size; the pictures; the timer.
-#include "ClickableLabel.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
+#include "window/ClickableLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,7 +167,7 @@ class LayoutTest : public ::testing::Test
 {
 protected:
     ScriptedBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 
     QWidget* client() const { return form.centralWidget(); }
 };
@@ -215,18 +215,25 @@ TEST_F(LayoutTest, EveryControlIsCreatedInOrderAsLaidOut)
 TEST_F(LayoutTest, MembersAndSlotAccessorsNameTheLaidOutControls)
 {
     const std::pair<QWidget*, const char*> members[] = {
-        {form.Label1, "Label1"}, {form.Label2, "Label2"},   {form.Label3, "Label3"},
-        {form.Label4, "Label4"}, {form.Label5, "Label5"},   {form.Label6, "Label6"},
-        {form.Label7, "Label7"}, {form.Label34, "Label34"}, {form.Image1, "Image1"},
-        {form.Image2, "Image2"}, {form.Memo1, "Memo1"},
+        {Child<ClickableLabel>(form, "Label1"), "Label1"},
+        {Child<ClickableLabel>(form, "Label2"), "Label2"},
+        {Child<ClickableLabel>(form, "Label3"), "Label3"},
+        {Child<ClickableLabel>(form, "Label4"), "Label4"},
+        {Child<QLabel>(form, "Label5"), "Label5"},
+        {Child<QLabel>(form, "Label6"), "Label6"},
+        {Child<QLabel>(form, "Label7"), "Label7"},
+        {Child<QLabel>(form, "Label34"), "Label34"},
+        {Child<ClickableLabel>(form, "Image1"), "Image1"},
+        {Child<ClickableLabel>(form, "Image2"), "Image2"},
+        {form.page().memo(), "Memo1"},
     };
     for (const auto& [widget, name] : members) {
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->objectName(), name);
     }
     for (int n = 1; n <= 26; ++n) {
-        EXPECT_EQ(form.Edit(n)->objectName(), QString("Edit%1").arg(n));
-        EXPECT_EQ(form.SlotLabel(n)->objectName(), QString("Label%1").arg(n + 7));
+        EXPECT_EQ(form.slotColumn().slotEdit(n)->objectName(), QString("Edit%1").arg(n));
+        EXPECT_EQ(form.slotColumn().timeLabel(n)->objectName(), QString("Label%1").arg(n + 7));
     }
 }
 
@@ -234,11 +241,11 @@ TEST_F(LayoutTest, FieldsAreFramelessAndTheMemoStartsEmpty)
 {
     for (int n = 1; n <= 26; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(form.Edit(n)->hasFrame());
-        EXPECT_TRUE(form.Edit(n)->text().isEmpty());
+        EXPECT_FALSE(form.slotColumn().slotEdit(n)->hasFrame());
+        EXPECT_TRUE(form.slotColumn().slotEdit(n)->text().isEmpty());
     }
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
-    EXPECT_TRUE(form.Memo1->tabChangesFocus());
+    EXPECT_TRUE(form.page().memo()->toPlainText().isEmpty());
+    EXPECT_TRUE(form.page().memo()->tabChangesFocus());
 }
 
 // A slot text longer than Qt's default limit of 32767 characters, read from
@@ -248,19 +255,19 @@ TEST_F(LayoutTest, ASlotFieldKeepsAVeryLongText)
     const QString text(100000, QChar('x'));
     for (int n : {1, 26}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(form.Edit(n)->maxLength(), std::numeric_limits<int>::max());
-        form.Edit(n)->setText(text);
-        EXPECT_EQ(form.Edit(n)->text().size(), text.size());
+        EXPECT_EQ(form.slotColumn().slotEdit(n)->maxLength(), std::numeric_limits<int>::max());
+        form.slotColumn().slotEdit(n)->setText(text);
+        EXPECT_EQ(form.slotColumn().slotEdit(n)->text().size(), text.size());
     }
 }
 
 TEST_F(LayoutTest, TabGoesFromTheMemoThroughTheSlotsInOrder)
 {
     QStringList chain;
-    QWidget* widget = form.Memo1;
+    QWidget* widget = form.page().memo();
     for (int step = 0; step < 500; ++step) {
         widget = widget->nextInFocusChain();
-        if (widget == form.Memo1)
+        if (widget == form.page().memo())
             break;
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
             chain << widget->objectName();
@@ -275,19 +282,22 @@ TEST_F(LayoutTest, TheNamedFontsResolveToMetricCompatibleFaces)
 {
     // fontconfig stands Liberation in for Arial; a misspelt family would
     // silently fall back to some other face.
-    EXPECT_EQ(QFontInfo(form.Label1->font()).family(), "Liberation Sans Narrow");
-    EXPECT_TRUE(QFontInfo(form.Label1->font()).bold());
-    EXPECT_EQ(QFontInfo(form.Edit(1)->font()).family(), "Liberation Sans");
-    EXPECT_EQ(QFontInfo(form.Label34->font()).pixelSize(), 19);
+    EXPECT_EQ(QFontInfo(Child<ClickableLabel>(form, "Label1")->font()).family(),
+              "Liberation Sans Narrow");
+    EXPECT_TRUE(QFontInfo(Child<ClickableLabel>(form, "Label1")->font()).bold());
+    EXPECT_EQ(QFontInfo(form.slotColumn().slotEdit(1)->font()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(Child<QLabel>(form, "Label34")->font()).pixelSize(), 19);
 }
 
 TEST_F(LayoutTest, ThePicturesAndTheProgramIconLoad)
 {
-    for (ClickableLabel* image : {form.Image1, form.Image2}) {
+    for (ClickableLabel* image :
+         {Child<ClickableLabel>(form, "Image1"), Child<ClickableLabel>(form, "Image2")}) {
         SCOPED_TRACE(image->objectName().toStdString());
         EXPECT_EQ(image->pixmap().size(), QSize(32, 32));
     }
-    EXPECT_NE(form.Image1->pixmap().toImage(), form.Image2->pixmap().toImage());
+    EXPECT_NE(Child<ClickableLabel>(form, "Image1")->pixmap().toImage(),
+              Child<ClickableLabel>(form, "Image2")->pixmap().toImage());
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(form.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
@@ -297,49 +307,49 @@ TEST_F(LayoutTest, TheWindowStartsAsDesigned)
 {
     EXPECT_EQ(form.objectName(), "Form1");
     EXPECT_EQ(form.windowTitle(), "Quotidor");
-    EXPECT_EQ(form.Color(), clWhite);
+    EXPECT_EQ(form.preferences().colour(), clWhite);
     EXPECT_EQ(client()->palette().color(QPalette::Window), White);
     EXPECT_TRUE(client()->autoFillBackground());
     EXPECT_EQ(client()->font().family(), "Arial");
     EXPECT_EQ(client()->font().pixelSize(), 10);
-    EXPECT_EQ(form.Left(), 397);
-    EXPECT_EQ(form.Top(), 105);
+    EXPECT_EQ(form.frameGeometry().left(), 397);
+    EXPECT_EQ(form.frameGeometry().top(), 105);
 
-    ASSERT_NE(form.Timer1, nullptr);
-    EXPECT_EQ(form.Timer1->objectName(), "Timer1");
-    EXPECT_EQ(form.Timer1->interval(), 60000);
-    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
-    EXPECT_FALSE(form.Timer1->isSingleShot());
-    EXPECT_TRUE(form.Timer1->isActive());
+    ASSERT_NE(Child<QTimer>(form, "Timer1"), nullptr);
+    EXPECT_EQ(Child<QTimer>(form, "Timer1")->objectName(), "Timer1");
+    EXPECT_EQ(Child<QTimer>(form, "Timer1")->interval(), 60000);
+    EXPECT_EQ(Child<QTimer>(form, "Timer1")->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(Child<QTimer>(form, "Timer1")->isSingleShot());
+    EXPECT_TRUE(Child<QTimer>(form, "Timer1")->isActive());
 }
 
 TEST_F(LayoutTest, TheWindowMovesByItsFrameCorner)
 {
-    form.SetLeft(150);
-    EXPECT_EQ(form.Left(), 150);
-    EXPECT_EQ(form.Top(), 105);
-    form.SetTop(40);
-    EXPECT_EQ(form.Left(), 150);
-    EXPECT_EQ(form.Top(), 40);
+    form.move(150, form.frameGeometry().top());
+    EXPECT_EQ(form.frameGeometry().left(), 150);
+    EXPECT_EQ(form.frameGeometry().top(), 105);
+    form.move(form.frameGeometry().left(), 40);
+    EXPECT_EQ(form.frameGeometry().left(), 150);
+    EXPECT_EQ(form.frameGeometry().top(), 40);
 }
 
 // The window's colour fills the margins; the pages and the date block keep
 // their own.
 TEST_F(LayoutTest, TheWindowColourLeavesTheLabelsTheirOwn)
 {
-    form.SetColor(0x6C85BF); // $00BBGGRR: red BF, green 85, blue 6C
-    EXPECT_EQ(form.Color(), 0x6C85BF);
+    form.preferences().setColour(0x6C85BF); // $00BBGGRR: red BF, green 85, blue 6C
+    EXPECT_EQ(form.preferences().colour(), 0x6C85BF);
     EXPECT_EQ(client()->palette().color(QPalette::Window), QColor(0xBF, 0x85, 0x6C));
-    EXPECT_EQ(form.Label7->palette().color(QPalette::Window), White);
-    EXPECT_EQ(form.Label6->palette().color(QPalette::Window), White);
-    EXPECT_EQ(form.Label1->palette().color(QPalette::Window), Red);
-    EXPECT_EQ(form.SlotLabel(5)->palette().color(QPalette::Window), White);
-    EXPECT_EQ(form.Label34->palette().color(QPalette::Window), White);
+    EXPECT_EQ(Child<QLabel>(form, "Label7")->palette().color(QPalette::Window), White);
+    EXPECT_EQ(Child<QLabel>(form, "Label6")->palette().color(QPalette::Window), White);
+    EXPECT_EQ(Child<ClickableLabel>(form, "Label1")->palette().color(QPalette::Window), Red);
+    EXPECT_EQ(form.slotColumn().timeLabel(5)->palette().color(QPalette::Window), White);
+    EXPECT_EQ(Child<QLabel>(form, "Label34")->palette().color(QPalette::Window), White);
     // The memo's frame and scroll bars are the platform's.
-    EXPECT_EQ(form.Memo1->palette().color(QPalette::Window),
+    EXPECT_EQ(form.page().memo()->palette().color(QPalette::Window),
               QApplication::palette().color(QPalette::Window));
 
-    form.SetColor(clWhite);
+    form.preferences().setColour(clWhite);
     EXPECT_EQ(client()->palette().color(QPalette::Window), White);
 }
 
@@ -351,19 +361,21 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
         const char* caption;
     };
     const Item topLevel[] = {
-        {form.Effacer1, "Effacer1", "Effacer"},
-        {form.Date1, "Date1", "Date"},
-        {form.J1, "J1", "J -"},
-        {form.Aujourdhui1, "Aujourdhui1", "Aujourd'hui"},
-        {form.J2, "J2", "J +"},
-        {form.Titre1, "Titre1", "Titre"},
-        {form.N1->menuAction(), "", " ? "},
-        {form.toto1->menuAction(), "", "Option"},
+        {Child<QAction>(form, "Effacer1"), "Effacer1", "Effacer"},
+        {Child<QAction>(form, "Date1"), "Date1", "Date"},
+        {Child<QAction>(form, "J1"), "J1", "J -"},
+        {Child<QAction>(form, "Aujourdhui1"), "Aujourdhui1", "Aujourd'hui"},
+        {Child<QAction>(form, "J2"), "J2", "J +"},
+        {Child<QAction>(form, "Titre1"), "Titre1", "Titre"},
+        {Child<QMenu>(form, "N1")->menuAction(), "", " ? "},
+        {Child<QMenu>(form, "toto1")->menuAction(), "", "Option"},
     };
-    const Item help[] = {{form.Aide1, "Aide1", "Aide"}, {form.Credit1, "Credit1", "Credit"}};
-    const Item options[] = {{form.Couleur1, "Couleur1", "Couleur"},
-                            {form.Couleurauhazard1, "Couleurauhazard1", "Couleur au hasard"},
-                            {form.PrAlarme1, "PrAlarme1", "Pré Alarme"}};
+    const Item help[] = {{Child<QAction>(form, "Aide1"), "Aide1", "Aide"},
+                         {Child<QAction>(form, "Credit1"), "Credit1", "Credit"}};
+    const Item options[] = {
+        {Child<QAction>(form, "Couleur1"), "Couleur1", "Couleur"},
+        {Child<QAction>(form, "Couleurauhazard1"), "Couleurauhazard1", "Couleur au hasard"},
+        {Child<QAction>(form, "PrAlarme1"), "PrAlarme1", "Pré Alarme"}};
 
     const auto check = [](const QList<QAction*>& actions, const auto& items) {
         ASSERT_EQ(actions.size(), qsizetype(std::size(items)));
@@ -378,17 +390,17 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
         }
     };
     EXPECT_EQ(form.menuBar()->objectName(), "MainMenu1");
-    EXPECT_EQ(form.N1->objectName(), "N1");
-    EXPECT_EQ(form.toto1->objectName(), "toto1");
+    EXPECT_EQ(Child<QMenu>(form, "N1")->objectName(), "N1");
+    EXPECT_EQ(Child<QMenu>(form, "toto1")->objectName(), "toto1");
     check(form.menuBar()->actions(), topLevel);
-    check(form.N1->actions(), help);
-    check(form.toto1->actions(), options);
+    check(Child<QMenu>(form, "N1")->actions(), help);
+    check(Child<QMenu>(form, "toto1")->actions(), options);
 
-    EXPECT_EQ(form.Aide1->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(form.Aide1->shortcutContext(), Qt::WindowShortcut);
-    EXPECT_TRUE(form.Couleurauhazard1->isCheckable());
+    EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isCheckable());
     for (QAction* action : form.findChildren<QAction*>())
-        if (action != form.Aide1 && !action->shortcut().isEmpty())
+        if (action != Child<QAction>(form, "Aide1") && !action->shortcut().isEmpty())
             ADD_FAILURE() << "unexpected shortcut on " << action->text().toStdString();
 }
 
@@ -401,7 +413,7 @@ protected:
     ScratchFolder folder;
     ScopedClock clock{EncodeDate(2024, 5, 15) + 10.0 / 24};
     ScriptedBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
 
     void SetUp() override
     {
@@ -432,8 +444,9 @@ TEST_F(ShownWindowTest, TheClientAreaIsFixedUnderTheMenuBar)
 
 TEST_F(ShownWindowTest, F1RunsHelpFromAnyControl)
 {
-    QSignalSpy help(form.Aide1, &QAction::triggered);
-    QWidget* targets[] = {form.Memo1, form.Edit(1), form.Edit(12), form.Edit(26)};
+    QSignalSpy help(Child<QAction>(form, "Aide1"), &QAction::triggered);
+    QWidget* targets[] = {form.page().memo(), form.slotColumn().slotEdit(1),
+                          form.slotColumn().slotEdit(12), form.slotColumn().slotEdit(26)};
     for (QWidget* target : targets) {
         SCOPED_TRACE(target->objectName().toStdString());
         target->setFocus();
@@ -446,14 +459,14 @@ TEST_F(ShownWindowTest, F1RunsHelpFromAnyControl)
 
 TEST_F(ShownWindowTest, TabLeavesTheMemoForTheFirstSlotAndWrapsBack)
 {
-    form.Memo1->setFocus();
-    QTest::keyClick(form.Memo1, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.Edit(1));
-    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    form.page().memo()->setFocus();
+    QTest::keyClick(form.page().memo(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.slotColumn().slotEdit(1));
+    EXPECT_TRUE(form.page().memo()->toPlainText().isEmpty());
 
-    form.Edit(26)->setFocus();
-    QTest::keyClick(form.Edit(26), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form.Memo1);
+    form.slotColumn().slotEdit(26)->setFocus();
+    QTest::keyClick(form.slotColumn().slotEdit(26), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.page().memo());
 }
 
 } // namespace

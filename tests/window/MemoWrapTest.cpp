@@ -1,6 +1,6 @@
 // The memo's wrap mode follows its text: word wrap for notes, wrapping
 // anywhere while the text holds a run too long for word wrap to lay out.
-#include "MemoWrap.h"
+#include "window/MemoWrap.h"
 #include "PageFixture.h"
 
 #include <QClipboard>
@@ -60,12 +60,12 @@ TEST_F(MemoWrapTest, LoadedPageSetsTheModeAndAnOrdinaryPageBringsWordWrapBack)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         folder.write("2024136.tx1", Cp1252(row.memo) + "\r\n");
-        form.LoadDay();
+        form.page().load(form.shownDate());
         ASSERT_EQ(memoText().size(), row.memo.size()) << "the page is loaded";
         EXPECT_EQ(memo()->wordWrapMode(), row.mode);
 
         folder.write("2024136.tx1", Cp1252(Notes) + "\r\n");
-        form.LoadDay();
+        form.page().load(form.shownDate());
         EXPECT_EQ(memo()->wordWrapMode(), WordWrap);
         QCoreApplication::processEvents();
         ASSERT_GT(memo()->document()->firstBlock().layout()->lineCount(), 2);
@@ -74,16 +74,13 @@ TEST_F(MemoWrapTest, LoadedPageSetsTheModeAndAnOrdinaryPageBringsWordWrapBack)
 
     // "Effacer" and a day without notes empty the memo: word wrap again.
     const std::function<void()> emptyings[] = {
-        [&] { form.Effacer1Click(); },
-        [&] {
-            showDay(2024, 5, 16);
-            form.LoadDay();
-        },
+        [&] { form.page().clear(); },
+        [&] { showDay(2024, 5, 16); },
     };
     for (const auto& empty : emptyings) {
         showDay(2024, 5, 15);
         folder.write("2024136.tx1", QByteArray(Longest + 1, 'x') + "\r\n");
-        form.LoadDay();
+        form.page().load(form.shownDate());
         ASSERT_EQ(memo()->wordWrapMode(), Anywhere);
         empty();
         EXPECT_EQ(memoText(), "");
@@ -148,7 +145,7 @@ TEST_F(MemoWrapTest, EditsThatMakeALongRunSwitchToWrapAnywhere)
     form.show();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        form.Effacer1Click();
+        form.page().clear();
         memo()->setPlainText(row.before);
         ASSERT_EQ(memo()->wordWrapMode(), HasLongUnbrokenRun(row.before) ? Anywhere : WordWrap);
         memo()->setFocus();

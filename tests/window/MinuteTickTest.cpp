@@ -97,7 +97,7 @@ TEST(Reminders, DueSlotOfToday)
         if (row.slotFile)
             bench.folder.write(TodaysSlotFile, *row.slotFile);
         bench.display(EncodeDate(2024, 5, 15));
-        bench.form.PrAlarme1Tag = row.lead;
+        bench.form.preferences().setLeadMinutes(row.lead);
 
         bench.tick();
 
@@ -145,15 +145,16 @@ TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
 
 // Records what the window shows at the moment the reminder box opens.
 struct WindowAtBox : ScriptedBoxes {
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     QString day, slot3, slot1;
     bool memoFocused = false;
     void ShowMessage(const QString& text) override
     {
-        day = form->Label1->text() + " " + form->Label4->text();
-        slot1 = form->Edit(1)->text();
-        slot3 = form->Edit(3)->text();
-        memoFocused = form->focusWidget() == form->Memo1;
+        day = Child<ClickableLabel>(*form, "Label1")->text() + " " +
+              Child<ClickableLabel>(*form, "Label4")->text();
+        slot1 = form->slotColumn().slotEdit(1)->text();
+        slot3 = form->slotColumn().slotEdit(3)->text();
+        memoFocused = form->focusWidget() == form->page().memo();
         ScriptedBoxes::ShowMessage(text);
     }
 };
@@ -163,9 +164,9 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
     ClockBench<WindowAtBox> bench(At(2024, 5, 15, 7, 50));
     bench.boxes.form = &bench.form;
     bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
-    bench.form.PrAlarme1Tag = 10;
+    bench.form.preferences().setLeadMinutes(10);
     bench.display(EncodeDate(2024, 4, 14));
-    bench.form.Edit(1)->setText("Écrit en avril");
+    bench.form.slotColumn().slotEdit(1)->setText("Écrit en avril");
 
     bench.checkAlarms();
 
@@ -175,7 +176,7 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
     EXPECT_EQ(bench.boxes.slot3, "Dentiste");
     EXPECT_EQ(bench.boxes.slot1, "");
     EXPECT_TRUE(bench.boxes.memoFocused);
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 07:50:00, à 08:00:00 -> Dentiste"});
 }
 
@@ -183,31 +184,31 @@ TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
 {
     ClockBench<> bench(At(2024, 4, 30, 23, 59, 30));
     bench.folder.write("2024122.tx2", SlotFile({{2, "Muguet"}}));
-    bench.form.PrAlarme1Tag = -1;
+    bench.form.preferences().setLeadMinutes(-1);
     bench.display(EncodeDate(2024, 4, 30));
-    bench.form.Edit(4)->setText("Fin d'avril");
+    bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril");
 
     bench.tick(); // 23:59: still April
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 4, 30));
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 4, 30));
 
-    bench.form.Edit(4)->setText("Fin d'avril, tard");
+    bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril, tard");
     bench.clock.set(At(2024, 5, 1, 0, 0, 40));
     bench.checkAlarms();
 
     EXPECT_EQ(bench.folder.read("2024121.tx2"), SlotFile({{4, "Fin d'avril, tard"}}));
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 1));
-    EXPECT_EQ(bench.form.Label1->text(), "1");
-    EXPECT_EQ(bench.form.Label4->text(), "Mai");
-    EXPECT_EQ(bench.form.Label34->text(), HolidayName(EncodeDate(2024, 5, 1)));
-    EXPECT_EQ(bench.form.Edit(2)->text(), "Muguet");
-    EXPECT_EQ(bench.form.Edit(4)->text(), "");
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "1");
+    EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label4")->text(), "Mai");
+    EXPECT_EQ(Child<QLabel>(bench.form, "Label34")->text(), HolidayName(EncodeDate(2024, 5, 1)));
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(2)->text(), "Muguet");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(4)->text(), "");
     EXPECT_EQ(bench.boxes.messages(), QStringList());
 
     // Only the minute 00:00 switches: a page chosen at 00:01 stays.
     bench.display(EncodeDate(2024, 4, 30));
     bench.clock.set(At(2024, 5, 1, 0, 1));
     bench.tick();
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 4, 30));
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 4, 30));
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
 
@@ -227,16 +228,18 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
     };
     // One window for all, so that a red row left from the time before shows.
     ClockBench<> bench(At(2024, 5, 15, 7, 0));
-    bench.form.CurrentDate = EncodeDate(1900, 1, 1);
+    bench.display(EncodeDate(1900, 1, 1));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         bench.clock.set(At(2024, 5, 15, row.hour, row.minute, 59));
         bench.tick();
-        for (int n = 1; n <= 26; ++n) {
+        for (int n = 1; n <= kSlotCount; ++n) {
             SCOPED_TRACE(n);
             const QColor expected = n == row.redSlot ? Qt::red : n % 2 == 1 ? Qt::black : Qt::blue;
-            EXPECT_EQ(bench.form.SlotLabel(n)->palette().color(QPalette::WindowText), expected);
-            EXPECT_EQ(bench.form.Edit(n)->palette().color(QPalette::Text), expected);
+            EXPECT_EQ(bench.form.slotColumn().timeLabel(n)->palette().color(QPalette::WindowText),
+                      expected);
+            EXPECT_EQ(bench.form.slotColumn().slotEdit(n)->palette().color(QPalette::Text),
+                      expected);
         }
     }
 }
@@ -248,14 +251,14 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     bench.display(EncodeDate(2024, 5, 14));
     // A folder in the place of the page's slot file: every save of it fails.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
-    bench.form.Edit(1)->setText("Veille");
+    bench.form.slotColumn().slotEdit(1)->setText("Veille");
 
     bench.tick();
     ASSERT_EQ(bench.boxes.errors().size(), 1);
     // The reminder is given; the page that could not be saved stays shown.
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 08:00:00, à 08:00:00 -> Dentiste"});
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 14));
-    EXPECT_EQ(bench.form.Edit(1)->text(), "Veille");
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 14));
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "Veille");
 
     bench.clock.set(At(2024, 5, 15, 8, 1));
     bench.tick();
@@ -271,7 +274,7 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     // Once a save has worked, the same failure is news again.
     ASSERT_TRUE(QFile::remove(bench.folder.filePath("2024135.tx2")));
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
-    bench.form.Edit(1)->setText("Veille, encore");
+    bench.form.slotColumn().slotEdit(1)->setText("Veille, encore");
     bench.tick();
     EXPECT_EQ(bench.boxes.errors().size(), 2);
 }
@@ -314,7 +317,7 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
     boxes.whenOpen = [&](int depth) {
         if (depth == 1) {
             // The user types under the box; a minute later the slot is due again.
-            bench.form.Edit(5)->setText("Réunion");
+            bench.form.slotColumn().slotEdit(5)->setText("Réunion");
             bench.clock.set(At(2024, 5, 15, 8, 1));
         } else {
             bench.clock.set(At(2024, 5, 15, 8, 5));
@@ -328,12 +331,12 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
 
     // The real timer, only faster, so that the first box is opened by a tick
     // of Timer1 itself.
-    bench.form.Timer1->start(10);
+    Child<QTimer>(bench.form, "Timer1")->start(10);
     QElapsedTimer waited;
     waited.start();
     while (!boxes.firstClosed && waited.elapsed() < 15'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    bench.form.Timer1->stop();
+    Child<QTimer>(bench.form, "Timer1")->stop();
 
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_EQ(boxes.shown.front(),

@@ -1,34 +1,55 @@
 // The commands that step to another day: arrows, menu, today and help.
 #include "CommandsFixture.h"
 
-#include "ClickableLabel.h"
+#include "window/ClickableLabel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 namespace
 {
 
+// What the user does, through the window's own controls and menu.
+using Gesture = std::function<void(MainWindow&)>;
+
+Gesture Click(const char* label)
+{
+    return [label](MainWindow& window) { emit Child<ClickableLabel>(window, label)->clicked(); };
+}
+
+Gesture DoubleClick(const char* label)
+{
+    return
+        [label](MainWindow& window) { emit Child<ClickableLabel>(window, label)->doubleClicked(); };
+}
+
+Gesture Choose(const char* item)
+{
+    return [item](MainWindow& window) { Child<QAction>(window, item)->trigger(); };
+}
+
 struct StepCase {
     const char* name;
     TDateTime from;
-    void (TForm1::*command)();
+    Gesture gesture;
     const char* expected;
 };
 
 const StepCase StepCases[] = {
-    {"previous_day_across_new_year", EncodeDate(2024, 1, 1), &TForm1::Image2Click, "2023-12-31"},
-    {"previous_day_double_click", EncodeDate(2024, 1, 1), &TForm1::Image2DblClick, "2023-12-31"},
-    {"previous_day_menu", EncodeDate(2024, 1, 1), &TForm1::J1Click, "2023-12-31"},
-    {"next_day_across_new_year", EncodeDate(2024, 12, 31), &TForm1::Image1Click, "2025-01-01"},
-    {"next_day_double_click", EncodeDate(2024, 12, 31), &TForm1::Image1DblClick, "2025-01-01"},
-    {"next_day_menu", EncodeDate(2024, 12, 31), &TForm1::J2Click, "2025-01-01"},
-    {"next_day_into_leap_day", EncodeDate(2024, 2, 28), &TForm1::Image1Click, "2024-02-29"},
-    {"today_without_its_time", EncodeDate(2023, 3, 1), &TForm1::Aujourdhui1Click, "2024-05-15"},
-    {"help_page", EncodeDate(2024, 5, 15), &TForm1::Aide1Click, "1900-01-01"},
-    {"year_caption_does_nothing", EncodeDate(2024, 5, 15), &TForm1::Label3Click, "2024-05-15"},
-    {"month_caption_does_nothing", EncodeDate(2024, 5, 15), &TForm1::Label4Click, "2024-05-15"},
+    {"previous_day_across_new_year", EncodeDate(2024, 1, 1), Click("Image2"), "2023-12-31"},
+    {"previous_day_double_click", EncodeDate(2024, 1, 1), DoubleClick("Image2"), "2023-12-31"},
+    {"previous_day_menu", EncodeDate(2024, 1, 1), Choose("J1"), "2023-12-31"},
+    {"next_day_across_new_year", EncodeDate(2024, 12, 31), Click("Image1"), "2025-01-01"},
+    {"next_day_double_click", EncodeDate(2024, 12, 31), DoubleClick("Image1"), "2025-01-01"},
+    {"next_day_menu", EncodeDate(2024, 12, 31), Choose("J2"), "2025-01-01"},
+    {"next_day_into_leap_day", EncodeDate(2024, 2, 28), Click("Image1"), "2024-02-29"},
+    {"today_without_its_time", EncodeDate(2023, 3, 1), Choose("Aujourdhui1"), "2024-05-15"},
+    {"help_page", EncodeDate(2024, 5, 15), Choose("Aide1"), "1900-01-01"},
+    {"year_caption_does_nothing", EncodeDate(2024, 5, 15), Click("Label3"), "2024-05-15"},
+    {"month_caption_does_nothing", EncodeDate(2024, 5, 15), Click("Label4"), "2024-05-15"},
 };
 
 using Navigation = CommandsFixture;
@@ -38,8 +59,8 @@ TEST_F(Navigation, EachCommandShowsItsDay)
     for (const StepCase& row : StepCases) {
         SCOPED_TRACE(row.name);
         display(row.from);
-        run(row.command);
-        EXPECT_EQ(DateText(form.CurrentDate), row.expected);
+        row.gesture(form);
+        EXPECT_EQ(DateText(form.shownDate()), row.expected);
         EXPECT_EQ(caption("Label3"), QString(row.expected).left(4));
         EXPECT_EQ(boxes.errors(), QStringList{});
     }
@@ -50,31 +71,31 @@ TEST_F(Navigation, HelpPageIsNewYearsDay1900WithItsStoredPage)
     folder.write("19001.tx2", "Aide : les fl\xe8"
                               "ches changent de jour\r\n");
 
-    run(&TForm1::Aide1Click);
+    run([&] { form.helpPage(); });
 
     EXPECT_EQ(caption("Label2"), "Lundi");
     EXPECT_EQ(caption("Label1"), "1");
     EXPECT_EQ(caption("Label4"), "Janvier");
     EXPECT_EQ(caption("Label3"), "1900");
     EXPECT_EQ(caption("Label34"), "Nouvelle An");
-    EXPECT_EQ(form.Edit(1)->text(), "Aide : les flèches changent de jour");
+    EXPECT_EQ(form.slotColumn().slotEdit(1)->text(), "Aide : les flèches changent de jour");
 }
 
 // The page of the day left is saved before the date changes, and the page of
 // the new day is loaded after it.
 TEST_F(Navigation, SavesThePageLeftAndLoadsTheNewOne)
 {
-    form.Edit(3)->setText("dentiste");
+    form.slotColumn().slotEdit(3)->setText("dentiste");
 
-    run(&TForm1::Image1Click);
+    run([&] { form.nextDay(); });
 
     EXPECT_TRUE(folder.exists("2024136.tx2"));
-    EXPECT_EQ(form.Edit(3)->text(), "");
+    EXPECT_EQ(form.slotColumn().slotEdit(3)->text(), "");
     EXPECT_EQ(caption("Label1"), "16");
 
-    run(&TForm1::Image2Click);
+    run([&] { form.previousDay(); });
 
-    EXPECT_EQ(form.Edit(3)->text(), "dentiste");
+    EXPECT_EQ(form.slotColumn().slotEdit(3)->text(), "dentiste");
     EXPECT_EQ(caption("Label1"), "15");
 }
 
@@ -83,20 +104,20 @@ TEST_F(Navigation, SavesThePageLeftAndLoadsTheNewOne)
 TEST_F(Navigation, FailedSaveStopsTheChangeOfDay)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("2024136.tx2")); // in the way of the slot file
-    const std::pair<const char*, void (TForm1::*)()> commands[] = {
-        {"next_day", &TForm1::Image1Click},   {"previous_day", &TForm1::Image2Click},
-        {"help", &TForm1::Aide1Click},        {"today", &TForm1::Aujourdhui1Click},
-        {"date_entry", &TForm1::Label1Click},
+    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+        {"next_day", &MainWindow::nextDay},     {"previous_day", &MainWindow::previousDay},
+        {"help", &MainWindow::helpPage},        {"today", &MainWindow::today},
+        {"date_entry", &MainWindow::enterDate},
     };
-    for (const auto& [name, command] : commands) {
+    for (const auto& [name, step] : commands) {
         SCOPED_TRACE(name);
         boxes.clear();
-        form.Edit(3)->setText(QString("dentiste ") + name);
+        form.slotColumn().slotEdit(3)->setText(QString("dentiste ") + name);
 
-        run(command);
+        run([&, command = step] { (form.*command)(); });
 
-        EXPECT_EQ(DateText(form.CurrentDate), "2024-05-15");
-        EXPECT_EQ(form.Edit(3)->text(), QString("dentiste ") + name);
+        EXPECT_EQ(DateText(form.shownDate()), "2024-05-15");
+        EXPECT_EQ(form.slotColumn().slotEdit(3)->text(), QString("dentiste ") + name);
         EXPECT_EQ(boxes.errors().size(), 1);
         EXPECT_EQ(boxes.asked().size(), 1u); // the error box alone
     }
@@ -110,34 +131,34 @@ TEST_F(Navigation, ArrowsStopAtTheEndsOfTheCalendar)
     const struct {
         const char* name;
         TDateTime end;
-        void (TForm1::*pastTheEnd)();
-        void (TForm1::*back)();
+        void (MainWindow::*pastTheEnd)();
+        void (MainWindow::*back)();
         const char* day;
         const char* dayBack;
     } rows[] = {
-        {"next_day_after_9999", EncodeDate(9999, 12, 31), &TForm1::Image1Click,
-         &TForm1::Image2Click, "9999-12-31", "9999-12-30"},
-        {"previous_day_before_year_1", EncodeDate(1, 1, 1), &TForm1::Image2Click,
-         &TForm1::Image1Click, "0001-01-01", "0001-01-02"},
+        {"next_day_after_9999", EncodeDate(9999, 12, 31), &MainWindow::nextDay,
+         &MainWindow::previousDay, "9999-12-31", "9999-12-30"},
+        {"previous_day_before_year_1", EncodeDate(1, 1, 1), &MainWindow::previousDay,
+         &MainWindow::nextDay, "0001-01-01", "0001-01-02"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         display(row.end);
         boxes.clear();
-        form.Edit(2)->setText("dernier jour");
+        form.slotColumn().slotEdit(2)->setText("dernier jour");
 
-        run(row.pastTheEnd);
+        run([&] { (form.*row.pastTheEnd)(); });
 
-        EXPECT_EQ(DateText(form.CurrentDate), row.day);
+        EXPECT_EQ(DateText(form.shownDate()), row.day);
         EXPECT_EQ(boxes.errors().size(), 1);
-        EXPECT_EQ(form.Edit(2)->text(), "dernier jour");
+        EXPECT_EQ(form.slotColumn().slotEdit(2)->text(), "dernier jour");
         EXPECT_EQ(caption("Label3"), QString::number(QString(row.day).left(4).toInt()));
 
-        run(row.back);
+        run([&] { (form.*row.back)(); });
 
-        EXPECT_EQ(DateText(form.CurrentDate), row.dayBack);
+        EXPECT_EQ(DateText(form.shownDate()), row.dayBack);
         EXPECT_EQ(boxes.errors().size(), 1);
-        EXPECT_EQ(form.Edit(2)->text(), "");
+        EXPECT_EQ(form.slotColumn().slotEdit(2)->text(), "");
     }
     // The page of the last day was saved on the way.
     EXPECT_TRUE(folder.exists("9999365.tx2"));
@@ -160,14 +181,14 @@ TEST_F(Navigation, DoubleClickOnAnArrowMovesOneDayPerEvent)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     display(EncodeDate(2024, 5, 15));
 
-    DoubleClick(form.Image1);
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-17");
+    DoubleClick(Child<ClickableLabel>(form, "Image1"));
+    EXPECT_EQ(DateText(form.shownDate()), "2024-05-17");
 
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-16");
+    QTest::mouseClick(Child<ClickableLabel>(form, "Image2"), Qt::LeftButton);
+    EXPECT_EQ(DateText(form.shownDate()), "2024-05-16");
 
-    DoubleClick(form.Image2);
-    EXPECT_EQ(DateText(form.CurrentDate), "2024-05-14");
+    DoubleClick(Child<ClickableLabel>(form, "Image2"));
+    EXPECT_EQ(DateText(form.shownDate()), "2024-05-14");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
-#include "TForm1.h"
+#include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
 #include "runtime/ErrorGuard.h"
@@ -28,26 +28,29 @@ protected:
     PageFixture()
     {
         SetErrorReporter([this](const QString& message) { reported << message; });
-        form.CurrentDate = EncodeDate(2024, 5, 15);
+        showDay(2024, 5, 15);
     }
     ~PageFixture() override { SetErrorReporter(nullptr); }
 
-    QLineEdit* slot(int n) const { return form.Edit(n); }
-    QPlainTextEdit* memo() const { return form.Memo1; }
-    QString memoText() const { return form.Memo1->toPlainText(); }
+    QLineEdit* slot(int n) const { return form.slotColumn().slotEdit(n); }
+    QPlainTextEdit* memo() const { return form.page().memo(); }
+    QString memoText() const { return form.page().memo()->toPlainText(); }
 
-    // The page of that day, without loading it.
+    // The window on that day, its page loaded from the files there are; the
+    // page shown before is left without a save.
     void showDay(int year, int month, int day)
     {
-        form.CurrentDate =
-            EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day));
+        form.page().closeUntilLoaded();
+        RunGuarded([&] {
+            form.showDay(EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)));
+        });
     }
 
     ScratchFolder folder;
     ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
-    TForm1 form{boxes};
+    MainWindow form{boxes};
     QStringList reported;
 };
 

@@ -61,62 +61,63 @@ const InputCase InputCases[] = {
     {"memo_input_method", Field::Memo, How::InputMethod, "ça→va", "çava"},
 };
 
-TEST_F(PageInputTest, FieldsTakeOnlyStorableText)
+// Each row in a fresh window: nothing typed before, nothing changed yet.
+class FieldInputTest : public PageFixture, public ::testing::WithParamInterface<InputCase>
 {
-    for (const InputCase& row : InputCases) {
-        SCOPED_TRACE(row.name);
-        form.LoadDay();
-        form.SlotsChanged = false;
-        form.MemoChanged = false;
-        QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slot(5)) : memo();
-        widget->setFocus();
-        switch (row.how) {
-        case How::Type:
-            TypeText(widget, row.input);
-            break;
-        case How::Paste:
-            QGuiApplication::clipboard()->setText(row.input);
-            if (row.field == Field::Slot)
-                slot(5)->paste();
-            else
-                memo()->paste();
-            break;
-        case How::InputMethod: {
-            QInputMethodEvent event;
-            event.setCommitString(row.input);
-            QCoreApplication::sendEvent(widget, &event);
-            break;
-        }
-        }
-        if (row.field == Field::Slot) {
-            EXPECT_EQ(slot(5)->text(), row.shown);
-            EXPECT_EQ(slot(5)->cursorPosition(), row.shown.size());
-        } else {
-            EXPECT_EQ(memoText(), row.shown);
-            EXPECT_EQ(memo()->textCursor().position(), row.shown.size());
-            // Nothing shown, nothing changed.
-            EXPECT_EQ(form.MemoChanged, !row.shown.isEmpty());
-        }
+};
 
-        // What is shown is what the file gets.
-        form.SaveDay();
-        if (row.shown.isEmpty())
-            continue;
-        if (row.field == Field::Slot) {
-            EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{5, row.shown}}));
-        } else {
-            QString lines = row.shown;
-            lines.replace("\n", "\r\n");
-            EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
-        }
-        form.Effacer1Click();
-        form.SaveDay();
+TEST_P(FieldInputTest, FieldsTakeOnlyStorableText)
+{
+    const InputCase& row = GetParam();
+    QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slot(5)) : memo();
+    widget->setFocus();
+    switch (row.how) {
+    case How::Type:
+        TypeText(widget, row.input);
+        break;
+    case How::Paste:
+        QGuiApplication::clipboard()->setText(row.input);
+        if (row.field == Field::Slot)
+            slot(5)->paste();
+        else
+            memo()->paste();
+        break;
+    case How::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(row.input);
+        QCoreApplication::sendEvent(widget, &event);
+        break;
+    }
+    }
+    if (row.field == Field::Slot) {
+        EXPECT_EQ(slot(5)->text(), row.shown);
+        EXPECT_EQ(slot(5)->cursorPosition(), row.shown.size());
+    } else {
+        EXPECT_EQ(memoText(), row.shown);
+        EXPECT_EQ(memo()->textCursor().position(), row.shown.size());
+        // Nothing shown, nothing changed.
+        EXPECT_EQ(form.page().memoChanged(), !row.shown.isEmpty());
+    }
+
+    // What is shown is what the file gets.
+    form.page().save(form.shownDate());
+    if (row.shown.isEmpty())
+        return;
+    if (row.field == Field::Slot) {
+        EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{5, row.shown}}));
+    } else {
+        QString lines = row.shown;
+        lines.replace("\n", "\r\n");
+        EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(, FieldInputTest, ::testing::ValuesIn(InputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
 {
-    form.LoadDay();
+    form.page().load(form.shownDate());
     slot(2)->setText("abcd");
     slot(2)->setCursorPosition(2);
     QGuiApplication::clipboard()->setText("x→\ny");
@@ -127,7 +128,7 @@ TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
 
 TEST_F(PageInputTest, MemoPasteIsOneUndoStepWithItsRemovals)
 {
-    form.LoadDay();
+    form.page().load(form.shownDate());
     memo()->setPlainText("abc");
     memo()->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText("→d" + Emoji + "e");
@@ -141,12 +142,12 @@ TEST_F(PageInputTest, MemoPasteIsOneUndoStepWithItsRemovals)
 // like any other and is stored as one.
 TEST_F(PageInputTest, MemoLineSeparatorIsSavedAsALineBreak)
 {
-    form.LoadDay();
+    form.page().load(form.shownDate());
     memo()->setFocus();
     QTest::keyClicks(memo(), "a");
     QTest::keyClick(memo(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(memo(), "b");
-    form.SaveDay();
+    form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx1"), "a\r\nb\r\n");
 }
 

@@ -33,7 +33,7 @@ TEST_F(Preferences, TitleBoxAlwaysProposesTheProgramName)
     form.setWindowTitle("Mon agenda");
     boxes.answerText("Bureau");
 
-    run(&TForm1::Titre1Click);
+    run([&] { form.preferences().askTitle(); });
 
     ASSERT_EQ(boxes.asked().size(), 1u);
     EXPECT_EQ(boxes.asked()[0].kind, "InputQuery");
@@ -63,7 +63,7 @@ TEST_F(Preferences, TitleIsShownWholeAndStoredAsTheFileKeepsIt)
         form.setWindowTitle("Mon agenda");
         boxes.answerText(row.answer);
 
-        run(&TForm1::Titre1Click);
+        run([&] { form.preferences().askTitle(); });
 
         EXPECT_EQ(form.windowTitle(), row.shown);
         EXPECT_EQ(settingsLines().value(0), row.stored);
@@ -77,7 +77,7 @@ TEST_F(Preferences, TitleIsTheCaptionAsTheWindowSystemShowsIt)
     form.show();
     boxes.answerText("Agenda [*]");
 
-    run(&TForm1::Titre1Click);
+    run([&] { form.preferences().askTitle(); });
 
     ASSERT_NE(form.windowHandle(), nullptr);
     EXPECT_EQ(form.windowHandle()->title(), "Agenda [*]");
@@ -86,7 +86,7 @@ TEST_F(Preferences, TitleIsTheCaptionAsTheWindowSystemShowsIt)
 
 TEST_F(Preferences, CreditIsOneLineNamingTheProgram)
 {
-    run(&TForm1::Credit1Click);
+    run([&] { form.preferences().showCredit(); });
 
     ASSERT_EQ(boxes.messages().size(), 1);
     EXPECT_TRUE(boxes.messages()[0].contains("Quotidor"));
@@ -96,46 +96,46 @@ TEST_F(Preferences, CreditIsOneLineNamingTheProgram)
 
 TEST_F(Preferences, PickedColourIsShownStoredAndTurnsRandomColoursOff)
 {
-    form.Couleurauhazard1->setChecked(true);
+    Child<QAction>(form, "Couleurauhazard1")->setChecked(true);
     boxes.answerColor(0x123456);
     boxes.answerColor(std::nullopt);
 
-    run(&TForm1::Couleur1Click);
+    run([&] { form.preferences().askColour(); });
 
     EXPECT_EQ(boxes.asked().back().text, "0"); // opens on black the first time
-    EXPECT_EQ(form.Color(), 0x123456);
+    EXPECT_EQ(form.preferences().colour(), 0x123456);
     EXPECT_EQ(settingsLines().value(1), "1193046");
-    EXPECT_FALSE(form.Couleurauhazard1->isChecked());
+    EXPECT_FALSE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
 
     // Opens on the last pick; Cancel changes nothing.
-    form.Couleurauhazard1->setChecked(true);
-    run(&TForm1::Couleur1Click);
+    Child<QAction>(form, "Couleurauhazard1")->setChecked(true);
+    run([&] { form.preferences().askColour(); });
 
     EXPECT_EQ(boxes.asked().back().text, "1193046");
-    EXPECT_EQ(form.Color(), 0x123456);
+    EXPECT_EQ(form.preferences().colour(), 0x123456);
     EXPECT_EQ(settingsLines().value(1), "1193046");
-    EXPECT_TRUE(form.Couleurauhazard1->isChecked());
+    EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
 }
 
 TEST_F(Preferences, RandomColourToggleStoresItsChoice)
 {
-    form.SetColor(0x00AA55);
+    form.preferences().setColour(0x00AA55);
 
-    form.Couleurauhazard1->trigger(); // the menu item, as the user picks it
+    Child<QAction>(form, "Couleurauhazard1")->trigger(); // the menu item, as the user picks it
 
-    EXPECT_TRUE(form.Couleurauhazard1->isChecked());
+    EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
     EXPECT_EQ(settingsLines().value(1), "hasard");
-    EXPECT_EQ(form.Color(), 0x00AA55); // no draw until F2 or the next start
+    EXPECT_EQ(form.preferences().colour(), 0x00AA55); // no draw until F2 or the next start
     EXPECT_TRUE(ranges.empty());
 
     // A colour drawn meanwhile becomes the fixed one.
     draws = {2, 3, 4};
-    form.ApplyRandomColor();
-    form.Couleurauhazard1->trigger(); // the menu item, as the user picks it
+    form.preferences().applyRandomColour();
+    Child<QAction>(form, "Couleurauhazard1")->trigger(); // the menu item, as the user picks it
 
-    EXPECT_FALSE(form.Couleurauhazard1->isChecked());
+    EXPECT_FALSE(Child<QAction>(form, "Couleurauhazard1")->isChecked());
     EXPECT_EQ(settingsLines().value(1), "24");
-    EXPECT_EQ(form.Color(), 24);
+    EXPECT_EQ(form.preferences().colour(), 24);
 }
 
 TEST_F(Preferences, RandomColourIsTheProductOfThreeDraws)
@@ -152,16 +152,16 @@ TEST_F(Preferences, RandomColourIsTheProductOfThreeDraws)
         {"just_above_white_turns_white", {256, 256, 256}, clWhite},
         {"largest_draw_turns_white", {256, 256, 299}, clWhite},
     };
-    form.Couleurauhazard1->setChecked(true);
+    Child<QAction>(form, "Couleurauhazard1")->setChecked(true);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         draws = row.draws;
         ranges.clear();
-        form.SetColor(0x654321);
+        form.preferences().setColour(0x654321);
 
-        form.ApplyRandomColor();
+        form.preferences().applyRandomColour();
 
-        EXPECT_EQ(form.Color(), row.expected);
+        EXPECT_EQ(form.preferences().colour(), row.expected);
         EXPECT_EQ(ranges, (std::vector<int>{257, 257, 300}));
     }
     EXPECT_EQ(settingsLines().value(1), "7112127"); // the drawn colour is not stored
@@ -169,9 +169,9 @@ TEST_F(Preferences, RandomColourIsTheProductOfThreeDraws)
 
 TEST_F(Preferences, NoDrawWhileRandomColoursAreOff)
 {
-    form.SetColor(0x654321);
-    form.ApplyRandomColor();
-    EXPECT_EQ(form.Color(), 0x654321);
+    form.preferences().setColour(0x654321);
+    form.preferences().applyRandomColour();
+    EXPECT_EQ(form.preferences().colour(), 0x654321);
     EXPECT_TRUE(ranges.empty());
 }
 
@@ -179,14 +179,14 @@ TEST_F(Preferences, LeadTimeBoxOffersTheStoredText)
 {
     boxes.answerText(std::nullopt);
 
-    run(&TForm1::PrAlarme1Click);
+    run([&] { form.preferences().askLeadTime(); });
 
     ASSERT_EQ(boxes.asked().size(), 1u);
     EXPECT_EQ(boxes.asked()[0].kind, "InputQuery");
     EXPECT_EQ(boxes.asked()[0].caption, "Pré-alarme ? (de -1 à 60 mn)");
     EXPECT_EQ(boxes.asked()[0].prompt, "Combient de temps (en minutes)");
     EXPECT_EQ(boxes.asked()[0].text, "5");
-    EXPECT_EQ(form.PrAlarme1Tag, 5);
+    EXPECT_EQ(form.preferences().leadMinutes(), 5);
     EXPECT_EQ(folder.read("quotidor.ini"), StoredSettings);
 }
 
@@ -218,9 +218,9 @@ TEST_F(Preferences, LeadTimeTakesMinusOneToSixtyAsTyped)
         boxes.clear();
         boxes.answerText(row.answer);
 
-        run(&TForm1::PrAlarme1Click);
+        run([&] { form.preferences().askLeadTime(); });
 
-        EXPECT_EQ(form.PrAlarme1Tag, row.tag);
+        EXPECT_EQ(form.preferences().leadMinutes(), row.tag);
         EXPECT_EQ(settingsLines().value(2), row.stored);
         EXPECT_EQ(boxes.asked().size(), 1u); // no message, the box not shown again
     }

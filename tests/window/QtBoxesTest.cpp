@@ -1,8 +1,8 @@
 // Qt's dialogs behind the box seam, French whatever the system's language
 // (the tests run under LC_ALL=C.UTF-8).
-#include "Boxes.h"
-#include "FrenchTranslation.h"
+#include "window/QtBoxes.h"
 #include "QtPrinters.h"
+#include "window/FrenchTranslation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -22,19 +22,18 @@ QByteArray Lines(std::initializer_list<const char*> lines)
 
 TEST_F(SettingsTest, FirstReadCreatesTheDefaultFileAndMovesTheWindow)
 {
-    form.PrAlarme1Tag = 9;
+    form.preferences().setLeadMinutes(9);
     form.move(400, 300);
-    QString value = "untouched";
-    form.ReadSetting("posi", value);
+    QString value = form.settings().read("posi");
     EXPECT_EQ(folder.read("quotidor.ini"), DefaultFile);
-    EXPECT_EQ(value, "untouched");
-    EXPECT_EQ(form.PrAlarme1Tag, 0);
-    EXPECT_EQ(form.Left(), 150);
-    EXPECT_EQ(form.Top(), 150);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(form.preferences().leadMinutes(), 0);
+    EXPECT_EQ(form.frameGeometry().left(), 150);
+    EXPECT_EQ(form.frameGeometry().top(), 150);
 
-    form.ReadSetting("titre", value);
+    value = form.settings().read("titre");
     EXPECT_EQ(value, "Quotidedor");
-    form.ReadSetting("couleur", value);
+    value = form.settings().read("couleur");
     EXPECT_EQ(value, "7112127");
 }
 
@@ -42,7 +41,7 @@ struct ReadCase {
     const char* name;
     QByteArray file;
     QString key;
-    QString value; // what the caller's variable holds afterwards ("before" if untouched)
+    QString value; // what the read gives: nothing for "posi" and for an unknown key
     int lead;      // PrAlarme1Tag afterwards; it is 5 before
     int left;      // the window is at 300, 320 before
     int top;
@@ -53,14 +52,14 @@ const ReadCase ReadCases[] = {
     {"lead_empty_keeps_lead", Lines({"T", "1", "", "1", "2"}), "prea", "", 5, 300, 320},
     {"lead_minus_one", Lines({"T", "1", "-1", "1", "2"}), "prea", "-1", -1, 300, 320},
     {"lead_loaded_by_any_key", Lines({"T", "1", "12"}), "couleur", "1", 12, 300, 320},
-    {"key_differing_in_case_matches_nothing", Lines({"T", "1", "7"}), "Titre", "before", 7, 300,
+    {"key_differing_in_case_matches_nothing", Lines({"T", "1", "7"}), "Titre", "", 7, 300,
      320},
-    {"posi_good_left_bad_top_moves_left_only", Lines({"T", "1", "0", "200", "x"}), "posi", "before",
+    {"posi_good_left_bad_top_moves_left_only", Lines({"T", "1", "0", "200", "x"}), "posi", "",
      0, 200, 320},
-    {"posi_bad_left_does_not_move", Lines({"T", "1", "0", "x", "200"}), "posi", "before", 0, 300,
+    {"posi_bad_left_does_not_move", Lines({"T", "1", "0", "x", "200"}), "posi", "", 0, 300,
      320},
-    {"posi_negative", Lines({"T", "1", "0", "-8", "40"}), "posi", "before", 0, -8, 40},
-    {"posi_lines_missing", Lines({"T", "1", "0"}), "posi", "before", 0, 300, 320},
+    {"posi_negative", Lines({"T", "1", "0", "-8", "40"}), "posi", "", 0, -8, 40},
+    {"posi_lines_missing", Lines({"T", "1", "0"}), "posi", "", 0, 300, 320},
     {"lines_over_thirty_cut", Lines({"0123456789012345678901234567890123456789"}), "titre",
      "012345678901234567890123456789", 5, 300, 320},
     {"lone_line_feeds", "Titre\n1\n3\n10\n20\n", "titre", "Titre", 3, 300, 320},
@@ -71,14 +70,12 @@ TEST_F(SettingsTest, ReadSettingTakesItsLineAndTheLeadTime)
     for (const ReadCase& row : ReadCases) {
         SCOPED_TRACE(row.name);
         folder.write("quotidor.ini", row.file);
-        form.PrAlarme1Tag = 5;
+        form.preferences().setLeadMinutes(5);
         form.move(300, 320);
-        QString value = "before";
-        form.ReadSetting(row.key, value);
-        EXPECT_EQ(value, row.value);
-        EXPECT_EQ(form.PrAlarme1Tag, row.lead);
-        EXPECT_EQ(form.Left(), row.left);
-        EXPECT_EQ(form.Top(), row.top);
+        EXPECT_EQ(form.settings().read(row.key), row.value);
+        EXPECT_EQ(form.preferences().leadMinutes(), row.lead);
+        EXPECT_EQ(form.frameGeometry().left(), row.left);
+        EXPECT_EQ(form.frameGeometry().top(), row.top);
         EXPECT_EQ(folder.read("quotidor.ini"), row.file) << "a read never writes";
     }
 }
@@ -126,7 +123,7 @@ TEST_F(SettingsTest, WriteSettingRewritesSixLines)
         ScratchFolder rowFolder;
         if (!row.before.isEmpty())
             rowFolder.write("quotidor.ini", row.before);
-        form.WriteSetting(row.key, row.value);
+        form.settings().write(row.key, row.value);
         EXPECT_EQ(rowFolder.read("quotidor.ini"), row.after);
     }
 }
@@ -134,14 +131,14 @@ TEST_F(SettingsTest, WriteSettingRewritesSixLines)
 TEST_F(SettingsTest, PositionIsStoredWhateverTheValueAndReadBack)
 {
     form.move(-8, 40);
-    form.WriteSetting("posi", "ignored");
+    form.settings().write("posi", "ignored");
     EXPECT_EQ(folder.read("quotidor.ini"), Lines({"Quotidedor", "7112127", "0", "-8", "40", ""}));
 
     form.move(500, 500);
     QString value;
-    form.ReadSetting("posi", value);
-    EXPECT_EQ(form.Left(), -8);
-    EXPECT_EQ(form.Top(), 40);
+    value = form.settings().read("posi");
+    EXPECT_EQ(form.frameGeometry().left(), -8);
+    EXPECT_EQ(form.frameGeometry().top(), 40);
 }
 
 // A character the file cannot store would come back as another one at the
@@ -152,7 +149,7 @@ TEST_F(SettingsTest, UnstorableTextIsRefusedAndTheFileKept)
     for (const QString& title :
          {QString("Agenda →"), QString::fromUtf8("Agenda \xF0\x9F\x99\x82")}) {
         SCOPED_TRACE(title.toStdString());
-        EXPECT_FALSE(RunGuarded([&] { form.WriteSetting("titre", title); }));
+        EXPECT_FALSE(RunGuarded([&] { form.settings().write("titre", title); }));
         ASSERT_FALSE(reported.isEmpty());
         EXPECT_TRUE(reported.last().contains(title)) << reported.last().toStdString();
         EXPECT_EQ(folder.read("quotidor.ini"), DefaultFile);
@@ -164,16 +161,16 @@ TEST_F(SettingsTest, UnstorableTextIsRefusedAndTheFileKept)
 TEST_F(SettingsTest, UnusableFileIsAnErrorThatChangesNothing)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("quotidor.ini"));
-    form.PrAlarme1Tag = 5;
+    form.preferences().setLeadMinutes(5);
     form.move(300, 320);
     QString value = "before";
-    EXPECT_THROW(form.ReadSetting("posi", value), EInOutError);
-    EXPECT_THROW(form.ReadSetting("titre", value), EInOutError);
-    EXPECT_THROW(form.WriteSetting("titre", "Nouveau"), EInOutError);
+    EXPECT_THROW(value = form.settings().read("posi"), EInOutError);
+    EXPECT_THROW(value = form.settings().read("titre"), EInOutError);
+    EXPECT_THROW(form.settings().write("titre", "Nouveau"), EInOutError);
     EXPECT_EQ(value, "before");
-    EXPECT_EQ(form.PrAlarme1Tag, 5);
-    EXPECT_EQ(form.Left(), 300);
-    EXPECT_EQ(form.Top(), 320);
+    EXPECT_EQ(form.preferences().leadMinutes(), 5);
+    EXPECT_EQ(form.frameGeometry().left(), 300);
+    EXPECT_EQ(form.frameGeometry().top(), 320);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A termination signal that comes while the window is already closing, inside
 // the program's event loop.
 #include "ClockBench.h"
-#include "SignalClose.h"
+#include "window/SignalClose.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +38,7 @@ TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
     bench.form.show();
     // A folder in the place of the page's slot file: the close cannot save it.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
-    bench.form.Edit(1)->setText("À garder");
+    bench.form.slotColumn().slotEdit(1)->setText("À garder");
 
     QTimer::singleShot(0, &bench.form, [&] { bench.form.close(); });
     constexpr int StillRunning = 2;
@@ -47,7 +47,7 @@ TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
 
     EXPECT_TRUE(bench.boxes.signalled);
     EXPECT_TRUE(bench.form.isVisible());
-    EXPECT_EQ(bench.form.Edit(1)->text(), "À garder");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
     EXPECT_EQ(bench.boxes.errors().size(), 1);
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})

@@ -31,20 +31,19 @@ TDateTime StartTime()
 TEST(Startup, InAnEmptyFolderTakesTheDefaults)
 {
     ClockBench<> bench(StartTime());
-    bench.form.CurrentDate = 0;
+    bench.display(0);
     bench.form.show();
 
     EXPECT_EQ(bench.folder.read("quotidor.ini"), "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n");
-    EXPECT_EQ(bench.form.Left(), 150);
-    EXPECT_EQ(bench.form.Top(), 150);
+    EXPECT_EQ(bench.form.frameGeometry().left(), 150);
+    EXPECT_EQ(bench.form.frameGeometry().top(), 150);
     EXPECT_EQ(bench.form.windowTitle(), "Quotidedor");
-    EXPECT_EQ(bench.form.Color(), 7112127);
-    EXPECT_EQ(bench.form.PrAlarme1Tag, 0);
-    EXPECT_FALSE(bench.form.Couleurauhazard1->isChecked());
-    EXPECT_EQ(bench.form.DateSep, u'/');
-    EXPECT_EQ(bench.form.CurrentDate, EncodeDate(2024, 5, 15));
-    EXPECT_EQ(bench.form.Label1->text(), "15");
-    EXPECT_EQ(bench.form.SlotLabel(2)->palette().color(QPalette::WindowText), Qt::red);
+    EXPECT_EQ(bench.form.preferences().colour(), 7112127);
+    EXPECT_EQ(bench.form.preferences().leadMinutes(), 0);
+    EXPECT_FALSE(Child<QAction>(bench.form, "Couleurauhazard1")->isChecked());
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
+    EXPECT_EQ(bench.form.slotColumn().timeLabel(2)->palette().color(QPalette::WindowText), Qt::red);
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
 
@@ -56,11 +55,11 @@ TEST(Startup, TakesTheStoredSettingsAndTodaysPage)
     bench.form.show();
 
     EXPECT_EQ(bench.form.windowTitle(), "Agenda");
-    EXPECT_EQ(bench.form.Color(), 255);
-    EXPECT_EQ(bench.form.PrAlarme1Tag, 10);
-    EXPECT_EQ(bench.form.Left(), 40);
-    EXPECT_EQ(bench.form.Top(), 60);
-    EXPECT_EQ(bench.form.Edit(3)->text(), "Dentiste");
+    EXPECT_EQ(bench.form.preferences().colour(), 255);
+    EXPECT_EQ(bench.form.preferences().leadMinutes(), 10);
+    EXPECT_EQ(bench.form.frameGeometry().left(), 40);
+    EXPECT_EQ(bench.form.frameGeometry().top(), 60);
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Dentiste");
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
 
@@ -85,10 +84,10 @@ TEST(Startup, ColourSetting)
         ScopedRandom random([](int) { return 3; });
         bench.form.show();
 
-        EXPECT_EQ(bench.form.Couleurauhazard1->isChecked(), row.random);
-        EXPECT_EQ(bench.form.Color(), row.expected);
+        EXPECT_EQ(Child<QAction>(bench.form, "Couleurauhazard1")->isChecked(), row.random);
+        EXPECT_EQ(bench.form.preferences().colour(), row.expected);
         // The sequence goes on past the colour: the page is loaded.
-        EXPECT_EQ(bench.form.Label1->text(), "15");
+        EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
         EXPECT_EQ(bench.boxes.errors(), QStringList());
         EXPECT_EQ(bench.boxes.messages(), QStringList());
     }
@@ -128,7 +127,7 @@ TEST(Startup, TheTitleIsTheCaptionAsTheWindowSystemShowsIt)
 // Records whether the window was on screen, its first show over, when each
 // error box opened.
 struct ErrorsOverTheWindow : ScriptedBoxes {
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     std::vector<bool> windowShownAtError;
     void ShowError(const QString& text) override
     {
@@ -169,28 +168,28 @@ TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
     EXPECT_TRUE(bench.form.close());
     EXPECT_EQ(bench.folder.read("2024136.tx2"), slotFile);
     EXPECT_EQ(bench.folder.read("2024136.tx1"), "Notes\r\n");
-    EXPECT_TRUE(bench.form.Edit(1)->isReadOnly());
-    EXPECT_TRUE(bench.form.Memo1->isReadOnly());
+    EXPECT_TRUE(bench.form.slotColumn().slotEdit(1)->isReadOnly());
+    EXPECT_TRUE(bench.form.page().memo()->isReadOnly());
 
     // Going to a day loads its page, and the page takes typing again.
     bench.form.show();
-    bench.form.Aujourdhui1Click();
-    EXPECT_EQ(bench.form.Edit(3)->text(), "Dentiste");
-    EXPECT_FALSE(bench.form.Edit(1)->isReadOnly());
-    EXPECT_FALSE(bench.form.Memo1->isReadOnly());
+    bench.form.today();
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Dentiste");
+    EXPECT_FALSE(bench.form.slotColumn().slotEdit(1)->isReadOnly());
+    EXPECT_FALSE(bench.form.page().memo()->isReadOnly());
 }
 
 TEST(Startup, RunsOnceNotAtEachShow)
 {
     ClockBench<> bench(StartTime());
     bench.form.show();
-    bench.form.Edit(3)->setText("Pas encore enregistré");
+    bench.form.slotColumn().slotEdit(3)->setText("Pas encore enregistré");
     bench.form.hide();
     bench.folder.write("quotidor.ini", Settings("Autre", "255"));
     bench.form.show();
 
     EXPECT_EQ(bench.form.windowTitle(), "Quotidedor");
-    EXPECT_EQ(bench.form.Edit(3)->text(), "Pas encore enregistré");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Pas encore enregistré");
 }
 
 TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
@@ -198,7 +197,7 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
     ClockBench<> bench(StartTime());
     bench.form.show();
     bench.display(EncodeDate(2024, 4, 14));
-    bench.form.Edit(1)->setText("Avril");
+    bench.form.slotColumn().slotEdit(1)->setText("Avril");
     bench.form.move(220, 130);
 
     EXPECT_TRUE(bench.form.close());
@@ -208,12 +207,12 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 
     ScriptedBoxes nextBoxes;
-    TForm1 next(nextBoxes);
+    MainWindow next(nextBoxes);
     next.show();
-    EXPECT_EQ(next.Left(), 220);
-    EXPECT_EQ(next.Top(), 130);
-    EXPECT_EQ(next.CurrentDate, EncodeDate(2024, 5, 15));
-    EXPECT_EQ(next.Edit(1)->text(), "");
+    EXPECT_EQ(next.frameGeometry().left(), 220);
+    EXPECT_EQ(next.frameGeometry().top(), 130);
+    EXPECT_EQ(next.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(next.slotColumn().slotEdit(1)->text(), "");
     EXPECT_EQ(nextBoxes.errors(), QStringList());
 }
 
@@ -223,12 +222,12 @@ TEST(Close, WithAFailingSaveKeepsTheWindowOpen)
     bench.form.show();
     const QByteArray settingsBefore = bench.folder.read("quotidor.ini");
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
-    bench.form.Edit(1)->setText("À garder");
+    bench.form.slotColumn().slotEdit(1)->setText("À garder");
     bench.form.move(220, 130);
 
     EXPECT_FALSE(bench.form.close());
     EXPECT_TRUE(bench.form.isVisible());
-    EXPECT_EQ(bench.form.Edit(1)->text(), "À garder");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
     EXPECT_EQ(bench.boxes.errors().size(), 1);
     // The position is not written after a failed save.
     EXPECT_EQ(bench.folder.read("quotidor.ini"), settingsBefore);
@@ -242,7 +241,7 @@ TEST(Close, APositionThatCannotBeStoredIsShownAndTheWindowCloses)
 {
     ClockBench<> bench(StartTime());
     bench.form.show();
-    bench.form.Edit(1)->setText("Sauvé");
+    bench.form.slotColumn().slotEdit(1)->setText("Sauvé");
     ASSERT_TRUE(QFile::remove(bench.folder.filePath("quotidor.ini")));
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
 

@@ -1,12 +1,14 @@
-// Reading and writing one setting of quotidor.ini.
-#include "TForm1.h"
+#include "window/WindowSettings.h"
 
-#include "StorableText.h"
 #include "runtime/Conversions.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "storage/SettingsFile.h"
+#include "window/StorableText.h"
+
+#include <QWidget>
+#include <utility>
 
 namespace
 {
@@ -28,18 +30,35 @@ QString StorableSetting(const QString& value)
     return line;
 }
 
-} // namespace
-
-void TForm1::WriteDefaultSettings()
-{
-    WriteDefaultSettingsFile(SettingsFileName);
-}
-
-void TForm1::ReadSetting(const QString& key, QString& value)
+void EnsureSettingsFile()
 {
     if (!FileExists(SettingsFileName))
-        WriteDefaultSettings();
+        WriteDefaultSettingsFile(SettingsFileName);
+}
+
+// The outer top-left corner of the window frame, in screen pixels; move()
+// places that corner.
+int Left(const QWidget& window)
+{
+    return window.frameGeometry().left();
+}
+int Top(const QWidget& window)
+{
+    return window.frameGeometry().top();
+}
+
+} // namespace
+
+WindowSettings::WindowSettings(QWidget& window, LeadTimeRead leadTimeRead)
+    : m_window(window), m_leadTimeRead(std::move(leadTimeRead))
+{
+}
+
+QString WindowSettings::read(const QString& key)
+{
+    EnsureSettingsFile();
     const SettingLines lines = ReadSettingsFile(SettingsFileName);
+    QString value;
 
     if (key == u"titre")
         value = lines[0];
@@ -51,7 +70,7 @@ void TForm1::ReadSetting(const QString& key, QString& value)
     // The lead time comes back with every read, whatever the key; a line
     // that is not a number keeps the one in force.
     try {
-        PrAlarme1Tag = StrToInt(lines[2]);
+        m_leadTimeRead(StrToInt(lines[2]));
     } catch (const EConvertError&) {
     }
 
@@ -59,17 +78,17 @@ void TForm1::ReadSetting(const QString& key, QString& value)
         // A bad line 4 leaves the window where it is; a bad line 5 after a
         // good one moves it sideways only.
         try {
-            SetLeft(StrToInt(lines[3]));
-            SetTop(StrToInt(lines[4]));
+            m_window.move(StrToInt(lines[3]), Top(m_window));
+            m_window.move(Left(m_window), StrToInt(lines[4]));
         } catch (const EConvertError&) {
         }
     }
+    return value;
 }
 
-void TForm1::WriteSetting(const QString& key, const QString& value)
+void WindowSettings::write(const QString& key, const QString& value)
 {
-    if (!FileExists(SettingsFileName))
-        WriteDefaultSettings();
+    EnsureSettingsFile();
     SettingLines lines = ReadSettingsFile(SettingsFileName);
 
     if (key == u"titre")
@@ -79,8 +98,8 @@ void TForm1::WriteSetting(const QString& key, const QString& value)
     else if (key == u"prea")
         lines[2] = StorableSetting(value);
     else if (key == u"posi") {
-        lines[3] = IntToStr(Left());
-        lines[4] = IntToStr(Top());
+        lines[3] = IntToStr(Left(m_window));
+        lines[4] = IntToStr(Top(m_window));
     }
 
     WriteSettingsFile(SettingsFileName, lines);

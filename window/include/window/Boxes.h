@@ -1,10 +1,8 @@
 #pragma once
 
-#include "QtColors.h"
+#include "runtime/Colors.h"
 
 #include <QString>
-
-class QWidget;
 
 // Every modal box of the program goes through here: Qt's dialogs in the
 // program, a scripted stand-in in the tests.
@@ -24,21 +22,4 @@ public:
     virtual bool ExecuteColorDialog(TColor& color) = 0;
     // The error box for an error that escaped an event handler.
     virtual void ShowError(const QString& text) = 0;
-};
-
-// Qt's own dialogs, parented to the main window.
-class QtBoxes : public Boxes
-{
-public:
-    void setParent(QWidget* parent) { m_parent = parent; }
-
-    QString InputBox(const QString& caption, const QString& prompt,
-                     const QString& defaultText) override;
-    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
-    void ShowMessage(const QString& text) override;
-    bool ExecuteColorDialog(TColor& color) override;
-    void ShowError(const QString& text) override;
-
-private:
-    QWidget* m_parent = nullptr;
 };

@@ -1,0 +1,93 @@
+#include "window/DateEntry.h"
+
+#include "calendar/Calendar.h"
+#include "runtime/Conversions.h"
+#include "runtime/Errors.h"
+#include "runtime/LocaleFormats.h"
+#include "window/Boxes.h"
+
+#include <cstdint>
+
+namespace
+{
+// Numbers of the day and week forms count modulo 65536, like every calendar
+// number of the program. A text that is no number throws EConvertError.
+std::uint16_t AnswerNumber(const QString& text)
+{
+    return static_cast<std::uint16_t>(StrToInt(text));
+}
+
+bool IsSign(QChar ch)
+{
+    return ch == u'+' || ch == u'-';
+}
+
+// "S[+|-]n": n weeks later or earlier with a sign, week n of the displayed
+// date's year (same weekday) without one.
+TDateTime WeekAnswer(QString rest, TDateTime current)
+{
+    QString sign;
+    if (!rest.isEmpty() && IsSign(rest.front())) {
+        sign = rest.left(1);
+        rest.remove(0, 1);
+    }
+    const std::uint16_t n = AnswerNumber(rest);
+    if (n < 1 || n > 52)
+        return current;
+    if (!sign.isEmpty())
+        return ShiftDate(static_cast<std::uint16_t>(7 * n), sign, current);
+
+    const std::uint16_t week = DayOrWeekNumber("semaine", current);
+    if (week > n)
+        return ShiftDate(static_cast<std::uint16_t>(7 * (week - n)), "-", current);
+    if (week < n)
+        return ShiftDate(static_cast<std::uint16_t>(7 * (n - week)), "+", current);
+    return current;
+}
+
+// "+n" / "-n": n days later or earlier.
+TDateTime RelativeDaysAnswer(const QString& answer, TDateTime current)
+{
+    const QString sign = answer.left(1);
+    const std::uint16_t n = AnswerNumber(answer.mid(1));
+    if (n < 1 || n > 365)
+        return current;
+    return ShiftDate(n, sign, current);
+}
+
+// Up to three characters: day n of the displayed date's year.
+TDateTime DayOfYearAnswer(const QString& answer, TDateTime current)
+{
+    const std::uint16_t n = AnswerNumber(answer);
+    if (n < 1 || n > 365)
+        return current;
+    return ShiftDate(n, QString(), current);
+}
+
+} // namespace
+
+DateEntry::DateEntry(Boxes& boxes) : m_boxes(boxes), m_separator(DateSeparator()) {}
+
+TDateTime DateEntry::ask(const std::function<TDateTime()>& shownDate)
+{
+    const QString defaultText = DateToStr(shownDate());
+    const QString prompt =
+        QString("jj") + m_separator + "mm" + m_separator + QString("aaaa ou (±)jjj ou S(±)ss");
+    // Cancel gives back the default text, which is handled like any answer.
+    const QString answer = m_boxes.InputBox("Entrée une date ?", prompt, defaultText);
+
+    const TDateTime current = shownDate();
+    const QChar first = answer.isEmpty() ? QChar() : answer.front();
+    if (first == u's' || first == u'S')
+        return WeekAnswer(answer.mid(1), current);
+    if (IsSign(first))
+        return RelativeDaysAnswer(answer, current);
+    if (answer.size() < 4)
+        return DayOfYearAnswer(answer, current);
+    try {
+        return StrToDate(answer);
+    } catch (const EConvertError&) {
+        m_boxes.ShowMessage("Date invalide (" + answer + ")");
+        return shownDate();
+    }
+}

@@ -1,0 +1,48 @@
+#include "window/DateHeader.h"
+
+#include "calendar/Calendar.h"
+#include "calendar/Holidays.h"
+#include "window/ClickableLabel.h"
+#include "window/ClientArea.h"
+
+#include <array>
+
+namespace
+{
+
+// The program's own French names, whatever the language of the system.
+constexpr std::array<const char*, 12> MonthNames{"Janvier",   "Février", "Mars",     "Avril",
+                                                 "Mai",       "Juin",    "Juillet",  "Aout",
+                                                 "Septembre", "Octobre", "Novembre", "Décembre"};
+
+// By DayOfWeek: 1 is Sunday.
+constexpr std::array<const char*, 7> DayNames{"Dimanche", "Lundi",    "Mardi", "Mercredi",
+                                              "Jeudi",    "Vendredi", "Samedi"};
+
+} // namespace
+
+DateHeader::DateHeader(const ClientArea& area, QObject* parent)
+    : QObject(parent), m_dayOfMonth(area.control<ClickableLabel>("Label1")),
+      m_dayName(area.control<ClickableLabel>("Label2")),
+      m_year(area.control<ClickableLabel>("Label3")),
+      m_month(area.control<ClickableLabel>("Label4")), m_dayAndWeek(area.control<QLabel>("Label5")),
+      m_holiday(area.control<QLabel>("Label34"))
+{
+    // The year and the month take clicks too, and do nothing with them.
+    for (ClickableLabel* label : {m_dayOfMonth, m_dayName})
+        connect(label, &ClickableLabel::clicked, this, &DateHeader::dateEntryAsked);
+}
+
+// Numbers are plain decimals: no locale grouping, no leading zeros.
+void DateHeader::show(TDateTime day)
+{
+    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    m_month->setText(QString::fromUtf8(MonthNames.at(month - 1)));
+    m_year->setText(QString::number(year));
+    m_dayName->setText(QString::fromUtf8(DayNames.at(DayOfWeek(day) - 1)));
+    m_dayOfMonth->setText(QString::number(dayOfMonth));
+    m_dayAndWeek->setText("Jours " + QString::number(DayOrWeekNumber("jour", day)) + ", Semaines " +
+                          QString::number(DayOrWeekNumber("semaine", day)));
+    m_holiday->setText(HolidayName(EncodeDate(year, month, dayOfMonth)));
+}

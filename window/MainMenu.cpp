@@ -1,0 +1,62 @@
+#include "window/MainMenu.h"
+
+#include "window/LayoutFont.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace
+{
+
+template <typename Parent> QAction* AddItem(Parent* parent, const char* name, const char* caption)
+{
+    QAction* action = parent->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    return action;
+}
+
+QMenu* AddMenu(QMenuBar& bar, const char* name, const char* caption)
+{
+    QMenu* menu = bar.addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(name));
+    return menu;
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
+{
+    bar.setObjectName("MainMenu1");
+    bar.setFont(ToQFont(WindowLayout::MenuFont));
+
+    const auto command = [this](QAction* item, void (MainMenu::*asked)()) {
+        connect(item, &QAction::triggered, this, asked);
+    };
+    command(AddItem(&bar, "Effacer1", "Effacer"), &MainMenu::clearAsked);
+    command(AddItem(&bar, "Date1", "Date"), &MainMenu::dateEntryAsked);
+    command(AddItem(&bar, "J1", "J -"), &MainMenu::previousDayAsked);
+    command(AddItem(&bar, "Aujourdhui1", "Aujourd'hui"), &MainMenu::todayAsked);
+    command(AddItem(&bar, "J2", "J +"), &MainMenu::nextDayAsked);
+    command(AddItem(&bar, "Titre1", "Titre"), &MainMenu::titleAsked);
+
+    QMenu* help = AddMenu(bar, "N1", " ? ");
+    QAction* helpPage = AddItem(help, "Aide1", "Aide");
+    helpPage->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 works wherever the focus is in the window.
+    helpPage->setShortcutContext(Qt::WindowShortcut);
+    command(helpPage, &MainMenu::helpAsked);
+    command(AddItem(help, "Credit1", "Credit"), &MainMenu::creditAsked);
+
+    QMenu* options = AddMenu(bar, "toto1", "Option");
+    command(AddItem(options, "Couleur1", "Couleur"), &MainMenu::colourAsked);
+    m_randomColours = AddItem(options, "Couleurauhazard1", "Couleur au hasard");
+    m_randomColours->setCheckable(true);
+    // Qt flips a checkable item before it reports the click. The command sets
+    // the check mark itself, so it must find the mark as the user saw it.
+    connect(m_randomColours, &QAction::triggered, this, [this] {
+        m_randomColours->setChecked(!m_randomColours->isChecked());
+        emit randomColoursToggled();
+    });
+    command(AddItem(options, "PrAlarme1", "Pré Alarme"), &MainMenu::leadTimeAsked);
+}

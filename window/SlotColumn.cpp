@@ -1,0 +1,88 @@
+#include "window/SlotColumn.h"
+
+#include "window/ClientArea.h"
+#include "window/QtColors.h"
+#include "window/StorableText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace
+{
+
+// The first time label is "Label8": the labels before it are the date page's.
+constexpr int kFirstTimeLabel = 8;
+
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, TColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, ToQColor(colour));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+SlotColumn::SlotColumn(const ClientArea& area, QObject* parent) : QObject(parent)
+{
+    auto* validator = new StorableLineValidator(this);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        m_labels.at(slot - 1) =
+            area.control<QLabel>(QString("Label%1").arg(slot + kFirstTimeLabel - 1));
+        QLineEdit* edit = area.control<QLineEdit>(QString("Edit%1").arg(slot));
+        m_edits.at(slot - 1) = edit;
+        // What a field holds must be storable as it stands (StorableText.h).
+        edit->setValidator(validator);
+        connect(edit, &QLineEdit::textChanged, this, &SlotColumn::edited);
+    }
+}
+
+int SlotColumn::slotOf(const QWidget* widget) const
+{
+    const auto found = std::find(m_edits.begin(), m_edits.end(), widget);
+    return found == m_edits.end() ? 0 : static_cast<int>(found - m_edits.begin()) + 1;
+}
+
+SlotTexts SlotColumn::texts() const
+{
+    SlotTexts texts;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        texts[slot - 1] = slotEdit(slot)->text();
+    return texts;
+}
+
+void SlotColumn::setTexts(const SlotTexts& texts)
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        slotEdit(slot)->setText(texts[slot - 1]);
+        // A long text shows its beginning, not where setText leaves the cursor.
+        slotEdit(slot)->setCursorPosition(0);
+    }
+}
+
+void SlotColumn::clear()
+{
+    for (QLineEdit* edit : m_edits)
+        edit->setText(QString());
+}
+
+bool SlotColumn::anyFilled() const
+{
+    return std::any_of(m_edits.begin(), m_edits.end(),
+                       [](const QLineEdit* edit) { return !edit->text().isEmpty(); });
+}
+
+void SlotColumn::setReadOnly(bool readOnly)
+{
+    for (QLineEdit* edit : m_edits)
+        edit->setReadOnly(readOnly);
+}
+
+void SlotColumn::highlight(int currentSlot)
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const TColor colour = slot == currentSlot ? clRed : slot % 2 == 1 ? clBlack : clBlue;
+        SetTextColour(timeLabel(slot), QPalette::WindowText, colour);
+        SetTextColour(slotEdit(slot), QPalette::Text, colour);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class SlotColumn;
+
+// The page of one day as the user edits it: the notes memo and the slot
+// column, moved between the fields and the day's two files (storage/). The
+// page keeps no copy of its texts: they are read from the fields at each
+// save. Which day it is belongs to the window; every call names it.
+class DayPage : public QObject
+{
+    Q_OBJECT
+public:
+    DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent = nullptr);
+
+    QPlainTextEdit* memo() const { return &m_memo; }
+
+    // Writes each changed half that holds text, deletes the file of a half
+    // that holds none. A failed half keeps its change, so that the next save
+    // tries it again; the failure then throws EInOutError, so that a change
+    // of day stops with the page on screen.
+    void save(TDateTime day);
+    // Each half loads on its own: a file that cannot be read leaves its half
+    // empty and closed to typing, the other half still loads, and then the
+    // failure throws EInOutError.
+    void load(TDateTime day);
+    // Empties the memo and every slot ("Effacer"); the next save deletes the files.
+    void clear();
+    // Until a load, the fields stand for no file: closed to typing and out of
+    // every save, or a save would delete the day's files.
+    void closeUntilLoaded();
+
+    // Whether each half changed since it was last saved or loaded.
+    bool memoChanged() const { return m_memoChanged; }
+    bool slotsChanged() const { return m_slotsChanged; }
+
+private:
+    QString memoText() const;
+    void setMemoText(const QString& text);
+    void memoTextChanged();
+    void setSlotsUnread(bool unread);
+    void setMemoUnread(bool unread);
+
+    QPlainTextEdit& m_memo;
+    SlotColumn& m_slots;
+    bool m_memoChanged = false;
+    bool m_slotsChanged = false;
+    // The memo's text as last seen, so that only a real change of it counts.
+    QString m_memoText;
+    bool m_removingUnstorable = false;
+    // A half of the page whose file is there but could not be read: it shows
+    // nothing from its file, takes no typing, and no save writes or deletes
+    // that file until a load of the half succeeds.
+    bool m_slotsUnread = false;
+    bool m_memoUnread = false;
+};

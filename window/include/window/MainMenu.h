@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenuBar;
+
+// The menu bar "MainMenu1": the day commands at the top level, " ? " ("N1")
+// with the help page (F1) and the credit, "Option" ("toto1") with the colour,
+// the random-colour check mark and the reminder lead time. Each item reports
+// its command by a signal.
+class MainMenu : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MainMenu(QMenuBar& bar);
+
+    // "Couleur au hasard": its check mark is the random-colour option.
+    QAction& randomColoursItem() const { return *m_randomColours; }
+
+signals:
+    void clearAsked();
+    void dateEntryAsked();
+    void previousDayAsked();
+    void todayAsked();
+    void nextDayAsked();
+    void titleAsked();
+    void helpAsked();
+    void creditAsked();
+    void colourAsked();
+    void randomColoursToggled();
+    void leadTimeAsked();
+
+private:
+    QAction* m_randomColours = nullptr;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class Boxes;
+class ClientArea;
+class DateEntry;
+class DateHeader;
+class DayPage;
+class MainMenu;
+class MinuteTick;
+class Preferences;
+class SlotColumn;
+class SlotKeys;
+class WindowSettings;
+
+// The one window, "Form1": an open diary showing one day. It is made of its
+// parts, each with one job, and alone owns the date shown, which changes only
+// through showDay().
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(Boxes& boxes, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The day shown; between events a whole date, without a time of day.
+    TDateTime shownDate() const { return m_shownDate; }
+
+    // The change of day, for every path that changes it: the page of the day
+    // shown is saved, the new day is chosen (which may ask the user, and sees
+    // the date shown as it is then), its date and holiday are shown, and its
+    // page is loaded. A failed save or a choice that throws ends it with the
+    // old day on screen; a failed load leaves the new day shown, its page
+    // closed.
+    void showDay(const std::function<TDateTime()>& newDay);
+    void showDay(TDateTime day);
+
+    // The commands that change the day.
+    void previousDay();
+    void nextDay();
+    void today();
+    void helpPage();
+    void enterDate();
+
+    // Start-up: the stored place, title, colour and lead time, today's page.
+    void start();
+    // Close: the page and the window's place are saved. False when the page
+    // could not be saved: the window must then stay open.
+    bool finish();
+
+    DayPage& page() const { return *m_page; }
+    SlotColumn& slotColumn() const { return *m_slots; }
+    Preferences& preferences() const { return *m_preferences; }
+    WindowSettings& settings() const { return *m_settings; }
+    MinuteTick& minuteTick() const { return *m_tick; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectCommands(MainMenu& menu);
+    void comeToFront();
+
+    Boxes& m_boxes;
+    TDateTime m_shownDate = 0;
+    bool m_shown = false;
+    ClientArea* m_area;
+    SlotColumn* m_slots;
+    DayPage* m_page;
+    DateHeader* m_header;
+    std::unique_ptr<WindowSettings> m_settings;
+    Preferences* m_preferences = nullptr;
+    MinuteTick* m_tick = nullptr;
+    std::unique_ptr<DateEntry> m_dateEntry;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "runtime/Colors.h"
+
+#include <QObject>
+#include <cstdint>
+
+class Boxes;
+class ClientArea;
+class QAction;
+class QWidget;
+class WindowSettings;
+
+// The preferences the user sets and the settings file keeps: the window
+// title, the window colour or the choice of random colours (the check mark of
+// "Couleur au hasard"), and the reminder lead time; with their commands.
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem,
+                WindowSettings& settings, Boxes& boxes, QObject* parent = nullptr);
+
+    // Minutes a reminder comes before its slot; negative: no reminders.
+    std::int32_t leadMinutes() const { return m_leadMinutes; }
+    void setLeadMinutes(std::int32_t minutes) { m_leadMinutes = minutes; }
+
+    TColor colour() const { return m_colour; }
+    void setColour(TColor colour);
+    bool randomColours() const;
+
+    // Start-up: the stored title, then the stored colour or a random one.
+    void restoreTitle();
+    void restoreColour();
+
+    // A new random colour when random colours are on (F2); not stored.
+    void applyRandomColour();
+
+    // The commands of the menu.
+    void askTitle();
+    void showCredit();
+    void askColour();
+    void toggleRandomColours();
+    void askLeadTime();
+
+private:
+    QWidget& m_window;
+    ClientArea& m_area;
+    QAction& m_randomColoursItem;
+    WindowSettings& m_settings;
+    Boxes& m_boxes;
+    std::int32_t m_leadMinutes = 0;
+    TColor m_colour = 0;
+    // The colour the colour dialog opens on: the one last picked in it.
+    TColor m_dialogColour = clBlack;
+};

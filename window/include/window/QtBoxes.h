@@ -1,0 +1,22 @@
+#pragma once
+
+#include "window/Boxes.h"
+
+class QWidget;
+
+// Qt's own dialogs, parented to the main window.
+class QtBoxes : public Boxes
+{
+public:
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    QString InputBox(const QString& caption, const QString& prompt,
+                     const QString& defaultText) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowMessage(const QString& text) override;
+    bool ExecuteColorDialog(TColor& color) override;
+    void ShowError(const QString& text) override;
+
+private:
+    QWidget* m_parent = nullptr;
+};
