@@ -118,11 +118,16 @@ E2E_ROWS=0
 
 # e2e_row NAME COMMAND...: runs one row of a case in a fresh working folder, on
 # the same display; a failing row is reported and the next one still runs.
+# With E2E_ROW=N only the N-th row runs: CTest runs the rows of a long case as
+# tests of their own, side by side.
 e2e_row()
 {
     local name="$1" status=0
     shift
     E2E_ROWS=$((E2E_ROWS + 1))
+    if [ -n "${E2E_ROW:-}" ] && [ "$E2E_ROW" != "$E2E_ROWS" ]; then
+        return 0
+    fi
     echo "row: $name" >&2
     set +e
     (
@@ -148,6 +153,14 @@ e2e_finish()
     if [ ${#E2E_FAILED[@]} -gt 0 ]; then
         printf 'failed rows: %s\n' "${E2E_FAILED[*]}" >&2
         exit 1
+    fi
+    if [ -n "${E2E_ROW:-}" ]; then
+        [ "$E2E_ROW" -le "$E2E_ROWS" ] || {
+            echo "there is no row $E2E_ROW: the case has $E2E_ROWS" >&2
+            exit 1
+        }
+        echo "row $E2E_ROW of $E2E_ROWS passed" >&2
+        return 0
     fi
     echo "all $E2E_ROWS rows passed" >&2
 }
