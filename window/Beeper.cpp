@@ -1,30 +1,58 @@
 #include "window/Beeper.h"
 
+#include <QLibrary>
 #include <canberra.h>
-#include <memory>
 #include <utility>
 
 namespace
 {
 
-struct ContextDeleter {
-    void operator()(ca_context* context) const { ca_context_destroy(context); }
+// libcanberra and the six libraries it brings (Vorbis, Ogg, tdb, ltdl...)
+// are loaded at the first beep, not at start: only the header is compiled
+// in, and the four functions used are looked up in the library when a
+// reminder first sounds. Most runs never beep.
+struct SoundLibrary {
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    ca_context* context = nullptr;
+
+    SoundLibrary()
+    {
+        // The soname's version: the one the header describes.
+        QLibrary library(QStringLiteral("canberra"), 0);
+        if (!library.load())
+            return;
+        create = reinterpret_cast<decltype(create)>(library.resolve("ca_context_create"));
+        changeProps =
+            reinterpret_cast<decltype(changeProps)>(library.resolve("ca_context_change_props"));
+        play = reinterpret_cast<decltype(play)>(library.resolve("ca_context_play"));
+        destroy = reinterpret_cast<decltype(destroy)>(library.resolve("ca_context_destroy"));
+        if (!create || !changeProps || !play || !destroy || create(&context) != CA_SUCCESS) {
+            context = nullptr;
+            return;
+        }
+        changeProps(context, CA_PROP_APPLICATION_NAME, "Quotidor", nullptr);
+    }
+    // The library stays loaded to the end of the process (QLibrary does not
+    // unload it when the object goes).
+    ~SoundLibrary()
+    {
+        if (context)
+            destroy(context);
+    }
+    SoundLibrary(const SoundLibrary&) = delete;
+    SoundLibrary& operator=(const SoundLibrary&) = delete;
 };
 
-// One libcanberra context for the whole run, opened at the first beep: the
-// sound backend costs nothing until a reminder comes.
+// One context for the whole run, opened at the first beep.
 bool PlayEventSound(const char* eventId)
 {
-    static const std::unique_ptr<ca_context, ContextDeleter> context = [] {
-        ca_context* created = nullptr;
-        if (ca_context_create(&created) != CA_SUCCESS)
-            return std::unique_ptr<ca_context, ContextDeleter>();
-        ca_context_change_props(created, CA_PROP_APPLICATION_NAME, "Quotidor", nullptr);
-        return std::unique_ptr<ca_context, ContextDeleter>(created);
-    }();
-    if (!context)
+    static const SoundLibrary sound;
+    if (!sound.context)
         return false;
-    return ca_context_play(context.get(), 0, CA_PROP_EVENT_ID, eventId, nullptr) == CA_SUCCESS;
+    return sound.play(sound.context, 0, CA_PROP_EVENT_ID, eventId, nullptr) == CA_SUCCESS;
 }
 
 ScopedBeepPlayer::Player& CurrentPlayer()
