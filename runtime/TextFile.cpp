@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -366,13 +368,29 @@ bool IsLeftoverTemporary(const QString& fileName)
 
 int RemoveLeftoverTemporaries(const QString& folder)
 {
-    const QDir dir(folder);
-    const QStringList candidates =
-        dir.entryList({TemporaryPrefix + u'*' + TemporarySuffix},
-                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // The folder holds a file for every page of years of use, and the
+    // leftovers are rare: the names are read with readdir() and only those
+    // that begin like a temporary become a QString. QDir's name filters would
+    // make a text and match a wildcard for each of 100 000 day files.
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return 0;
+    const QByteArray prefix = TemporaryPrefix.toLatin1();
+    QStringList candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
+            candidates << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+
+    const QDir folderDir(folder);
     int removed = 0;
     for (const QString& name : candidates) {
-        if (IsLeftoverTemporary(name) && QFile::remove(dir.filePath(name)))
+        if (!IsLeftoverTemporary(name))
+            continue;
+        const QString file = folderDir.filePath(name);
+        if (!QFileInfo(file).isDir() && QFile::remove(file))
             ++removed;
     }
     return removed;

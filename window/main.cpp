@@ -11,6 +11,53 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <QWindow>
+
+#include <functional>
+
+namespace
+{
+
+// Runs the task once, in the event loop, after the window's first expose and
+// so after its first paint: work that the first page does not need is kept
+// off the way to the window on screen.
+class AfterFirstExpose : public QObject
+{
+public:
+    AfterFirstExpose(QWindow* window, std::function<void()> task)
+        : QObject(window), m_task(std::move(task))
+    {
+        if (window->isExposed())
+            runSoon();
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            runSoon();
+        }
+        return false;
+    }
+
+private:
+    void runSoon()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                RunGuarded(m_task);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    std::function<void()> m_task;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,8 +75,6 @@ int main(int argc, char* argv[])
     InstanceLock lock;
     if (!ClaimWorkingFolder(lock, boxes))
         return 1;
-    // Only the holder of the folder may: another program could be writing one.
-    RemoveLeftoverTemporaries(QDir::currentPath());
     // A folder removed and put back while the program runs takes its saves again.
     RememberWorkingFolder();
     MainWindow window(boxes);
@@ -49,5 +94,11 @@ int main(int argc, char* argv[])
         },
         Qt::DirectConnection);
     window.show();
+    // Only the holder of the folder may clear the temporaries of saves killed
+    // before their end (another program could be writing one). It reads the
+    // whole folder, so it waits until the window is on screen; every save
+    // runs in this same event loop, so none is under way meanwhile.
+    new AfterFirstExpose(window.windowHandle(),
+                         [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
     return app.exec();
 }
