@@ -1,17 +1,23 @@
 // Times one start of a program on the X display, as the X server sees it:
 // from the launch to the MapNotify of its first top-level window (without a
-// window manager the server maps, and so exposes, the window at once). The
+// window manager the server maps, and so exposes, the window at once). At that
+// moment it also reads the processor time the program's threads have used so
+// far, which a loaded machine changes much less than the elapsed time. The
 // program is then left to paint and settle for SETTLE_MS, asked to end
 // (SIGTERM) and waited for, which gives its peak memory.
 //
 //   start_to_map SETTLE_MS PROGRAM [ARGUMENTS...]
 //
-// Prints "<milliseconds to the map> <peak RSS in kB>" on one line; exits 1,
-// with the reason on standard error, when no window came within 20 s.
+// Prints "<ms to the map> <peak RSS in kB> <processor ms to the map>" on one
+// line; exits 1, with the reason on standard error, when no window came
+// within 20 s.
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -57,6 +63,27 @@ double WaitForMap(Display* display, pid_t child, Clock::time_point begin)
     return -1;
 }
 
+// The processor time of all the threads of the process, in ms, from the
+// scheduler's statistics (nanoseconds on the CPU, first field).
+double ProcessorMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        double onCpu = 0;
+        if (stat >> onCpu)
+            ns += onCpu;
+    }
+    closedir(dir);
+    return ns / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,6 +110,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const double mappedMs = WaitForMap(display, child, begin);
+    const double processorMs = mappedMs >= 0 ? ProcessorMs(child) : -1;
     if (mappedMs >= 0)
         usleep(static_cast<useconds_t>(settleMs) * 1000);
 
@@ -93,6 +121,6 @@ int main(int argc, char* argv[])
     XCloseDisplay(display);
     if (mappedMs < 0)
         return 1;
-    std::printf("%.2f %ld\n", mappedMs, usage.ru_maxrss);
+    std::printf("%.2f %ld %.2f\n", mappedMs, usage.ru_maxrss, processorMs);
     return 0;
 }
