@@ -4,6 +4,7 @@
 // limit below, and saving a page nobody typed into rewrites none of them.
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "WindowParts.h"
@@ -166,12 +167,6 @@ TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, BadFilesTest, ::testing::ValuesIn(Rows), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(, BadFilesTest, ::testing::ValuesIn(Rows), RowName());
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "window/InstanceLock.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 
@@ -179,13 +180,7 @@ TEST_P(InstanceLockTest, ClaimsTheFolderUnlessARunningProgramHoldsIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, InstanceLockTest, ::testing::ValuesIn(Cases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(, InstanceLockTest, ::testing::ValuesIn(Cases), RowName());
 
 TEST(InstanceLockRelease, TheEndOfTheProgramGivesTheFolderBack)
 {

@@ -6,6 +6,7 @@
 // read takes typing as usual.
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "WindowParts.h"
@@ -67,13 +68,6 @@ struct OddThing {
 void Link(const QString& target, const QString& name)
 {
     ASSERT_TRUE(QFile::link(target, name));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 const OddThing Things[] = {
@@ -207,13 +201,9 @@ std::vector<OddCase> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(, OddFilesTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    std::string name =
-        std::string(info.param.thing.name) + " as " + NameOf(info.param.place).toStdString();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+INSTANTIATE_TEST_SUITE_P(, OddFilesTest, ::testing::ValuesIn(Cases()), [](const auto& row) {
+    return TestNameOf(std::string(row.param.thing.name) + " as " +
+                      NameOf(row.param.place).toStdString());
 });
 
 } // namespace

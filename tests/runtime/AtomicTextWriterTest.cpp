@@ -114,24 +114,27 @@ TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
 {
     for (const rlim_t limit : {rlim_t{0}, rlim_t{5000}}) {
         SCOPED_TRACE(limit);
-        const int status = runInChild([this, limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit cap{limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
-                return 2;
-            AtomicTextWriter writer(target);
-            writer.write(QString(10000, u'a'));
-            try {
-                writer.commit();
-                return 1;
-            } catch (const EInOutError& error) {
-                return error.message() == QString::fromUtf8("Impossible d'écrire le fichier "
-                                                            "« 2024136.tx2 » : fichier trop grand")
-                           ? 0
-                           : 3;
-            }
-        });
-        EXPECT_EQ(status, 0);
+        const std::string report = RunInChildProcess(
+            [this, limit]() -> std::string {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit cap{limit, limit};
+                if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+                    return "cannot set the child up";
+                AtomicTextWriter writer(target);
+                writer.write(QString(10000, u'a'));
+                try {
+                    writer.commit();
+                    return "it went through";
+                } catch (const EInOutError& error) {
+                    return error.message() ==
+                                   QString::fromUtf8("Impossible d'écrire le fichier "
+                                                     "« 2024136.tx2 » : fichier trop grand")
+                               ? std::string()
+                               : "another message: " + error.message().toStdString();
+                }
+            },
+            ChildUser::Same);
+        EXPECT_EQ(report, "");
         EXPECT_EQ(bytesOf(target), oldPage);
         EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
     }
@@ -152,23 +155,21 @@ TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
         SCOPED_TRACE(row.name);
         ASSERT_EQ(chmod(QFile::encodeName(target).constData(), row.fileMode), 0);
         ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), row.folderMode), 0);
-        const int status = runInChild([this] {
-            if (!dropToUnprivilegedUser())
-                return 2;
+        const std::string report = RunInChildProcess([this]() -> std::string {
             try {
                 AtomicTextWriter writer(target);
                 writer.write("new");
                 writer.commit();
-                return 1;
+                return "it went through";
             } catch (const EInOutError& error) {
                 return error.message() == QString::fromUtf8("Impossible d'écrire le fichier "
                                                             "« 2024136.tx2 » : permission refusée")
-                           ? 0
-                           : 3;
+                           ? std::string()
+                           : "another message: " + error.message().toStdString();
             }
         });
         chmod(QFile::encodeName(folder.path()).constData(), 0700);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(report, "");
         EXPECT_EQ(bytesOf(target), oldPage);
         EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
     }

@@ -77,41 +77,44 @@ TEST(SystemReasonsTest, AGermanHostGivesTheSameFrenchReasons)
     const QByteArray locpath = QFile::encodeName(locales.path());
     const QString missing = folder.filePath("2024137.tx2");
     const QString underAFile = folder.filePath("2024136.tx2/2024138.tx2");
-    const int status = runInChild([&] {
-        setenv("LOCPATH", locpath.constData(), 1);
-        unsetenv("LANGUAGE");
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            return 2;
-        // The test means something only if the host speaks German.
-        if (std::strcmp(std::strerror(ENOTDIR), "Not a directory") == 0)
-            return 3;
-        const auto readError = [](const QString& path) {
-            try {
-                TextFileReader reader(path);
-            } catch (const EInOutError& error) {
-                return error.message();
-            }
-            return QString();
-        };
-        const auto writeError = [](const QString& path) {
-            try {
-                AtomicTextWriter writer(path);
-            } catch (const EInOutError& error) {
-                return error.message();
-            }
-            return QString();
-        };
-        if (readError(missing) !=
-            QString::fromUtf8("Impossible de lire le fichier « 2024137.tx2 » : aucun fichier ou "
-                              "dossier de ce nom"))
-            return 4;
-        if (writeError(underAFile) !=
-            QString::fromUtf8("Impossible d'écrire le fichier « 2024138.tx2 » : une partie du "
-                              "chemin n'est pas un dossier"))
-            return 5;
-        return 0;
-    });
-    EXPECT_EQ(status, 0) << "2: no locale, 3: not German, 4: read, 5: write";
+    const std::string report = RunInChildProcess(
+        [&]() -> std::string {
+            setenv("LOCPATH", locpath.constData(), 1);
+            unsetenv("LANGUAGE");
+            if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+                return "no German locale";
+            // The test means something only if the host speaks German.
+            if (std::strcmp(std::strerror(ENOTDIR), "Not a directory") == 0)
+                return "the C library does not speak German";
+            const auto readError = [](const QString& path) {
+                try {
+                    TextFileReader reader(path);
+                } catch (const EInOutError& error) {
+                    return error.message();
+                }
+                return QString();
+            };
+            const auto writeError = [](const QString& path) {
+                try {
+                    AtomicTextWriter writer(path);
+                } catch (const EInOutError& error) {
+                    return error.message();
+                }
+                return QString();
+            };
+            if (readError(missing) !=
+                QString::fromUtf8(
+                    "Impossible de lire le fichier « 2024137.tx2 » : aucun fichier ou "
+                    "dossier de ce nom"))
+                return "the reading error is not in French";
+            if (writeError(underAFile) !=
+                QString::fromUtf8("Impossible d'écrire le fichier « 2024138.tx2 » : une partie du "
+                                  "chemin n'est pas un dossier"))
+                return "the writing error is not in French";
+            return {};
+        },
+        ChildUser::Same);
+    EXPECT_EQ(report, "");
 }
 
 } // namespace

@@ -150,20 +150,18 @@ TEST_F(TextFileReaderTest, AnUnreadableFileIsAnError)
     const QString path = put("secret\r\n", "2024136.tx2");
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const int status = runInChild([&path] {
-        if (!dropToUnprivilegedUser())
-            return 2;
+    const std::string report = RunInChildProcess([&path]() -> std::string {
         try {
             TextFileReader reader(path);
-            return 1;
+            return "it went through";
         } catch (const EInOutError& error) {
             return error.message() ==
                            "Impossible de lire le fichier « 2024136.tx2 » : permission refusée"
-                       ? 0
-                       : 3;
+                       ? std::string()
+                       : "another message: " + error.message().toStdString();
         }
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(TextFileReaderTest, FileExistsAndDelete)
@@ -192,21 +190,19 @@ TEST_F(TextFileReaderTest, AFileThatCannotBeDeletedIsAnError)
 {
     const QString path = put("x", "20241.tx1");
     ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
-    const int status = runInChild([&path] {
-        if (!dropToUnprivilegedUser())
-            return 2;
+    const std::string report = RunInChildProcess([&path]() -> std::string {
         try {
             DeleteFileOrThrow(path);
-            return 1;
+            return "it went through";
         } catch (const EInOutError& error) {
             return error.message() ==
                            "Impossible de supprimer le fichier « 20241.tx1 » : permission refusée"
-                       ? 0
-                       : 3;
+                       ? std::string()
+                       : "another message: " + error.message().toStdString();
         }
     });
     chmod(QFile::encodeName(folder.path()).constData(), 0700);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(report, "");
     EXPECT_TRUE(QFile::exists(path));
 }
 

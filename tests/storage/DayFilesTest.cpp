@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
-#include "WorkingFolder.h"
+#include "ScratchFolder.h"
+#include "TextLines.h"
 
 #include "runtime/DateTime.h"
 #include "runtime/Errors.h"
@@ -16,7 +17,7 @@ namespace
 class DayFilesTest : public ::testing::Test
 {
 protected:
-    WorkingFolder folder;
+    ScratchFolder folder;
 };
 
 QByteArray CrLfTimes(int count)
@@ -86,7 +87,7 @@ TEST_F(DayFilesTest, SlotFileIsTwentySixCrLfLinesInWindows1252)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WriteSlotFile(QStringLiteral("20241.tx2"), row.texts);
-        EXPECT_EQ(WorkingFolder::read("20241.tx2"), row.bytes);
+        EXPECT_EQ(FileBytes("20241.tx2"), row.bytes);
         if (row.readsBack) {
             EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), row.texts);
         }
@@ -104,7 +105,7 @@ TEST_F(DayFilesTest, SlotFileKeepsEveryHighByte)
     for (int byte = 0xA0; byte <= 0xFF; ++byte)
         latin.append(char(byte));
     const QByteArray bytes = controls + "\r\n" + latin + "\r\n" + CrLfTimes(24);
-    WorkingFolder::write("20241.tx2", bytes);
+    WriteFile("20241.tx2", bytes);
 
     const SlotTexts texts = ReadSlotFile(QStringLiteral("20241.tx2"));
     EXPECT_EQ(texts[0][0], QChar(0x20AC));
@@ -113,7 +114,7 @@ TEST_F(DayFilesTest, SlotFileKeepsEveryHighByte)
     EXPECT_EQ(texts[1], QString::fromLatin1(latin));
 
     WriteSlotFile(QStringLiteral("20242.tx2"), texts);
-    EXPECT_EQ(WorkingFolder::read("20242.tx2"), bytes);
+    EXPECT_EQ(FileBytes("20242.tx2"), bytes);
 }
 
 TEST_F(DayFilesTest, SlotFileLinesGoToSlotsWhateverTheLineEnds)
@@ -161,7 +162,7 @@ TEST_F(DayFilesTest, SlotFileLinesGoToSlotsWhateverTheLineEnds)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        WorkingFolder::write("20241.tx2", row.bytes);
+        WriteFile("20241.tx2", row.bytes);
         EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), Slots(row.first));
     }
 }
@@ -184,7 +185,7 @@ TEST_F(DayFilesTest, SlotFileSizeIsBoundedBothWays)
 
     // One more byte is refused in both directions, naming the file; a
     // refused write leaves the old file as it was.
-    WorkingFolder::write("20242.tx2", "ancien\r\n");
+    WriteFile("20242.tx2", "ancien\r\n");
     SlotTexts tooLarge = largest;
     tooLarge[25] = QStringLiteral("s");
     try {
@@ -194,7 +195,7 @@ TEST_F(DayFilesTest, SlotFileSizeIsBoundedBothWays)
         EXPECT_TRUE(error.message().contains("20242.tx2")) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
     }
-    EXPECT_EQ(WorkingFolder::read("20242.tx2"), "ancien\r\n");
+    EXPECT_EQ(FileBytes("20242.tx2"), "ancien\r\n");
 
     QFile huge("20243.tx2");
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(SlotFileMaxBytes + 1));
@@ -234,7 +235,7 @@ TEST_F(DayFilesTest, MemoComesBackExactlyAsSaved)
     for (const MemoRow& row : rows) {
         SCOPED_TRACE(row.name);
         WriteMemoFile(QStringLiteral("20241.tx1"), row.memo);
-        EXPECT_EQ(WorkingFolder::read("20241.tx1"), row.bytes);
+        EXPECT_EQ(FileBytes("20241.tx1"), row.bytes);
         EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), row.memo);
     }
 }
@@ -260,20 +261,20 @@ TEST_F(DayFilesTest, MemoFileWithOtherLineEndsReadsAsNewlines)
     };
     for (const MemoRow& row : rows) {
         SCOPED_TRACE(row.name);
-        WorkingFolder::write("20241.tx1", row.bytes);
+        WriteFile("20241.tx1", row.bytes);
         EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), row.memo);
     }
 
     // Read, then saved again, the bytes come back unchanged.
-    WorkingFolder::write("20241.tx1", highBytes + "\r\n");
+    WriteFile("20241.tx1", highBytes + "\r\n");
     WriteMemoFile(QStringLiteral("20242.tx1"), ReadMemoFile(QStringLiteral("20241.tx1")));
-    EXPECT_EQ(WorkingFolder::read("20242.tx1"), highBytes + "\r\n");
+    EXPECT_EQ(FileBytes("20242.tx1"), highBytes + "\r\n");
 }
 
 TEST_F(DayFilesTest, CarriageReturnsInAMemoAreWrittenAsLineBreaks)
 {
     WriteMemoFile(QStringLiteral("20241.tx1"), QStringLiteral("a\r\nb\rc"));
-    EXPECT_EQ(WorkingFolder::read("20241.tx1"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(FileBytes("20241.tx1"), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(ReadMemoFile(QStringLiteral("20241.tx1")), QStringLiteral("a\nb\nc"));
 }
 
@@ -287,14 +288,14 @@ TEST_F(DayFilesTest, MemoFileSizeIsBoundedBothWays)
 
     // One more byte is refused in both directions, naming the file; a
     // refused write leaves the old file as it was.
-    WorkingFolder::write("20242.tx1", "ancien\r\n");
+    WriteFile("20242.tx1", "ancien\r\n");
     try {
         WriteMemoFile(QStringLiteral("20242.tx1"), largest + u'n');
         ADD_FAILURE() << "an oversized memo was written";
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains("20242.tx1")) << error.message().toStdString();
     }
-    EXPECT_EQ(WorkingFolder::read("20242.tx1"), "ancien\r\n");
+    EXPECT_EQ(FileBytes("20242.tx1"), "ancien\r\n");
 
     QFile huge("20243.tx1");
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MemoFileMaxBytes + 1));

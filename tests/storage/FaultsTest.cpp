@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "QtPrinters.h"
-#include "WorkingFolder.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+#include "TextLines.h"
 
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
@@ -165,8 +167,8 @@ std::string FailThenRecover(const FaultRow& row, const FileColumn& column)
     if (mkdir("page", 0755) != 0 || !QDir::setCurrent("page"))
         return "cannot make and enter a folder of the child's own";
     column.writeOld();
-    const QByteArray oldBytes = WorkingFolder::read(column.fileName);
-    const QStringList oldEntries = WorkingFolder::entries();
+    const QByteArray oldBytes = FileBytes(column.fileName);
+    const QStringList oldEntries = FolderEntries();
 
     std::string failures = row.cause(column.fileName);
     if (!failures.empty())
@@ -188,11 +190,11 @@ std::string FailThenRecover(const FaultRow& row, const FileColumn& column)
     if (!cureFailure.empty())
         return failures + cureFailure;
 
-    const QByteArray bytes = WorkingFolder::read(column.fileName);
+    const QByteArray bytes = FileBytes(column.fileName);
     if (bytes != oldBytes)
         failures += "the old bytes " + Quoted(oldBytes) + " became " + Quoted(bytes) + "; ";
-    if (WorkingFolder::entries() != oldEntries)
-        failures += "the folder now holds " + Joined(WorkingFolder::entries()) + "; ";
+    if (FolderEntries() != oldEntries)
+        failures += "the folder now holds " + Joined(FolderEntries()) + "; ";
     if (row.attempt == Attempt::Read && !column.readsOld())
         failures += "once readable again the file does not read back as before; ";
     column.writeNew();
@@ -216,7 +218,7 @@ void PrintTo(const FileColumn& column, std::ostream* out)
 class FaultTest : public ::testing::TestWithParam<std::tuple<FaultRow, FileColumn>>
 {
 protected:
-    WorkingFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_P(FaultTest, OldFileKeptErrorNamesItAndALaterWriteWorks)
@@ -233,30 +235,27 @@ TEST_P(FaultTest, OldFileKeptErrorNamesItAndALaterWriteWorks)
 INSTANTIATE_TEST_SUITE_P(ByCauseAndFile, FaultTest,
                          ::testing::Combine(::testing::ValuesIn(Rows),
                                             ::testing::ValuesIn(Columns)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         RowPairName());
 
 class FileKindTest : public ::testing::TestWithParam<FileColumn>
 {
 protected:
-    WorkingFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_P(FileKindTest, CharacterWithoutAByteLeavesTheOldFile)
 {
     const FileColumn& column = GetParam();
     column.writeOld();
-    const QByteArray oldBytes = WorkingFolder::read(column.fileName);
+    const QByteArray oldBytes = FileBytes(column.fileName);
     try {
         column.writeUnstorable();
         ADD_FAILURE() << "a character the code page cannot hold was written";
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains(column.fileName)) << error.message().toStdString();
     }
-    EXPECT_EQ(WorkingFolder::read(column.fileName), oldBytes);
-    EXPECT_EQ(WorkingFolder::entries(), QStringList{column.fileName});
+    EXPECT_EQ(FileBytes(column.fileName), oldBytes);
+    EXPECT_EQ(FolderEntries(), QStringList{column.fileName});
 }
 
 TEST_P(FileKindTest, MissingFileIsAnErrorNamingIt)
@@ -268,10 +267,9 @@ TEST_P(FileKindTest, MissingFileIsAnErrorNamingIt)
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains(column.fileName)) << error.message().toStdString();
     }
-    EXPECT_TRUE(WorkingFolder::entries().isEmpty());
+    EXPECT_TRUE(FolderEntries().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, FileKindTest, ::testing::ValuesIn(Columns),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFile, FileKindTest, ::testing::ValuesIn(Columns), RowName());
 
 } // namespace

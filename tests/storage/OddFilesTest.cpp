@@ -5,7 +5,9 @@
 // by name, at once (nothing waits on a pipe), and a save never creates a file
 // at the far end of a link.
 #include "QtPrinters.h"
-#include "WorkingFolder.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+#include "TextLines.h"
 
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
@@ -74,13 +76,13 @@ void Link(const QString& target, const QString& name)
 const OddThing Things[] = {
     {"link to a file in the folder",
      [](const QString& name, const QString&) {
-         WorkingFolder::write("ailleurs.txt", OldBytes);
+         WriteFile("ailleurs.txt", OldBytes);
          Link("ailleurs.txt", name);
      },
      Outcome::Followed, ""},
     {"link to a file outside the folder",
      [](const QString& name, const QString& outside) {
-         WorkingFolder::write(outside + "/page.txt", OldBytes);
+         WriteFile(outside + "/page.txt", OldBytes);
          Link(outside + "/page.txt", name);
      },
      Outcome::Followed, ""},
@@ -129,7 +131,7 @@ QStringList Contents(const QString& path)
         if (info.isSymLink())
             entry += " -> " + info.symLinkTarget();
         else if (info.isFile())
-            entry += " = " + QString::fromLatin1(WorkingFolder::read(info.filePath()).toHex());
+            entry += " = " + QString::fromLatin1(FileBytes(info.filePath()).toHex());
         contents << entry;
     }
     return contents;
@@ -138,7 +140,7 @@ QStringList Contents(const QString& path)
 class OddFileTest : public ::testing::TestWithParam<std::tuple<OddThing, FileColumn>>
 {
 protected:
-    WorkingFolder folder;
+    ScratchFolder folder;
     QTemporaryDir outside;
 };
 
@@ -156,7 +158,7 @@ TEST_P(OddFileTest, ALinkToAFileIsFollowedAnythingElseIsRefusedByName)
         const QString target = QFileInfo(name).symLinkTarget();
         column.write();
         EXPECT_TRUE(QFileInfo(name).isSymLink()) << "the link was replaced by a file";
-        EXPECT_EQ(WorkingFolder::read(target), column.written);
+        EXPECT_EQ(FileBytes(target), column.written);
         // Nothing else appeared or changed on either side.
         EXPECT_EQ(Contents(folder.path()).size(), inside.size());
         EXPECT_EQ(Contents(outside.path()).size(), beyond.size());
@@ -184,7 +186,7 @@ TEST_P(OddFileTest, ALinkToAFileIsFollowedAnythingElseIsRefusedByName)
     case Outcome::Missing:
         EXPECT_THROW(column.read(), EFileNotFound);
         column.write();
-        EXPECT_EQ(WorkingFolder::read(name), column.written);
+        EXPECT_EQ(FileBytes(name), column.written);
         break;
     }
 }
@@ -192,12 +194,6 @@ TEST_P(OddFileTest, ALinkToAFileIsFollowedAnythingElseIsRefusedByName)
 INSTANTIATE_TEST_SUITE_P(ByThingAndFile, OddFileTest,
                          ::testing::Combine(::testing::ValuesIn(Things),
                                             ::testing::ValuesIn(Columns)),
-                         [](const auto& info) {
-                             std::string name = std::get<0>(info.param).name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name + "_" + std::get<1>(info.param).name;
-                         });
+                         RowPairName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
-#include "WorkingFolder.h"
+#include "ScratchFolder.h"
+#include "TextLines.h"
 
 #include "storage/SettingsFile.h"
 
@@ -13,7 +14,7 @@ namespace
 class SettingsFileTest : public ::testing::Test
 {
 protected:
-    WorkingFolder folder;
+    ScratchFolder folder;
 };
 
 SettingLines Lines(const std::vector<QString>& first)
@@ -28,10 +29,10 @@ const QByteArray DefaultBytes = "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n";
 
 TEST_F(SettingsFileTest, DefaultFileHasFiveLinesAndReplacesAnyOldOne)
 {
-    WorkingFolder::write(SettingsFileName, "un ancien fichier bien plus long que le nouveau\r\n"
-                                           "2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
+    WriteFile(SettingsFileName, "un ancien fichier bien plus long que le nouveau\r\n"
+                                "2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
     WriteDefaultSettingsFile(SettingsFileName);
-    EXPECT_EQ(WorkingFolder::read(SettingsFileName), DefaultBytes);
+    EXPECT_EQ(FileBytes(SettingsFileName), DefaultBytes);
     EXPECT_EQ(ReadSettingsFile(SettingsFileName),
               Lines({"Quotidedor", "7112127", "0", "150", "150", ""}));
 }
@@ -75,13 +76,13 @@ TEST_F(SettingsFileTest, ReadsTheFirstThirtyCharactersOfSixLines)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        WorkingFolder::write(SettingsFileName, row.bytes);
+        WriteFile(SettingsFileName, row.bytes);
         const SettingLines lines = ReadSettingsFile(SettingsFileName);
         EXPECT_EQ(lines, Lines(row.lines));
 
         // Rewritten, any file comes back as six lines of at most 30 characters.
         WriteSettingsFile(SettingsFileName, lines);
-        const QByteArray rewritten = WorkingFolder::read(SettingsFileName);
+        const QByteArray rewritten = FileBytes(SettingsFileName);
         EXPECT_EQ(rewritten.count("\r\n"), SettingLineCount) << ::testing::PrintToString(rewritten);
         EXPECT_TRUE(rewritten.endsWith("\r\n"));
         EXPECT_EQ(ReadSettingsFile(SettingsFileName), lines);
@@ -109,7 +110,7 @@ TEST_F(SettingsFileTest, WritesSixLinesCutToThirtyCharacters)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WriteSettingsFile(SettingsFileName, row.lines);
-        EXPECT_EQ(WorkingFolder::read(SettingsFileName), row.bytes);
+        EXPECT_EQ(FileBytes(SettingsFileName), row.bytes);
     }
 }
 

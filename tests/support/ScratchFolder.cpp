@@ -4,6 +4,30 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    if (!written)
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return written;
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 ScratchFolder::ScratchFolder() : m_previous(QDir::currentPath())
 {
     EXPECT_TRUE(m_dir.isValid());
@@ -22,16 +46,13 @@ bool ScratchFolder::exists(const QString& name) const
 
 QByteArray ScratchFolder::read(const QString& name) const
 {
-    QFile f(filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
+    EXPECT_TRUE(QFile(filePath(name)).open(QIODevice::ReadOnly)) << name.toStdString();
+    return FileBytes(filePath(name));
 }
 
 void ScratchFolder::write(const QString& name, const QByteArray& bytes) const
 {
-    QFile f(filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    WriteFile(filePath(name), bytes);
 }
 
 QStringList ScratchFolder::files() const

@@ -20,6 +20,13 @@ QStringList ScriptedBoxes::errors() const
     return out;
 }
 
+void ScriptedBoxes::opened(Asked box)
+{
+    m_asked.push_back(box);
+    if (whileOpen)
+        whileOpen(box);
+}
+
 void ScriptedBoxes::clear()
 {
     m_texts.clear();
@@ -30,7 +37,7 @@ void ScriptedBoxes::clear()
 QString ScriptedBoxes::InputBox(const QString& caption, const QString& prompt,
                                 const QString& defaultText)
 {
-    m_asked.push_back({"InputBox", caption, prompt, defaultText});
+    opened({"InputBox", caption, prompt, defaultText});
     if (m_texts.empty()) {
         ADD_FAILURE() << "unexpected InputBox: " << caption.toStdString();
         return defaultText;
@@ -42,7 +49,7 @@ QString ScriptedBoxes::InputBox(const QString& caption, const QString& prompt,
 
 bool ScriptedBoxes::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    m_asked.push_back({"InputQuery", caption, prompt, value});
+    opened({"InputQuery", caption, prompt, value});
     if (m_texts.empty()) {
         ADD_FAILURE() << "unexpected InputQuery: " << caption.toStdString();
         return false;
@@ -57,12 +64,12 @@ bool ScriptedBoxes::InputQuery(const QString& caption, const QString& prompt, QS
 
 void ScriptedBoxes::ShowMessage(const QString& text)
 {
-    m_asked.push_back({"ShowMessage", {}, {}, text});
+    opened({"ShowMessage", {}, {}, text});
 }
 
 bool ScriptedBoxes::ExecuteColorDialog(TColor& color)
 {
-    m_asked.push_back({"ColorDialog", {}, {}, QString::number(color)});
+    opened({"ColorDialog", {}, {}, QString::number(color)});
     if (m_colors.empty()) {
         ADD_FAILURE() << "unexpected colour dialog";
         return false;
@@ -77,5 +84,5 @@ bool ScriptedBoxes::ExecuteColorDialog(TColor& color)
 
 void ScriptedBoxes::ShowError(const QString& text)
 {
-    m_asked.push_back({"ShowError", {}, {}, text});
+    opened({"ShowError", {}, {}, text});
 }

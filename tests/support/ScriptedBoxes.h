@@ -5,11 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Boxes for tests: each box takes the next scripted answer, in order, and
 // records what it was asked. A box with no answer left fails the test and
-// answers Cancel.
+// answers Cancel. A test can act while a box is open, as the user or the
+// minute tick may, through whileOpen.
 class ScriptedBoxes : public Boxes
 {
 public:
@@ -25,6 +27,9 @@ public:
     // Answers for the colour dialog: a colour for OK, std::nullopt for Cancel.
     void answerColor(std::optional<TColor> answer) { m_colors.push_back(answer); }
 
+    // Runs when a box opens, once it is recorded and before it is answered.
+    std::function<void(const Asked& box)> whileOpen;
+
     const std::deque<Asked>& asked() const { return m_asked; }
     // The texts of the message boxes and error boxes shown so far.
     QStringList messages() const;
@@ -39,6 +44,8 @@ public:
     void ShowError(const QString& text) override;
 
 private:
+    void opened(Asked box);
+
     std::deque<std::optional<QString>> m_texts;
     std::deque<std::optional<TColor>> m_colors;
     std::deque<Asked> m_asked;

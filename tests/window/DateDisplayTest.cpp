@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "WindowParts.h"
+#include "WindowFixture.h"
 #include "runtime/DateTime.h"
 #include "window/ClientArea.h"
 #include "window/DateHeader.h"
@@ -121,9 +121,8 @@ TEST_F(DateDisplayTest, TheHolidayLineNamesTheHolidayOfTheDate)
 // whole date.
 TEST(DateShown, ChangeOfDayKeepsTheDateAlone)
 {
-    ScratchFolder folder;
-    ScriptedBoxes boxes;
-    MainWindow form{boxes};
+    TestWindow window;
+    MainWindow& form = window.form;
     for (const auto& row : HolidayRows) {
         SCOPED_TRACE(row.name);
         const TDateTime date = EncodeDate(row.year, row.month, row.day);

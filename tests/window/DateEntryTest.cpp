@@ -1,5 +1,6 @@
 // The date-entry box: what it asks, and where each answer leads.
-#include "CommandsFixture.h"
+#include "RowName.h"
+#include "WindowFixture.h"
 
 #include "storage/DayFiles.h"
 
@@ -77,7 +78,7 @@ void PrintTo(const DateEntryCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class DateEntryTable : public CommandsFixture, public ::testing::WithParamInterface<DateEntryCase>
+class DateEntryTable : public WindowTest, public ::testing::WithParamInterface<DateEntryCase>
 {
 };
 
@@ -93,7 +94,7 @@ TEST_P(DateEntryTable, LeadsToItsDate)
     form.findChild<QLabel*>("Label1")->setText("##");
     form.findChild<QLabel*>("Label34")->setText("##");
     bool savedBeforeBox = false;
-    boxes.whileInputBoxOpen = [&] {
+    boxes.whileOpen = [&](const ScriptedBoxes::Asked&) {
         savedBeforeBox = folder.exists(DayKey(row.from) + ".tx2");
         form.slotColumn().slotEdit(1)->setText("changé sous la boîte");
     };
@@ -118,10 +119,9 @@ TEST_P(DateEntryTable, LeadsToItsDate)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DateEntryTable, ::testing::ValuesIn(DateEntryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, DateEntryTable, ::testing::ValuesIn(DateEntryCases), RowName());
 
-using DateEntry = CommandsFixture;
+using DateEntry = WindowTest;
 
 TEST_F(DateEntry, AsksWithTheDisplayedDateAndTheLocaleSeparator)
 {
@@ -146,7 +146,10 @@ TEST_F(DateEntry, AsksWithTheDisplayedDateAndTheLocaleSeparator)
 // the answer counts from the day shown when the box closes.
 TEST_F(DateEntry, CountsFromTheDayShownWhenTheBoxCloses)
 {
-    boxes.whileInputBoxOpen = [this] { display(EncodeDate(2024, 6, 1)); };
+    boxes.whileOpen = [this](const ScriptedBoxes::Asked& box) {
+        if (box.kind == "InputBox")
+            display(EncodeDate(2024, 6, 1));
+    };
     boxes.answerText("+1");
 
     run([&] { form.enterDate(); });

@@ -1,7 +1,8 @@
 // The day page through the window: change flags, the bytes of the two files,
 // and what a save or a load does when a file cannot be written or read.
-#include "PageFixture.h"
-#include "Unprivileged.h"
+#include "ChildProcess.h"
+#include "RowName.h"
+#include "WindowFixture.h"
 
 #include "runtime/Errors.h"
 
@@ -13,7 +14,7 @@
 namespace
 {
 
-using DayPageTest = PageFixture;
+using DayPageTest = WindowTest;
 
 // --- Change flags -------------------------------------------------------------
 
@@ -47,14 +48,14 @@ const FlagCase FlagCases[] = {
 };
 
 // Each row in a fresh window, whose page has changed or not before the step.
-class FlagTest : public PageFixture, public ::testing::WithParamInterface<FlagCase>
+class FlagTest : public WindowTest, public ::testing::WithParamInterface<FlagCase>
 {
 };
 
 TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
 {
     const FlagCase& row = GetParam();
-    showDay(2024, 3, 1);
+    display(EncodeDate(2024, 3, 1));
     if (row.pageHasText) {
         slot(3)->setText("Dentiste");
         memo()->setPlainText("Appeler Paul");
@@ -77,8 +78,8 @@ TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
         if (row.slotFile)
             folder.write("202462.tx2", SlotFileBytes({{5, "Réunion"}}));
         if (row.memoFile)
-            folder.write("202462.tx1", Cp1252("Notes du jour\r\n"));
-        showDay(2024, 3, 2);
+            folder.write("202462.tx1", encodeCp1252(QString("Notes du jour\r\n")));
+        display(EncodeDate(2024, 3, 2));
         EXPECT_EQ(slot(5)->text(), row.slotFile ? "Réunion" : "");
         EXPECT_EQ(slot(3)->text(), "");
         EXPECT_EQ(memoText(), row.memoFile ? "Notes du jour" : "");
@@ -89,11 +90,10 @@ TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
     }
     EXPECT_EQ(form.page().slotsChanged(), row.slotsAfter);
     EXPECT_EQ(form.page().memoChanged(), row.memoAfter);
-    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(boxes.errors().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, FlagTest, ::testing::ValuesIn(FlagCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, FlagTest, ::testing::ValuesIn(FlagCases), RowName());
 
 TEST_F(DayPageTest, TypingSetsOnlyItsOwnFlag)
 {
@@ -124,14 +124,14 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchFolder rowFolder;
-        showDay(2024, 2, 9);
+        display(EncodeDate(2024, 2, 9));
         QWidget* widget = row.inMemo ? static_cast<QWidget*>(memo()) : slot(3);
         QTest::keyClicks(widget, "Veille");
         QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(widget, Qt::Key_Delete);
         form.page().save(form.shownDate());
 
-        showDay(2024, 2, 10);
+        display(EncodeDate(2024, 2, 10));
         QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(row.inMemo ? memoText() : slot(3)->text(), "");
         form.page().save(form.shownDate());
@@ -143,7 +143,7 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
 // back shows whether a save wrote it again.
 TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 {
-    showDay(2024, 5, 15);
+    display(EncodeDate(2024, 5, 15));
     QTest::keyClicks(slot(3), "Train");
     QTest::keyClicks(memo(), "Billets");
     form.page().save(form.shownDate());
@@ -174,7 +174,7 @@ TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 
 TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 {
-    showDay(2024, 12, 31);
+    display(EncodeDate(2024, 12, 31));
     slot(1)->setText("Réveil à 7h");
     slot(26)->setText("Œuvre : 20 € ç");
     memo()->setPlainText("Première ligne  \n\nfin");
@@ -183,7 +183,7 @@ TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
     EXPECT_EQ(folder.files(), QStringList({"2024366.tx1", "2024366.tx2"}));
     EXPECT_EQ(folder.read("2024366.tx2"),
               SlotFileBytes({{1, "Réveil à 7h"}, {26, "Œuvre : 20 € ç"}}));
-    EXPECT_EQ(folder.read("2024366.tx1"), Cp1252("Première ligne  \r\n\r\nfin\r\n"));
+    EXPECT_EQ(folder.read("2024366.tx1"), encodeCp1252(QString("Première ligne  \r\n\r\nfin\r\n")));
 
     // A fresh window reads back exactly what was shown.
     ScriptedBoxes otherBoxes;
@@ -196,7 +196,7 @@ TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 
 TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 {
-    showDay(2024, 1, 1);
+    display(EncodeDate(2024, 1, 1));
     QTest::keyClicks(slot(26), "Soir");
     form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("20241.tx2"), QByteArray("\r\n").repeated(25) + "Soir\r\n");
@@ -206,7 +206,7 @@ TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 // Blanks and a lone line break are text: their files are written and kept.
 TEST_F(DayPageTest, BlankSlotAndLineBreakMemoAreKept)
 {
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     slot(4)->setText("   ");
     memo()->setPlainText("\n");
     form.page().save(form.shownDate());
@@ -225,10 +225,10 @@ TEST_F(DayPageTest, MovingToADayWithoutFilesEmptiesThePageAndTouchesNoFile)
 {
     folder.write("202440.tx2", SlotFileBytes({{7, "Cours"}}));
     folder.write("202440.tx1", "Notes\r\n");
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     form.page().save(form.shownDate());
 
-    showDay(2024, 2, 10);
+    display(EncodeDate(2024, 2, 10));
     EXPECT_FALSE(form.slotColumn().anyFilled());
     EXPECT_EQ(memoText(), "");
     EXPECT_TRUE(form.page().slotsChanged());
@@ -242,7 +242,7 @@ TEST_F(DayPageTest, EffacerThenSaveDeletesBothFiles)
     folder.write("202440.tx2", SlotFileBytes({{7, "Cours"}}));
     folder.write("202440.tx1", "Notes\r\n");
     folder.write("202441.tx2", SlotFileBytes({{1, "autre jour"}}));
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     form.page().clear();
     EXPECT_EQ(folder.files().size(), 3) << "Effacer alone deletes nothing";
     form.page().save(form.shownDate());
@@ -271,7 +271,7 @@ std::ostream& operator<<(std::ostream& os, const SaveFaultCase& row)
     return os << row.name;
 }
 
-class SaveFaultTest : public PageFixture, public ::testing::WithParamInterface<SaveFaultCase>
+class SaveFaultTest : public WindowTest, public ::testing::WithParamInterface<SaveFaultCase>
 {
 };
 
@@ -297,7 +297,7 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
         folder.write(SlotName, OldSlots);
         folder.write(MemoName, OldMemo);
     }
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     if (row.half == Half::Slots)
         slot(7)->setText(row.emptyHalf ? "" : "Nouveau");
     else
@@ -320,8 +320,8 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
     const TDateTime shown = form.shownDate();
     EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
     EXPECT_EQ(form.shownDate(), shown);
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].contains(name)) << reported[0].toStdString();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors()[0].contains(name)) << boxes.errors()[0].toStdString();
     EXPECT_EQ(row.half == Half::Slots ? slot(7)->text() : memoText(),
               row.emptyHalf ? "" : "Nouveau");
     EXPECT_TRUE(row.half == Half::Slots ? form.page().slotsChanged() : form.page().memoChanged());
@@ -333,8 +333,8 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
     // Same failure, same message, at every save while the cause lasts.
     EXPECT_THROW(form.page().save(form.shownDate()), EInOutError);
     EXPECT_FALSE(RunGuarded([&] { form.page().save(form.shownDate()); }));
-    EXPECT_EQ(reported.size(), 2);
-    EXPECT_EQ(reported.value(1), reported.value(0));
+    EXPECT_EQ(boxes.errors().size(), 2);
+    EXPECT_EQ(boxes.errors().value(1), boxes.errors().value(0));
 
     switch (row.cause) {
     case Cause::ReadOnlyFile:
@@ -369,13 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFaultCase{"folder_read_only_memo_delete", Cause::ReadOnlyFolder, Half::Memo, true},
         SaveFaultCase{"folder_in_place_of_slot_file", Cause::FolderInPlace, Half::Slots, false},
         SaveFaultCase{"folder_in_place_of_memo_file", Cause::FolderInPlace, Half::Memo, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // A slot file that fails does not keep the memo from being saved, and the
 // other way round: nothing typed is held back by the other half's failure.
 TEST_F(DayPageTest, OneHalfFailingStillSavesTheOther)
 {
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     ASSERT_TRUE(QDir(folder.path()).mkdir(SlotName));
     slot(1)->setText("Rendez-vous");
     memo()->setPlainText("Notes");
@@ -400,7 +400,7 @@ std::ostream& operator<<(std::ostream& os, const LoadFaultCase& row)
     return os << row.name;
 }
 
-class LoadFaultTest : public PageFixture, public ::testing::WithParamInterface<LoadFaultCase>
+class LoadFaultTest : public WindowTest, public ::testing::WithParamInterface<LoadFaultCase>
 {
 };
 
@@ -414,7 +414,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     const QByteArray oldBytes = row.half == Half::Slots ? OldSlots : OldMemo;
 
     // The page of 8 February is shown with text in both halves.
-    showDay(2024, 2, 8);
+    display(EncodeDate(2024, 2, 8));
     slot(7)->setText("Veille");
     memo()->setPlainText("Veille");
     form.page().save(form.shownDate());
@@ -430,10 +430,10 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     // Going to 9 February: its page cannot be read, and the user is told.
     EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
     EXPECT_EQ(form.shownDate(), EncodeDate(2024, 2, 9));
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].contains("La page du 09/02/2024 n'a pas pu être lue"))
-        << reported[0].toStdString();
-    EXPECT_TRUE(reported[0].contains(failing)) << reported[0].toStdString();
+    ASSERT_EQ(boxes.errors().size(), 1);
+    EXPECT_TRUE(boxes.errors()[0].contains("La page du 09/02/2024 n'a pas pu être lue"))
+        << boxes.errors()[0].toStdString();
+    EXPECT_TRUE(boxes.errors()[0].contains(failing)) << boxes.errors()[0].toStdString();
 
     // The failing half shows nothing of the day before and takes no typing;
     // the other half is loaded and usable.
@@ -469,7 +469,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
         ASSERT_TRUE(QDir(folder.path()).rmdir(failing));
         folder.write(failing, oldBytes);
     }
-    showDay(2024, 2, 9);
+    display(EncodeDate(2024, 2, 9));
     if (row.half == Half::Slots) {
         EXPECT_EQ(slot(7)->text(), "Ancien");
         slot(7)->end(false);
@@ -491,6 +491,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFaultCase{"folder_in_place_of_memo_file", ReadCause::FolderInPlace, Half::Memo},
         LoadFaultCase{"slot_file_unreadable", ReadCause::Unreadable, Half::Slots},
         LoadFaultCase{"memo_file_unreadable", ReadCause::Unreadable, Half::Memo}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

@@ -2,7 +2,7 @@
 // events reaching their handlers.
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "WindowParts.h"
+#include "WindowFixture.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
 #include "window/ClickableLabel.h"
@@ -92,15 +92,10 @@ TEST(ClickableLabelTest, ReportsClicksAndDoubleClicksOnce)
 
 // The window's connections, driven through the controls themselves. The
 // handlers save and load pages, so the window gets a folder and a clock.
-class EventsTest : public ::testing::Test
+class EventsTest : public WindowTest
 {
 protected:
-    ScratchFolder folder;
-    ScopedClock clock{EncodeDate(2024, 5, 15) + 10.0 / 24};
-    ScriptedBoxes boxes;
-    MainWindow form{boxes};
-
-    void SetUp() override { form.showDay(EncodeDate(2024, 5, 15)); }
+    void SetUp() override { clock.set(At(2024, 5, 15, 10, 0)); }
 };
 
 // QTest's double click on a widget is the double-click event alone; a whole

@@ -1,6 +1,6 @@
 // Keys the window sees before its controls: F2, and Up, Down and Enter
 // walking the slot fields.
-#include "CommandsFixture.h"
+#include "WindowFixture.h"
 
 #include "runtime/Random.h"
 
@@ -14,7 +14,7 @@
 namespace
 {
 
-class Keyboard : public CommandsFixture
+class Keyboard : public WindowTest
 {
 protected:
     void SetUp() override

@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
-#include "WindowParts.h"
+#include "WindowFixture.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
 #include "window/ClickableLabel.h"
@@ -166,8 +166,8 @@ std::vector<ExpectedControl> ExpectedControls()
 class LayoutTest : public ::testing::Test
 {
 protected:
-    ScriptedBoxes boxes;
-    MainWindow form{boxes};
+    TestWindow window{At(2024, 5, 15, 7, 50), TestWindow::Shows::DesignState};
+    MainWindow& form = window.form;
 
     QWidget* client() const { return form.centralWidget(); }
 };
@@ -407,16 +407,12 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
 // The window once shown: its size is fixed and F1 reaches the help command
 // wherever the focus is. Showing runs the start-up, so it gets a folder and a
 // clock of its own.
-class ShownWindowTest : public ::testing::Test
+class ShownWindowTest : public WindowTest
 {
 protected:
-    ScratchFolder folder;
-    ScopedClock clock{EncodeDate(2024, 5, 15) + 10.0 / 24};
-    ScriptedBoxes boxes;
-    MainWindow form{boxes};
-
     void SetUp() override
     {
+        clock.set(At(2024, 5, 15, 10, 0));
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

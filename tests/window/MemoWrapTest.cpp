@@ -1,7 +1,7 @@
 // The memo's wrap mode follows its text: word wrap for notes, wrapping
 // anywhere while the text holds a run too long for word wrap to lay out.
 #include "window/MemoWrap.h"
-#include "PageFixture.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 namespace
 {
 
-using MemoWrapTest = PageFixture;
+using MemoWrapTest = WindowTest;
 
 constexpr auto WordWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
 constexpr auto Anywhere = QTextOption::WrapAnywhere;
@@ -59,12 +59,12 @@ TEST_F(MemoWrapTest, LoadedPageSetsTheModeAndAnOrdinaryPageBringsWordWrapBack)
     form.show();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        folder.write("2024136.tx1", Cp1252(row.memo) + "\r\n");
+        folder.write("2024136.tx1", encodeCp1252(row.memo) + "\r\n");
         form.page().load(form.shownDate());
         ASSERT_EQ(memoText().size(), row.memo.size()) << "the page is loaded";
         EXPECT_EQ(memo()->wordWrapMode(), row.mode);
 
-        folder.write("2024136.tx1", Cp1252(Notes) + "\r\n");
+        folder.write("2024136.tx1", encodeCp1252(Notes) + "\r\n");
         form.page().load(form.shownDate());
         EXPECT_EQ(memo()->wordWrapMode(), WordWrap);
         QCoreApplication::processEvents();
@@ -75,10 +75,10 @@ TEST_F(MemoWrapTest, LoadedPageSetsTheModeAndAnOrdinaryPageBringsWordWrapBack)
     // "Effacer" and a day without notes empty the memo: word wrap again.
     const std::function<void()> emptyings[] = {
         [&] { form.page().clear(); },
-        [&] { showDay(2024, 5, 16); },
+        [&] { display(EncodeDate(2024, 5, 16)); },
     };
     for (const auto& empty : emptyings) {
-        showDay(2024, 5, 15);
+        display(EncodeDate(2024, 5, 15));
         folder.write("2024136.tx1", QByteArray(Longest + 1, 'x') + "\r\n");
         form.page().load(form.shownDate());
         ASSERT_EQ(memo()->wordWrapMode(), Anywhere);

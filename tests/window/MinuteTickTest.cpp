@@ -1,7 +1,8 @@
-#include "ClockBench.h"
+#include "WindowFixture.h"
 
 #include "calendar/Holidays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,10 +32,11 @@ struct ReminderCase {
 
 QByteArray AllSlotsFilled()
 {
-    return SlotFile({{1, "a"},  {2, "b"},  {3, "c"},  {4, "d"},  {5, "e"},  {6, "f"},  {7, "g"},
-                     {8, "h"},  {9, "i"},  {10, "j"}, {11, "k"}, {12, "l"}, {13, "m"}, {14, "n"},
-                     {15, "o"}, {16, "p"}, {17, "q"}, {18, "r"}, {19, "s"}, {20, "t"}, {21, "u"},
-                     {22, "v"}, {23, "w"}, {24, "x"}, {25, "y"}, {26, "z"}});
+    return SlotFileBytes({{1, "a"},  {2, "b"},  {3, "c"},  {4, "d"},  {5, "e"},  {6, "f"},
+                          {7, "g"},  {8, "h"},  {9, "i"},  {10, "j"}, {11, "k"}, {12, "l"},
+                          {13, "m"}, {14, "n"}, {15, "o"}, {16, "p"}, {17, "q"}, {18, "r"},
+                          {19, "s"}, {20, "t"}, {21, "u"}, {22, "v"}, {23, "w"}, {24, "x"},
+                          {25, "y"}, {26, "z"}});
 }
 
 TEST(Reminders, DueSlotOfToday)
@@ -44,40 +46,40 @@ TEST(Reminders, DueSlotOfToday)
     const auto bell = ReminderBeep::Default;
     const ReminderCase rows[] = {
         {"lead 10 at 08:50:12 announces 09:00 with the seconds of now", 8, 50, 12, 10,
-         SlotFile({{5, "Dentiste"}}), "Il est 08:50:12, à 09:00:00 -> Dentiste", warning},
-        {"06:59 lead 1 announces 07:00", 6, 59, 0, 1, SlotFile({{1, "Réveil"}}),
+         SlotFileBytes({{5, "Dentiste"}}), "Il est 08:50:12, à 09:00:00 -> Dentiste", warning},
+        {"06:59 lead 1 announces 07:00", 6, 59, 0, 1, SlotFileBytes({{1, "Réveil"}}),
          "Il est 06:59:00, à 07:00:00 -> Réveil", warning},
-        {"06:59 lead 0 announces nothing", 6, 59, 0, 0, SlotFile({{1, "Réveil"}}), {}, {}},
-        {"lead 60 at 08:00 carries to 09:00", 8, 0, 0, 60, SlotFile({{5, "Dentiste"}}),
+        {"06:59 lead 0 announces nothing", 6, 59, 0, 0, SlotFileBytes({{1, "Réveil"}}), {}, {}},
+        {"lead 60 at 08:00 carries to 09:00", 8, 0, 0, 60, SlotFileBytes({{5, "Dentiste"}}),
          "Il est 08:00:00, à 09:00:00 -> Dentiste", warning},
-        {"lead 60 at 08:01 announces 09:00 again", 8, 1, 0, 60, SlotFile({{5, "Dentiste"}}),
+        {"lead 60 at 08:01 announces 09:00 again", 8, 1, 0, 60, SlotFileBytes({{5, "Dentiste"}}),
          "Il est 08:01:00, à 09:00:00 -> Dentiste", warning},
-        {"lead 29 at 08:31 announces 09:00", 8, 31, 0, 29, SlotFile({{5, "Dentiste"}}),
+        {"lead 29 at 08:31 announces 09:00", 8, 31, 0, 29, SlotFileBytes({{5, "Dentiste"}}),
          "Il est 08:31:00, à 09:00:00 -> Dentiste", warning},
-        {"lead 15 at 19:15 announces 19:30", 19, 15, 0, 15, SlotFile({{26, "Train"}}),
+        {"lead 15 at 19:15 announces 19:30", 19, 15, 0, 15, SlotFileBytes({{26, "Train"}}),
          "Il est 19:15:00, à 19:30:00 -> Train", bell},
         {"lead 15 at 19:45 lies past the last slot", 19, 45, 0, 15, AllSlotsFilled(), {}, {}},
         {"lead -1 turns reminders off", 8, 0, 0, -1, AllSlotsFilled(), {}, {}},
-        {"lead 90 at 08:00 announces 09:30", 8, 0, 0, 90, SlotFile({{6, "Réunion"}}),
+        {"lead 90 at 08:00 announces 09:30", 8, 0, 0, 90, SlotFileBytes({{6, "Réunion"}}),
          "Il est 08:00:00, à 09:30:00 -> Réunion", bell},
         {"lead 90 at 08:45 leaves minute 75", 8, 45, 0, 90, AllSlotsFilled(), {}, {}},
         {"largest lead time announces nothing", 8, 59, 0, Largest, AllSlotsFilled(), {}, {}},
         {"minute 30 with both texts announces the half hour only", 10, 30, 0, 0,
-         SlotFile({{7, "Plein"}, {8, "Demi"}}), "Il est 10:30:00, à 10:30:00 -> Demi", bell},
-        {"minute 31 announces the half hour again", 10, 31, 0, 0, SlotFile({{8, "Demi"}}),
+         SlotFileBytes({{7, "Plein"}, {8, "Demi"}}), "Il est 10:30:00, à 10:30:00 -> Demi", bell},
+        {"minute 31 announces the half hour again", 10, 31, 0, 0, SlotFileBytes({{8, "Demi"}}),
          "Il est 10:31:00, à 10:30:00 -> Demi", bell},
         {"minute 2 is past the reminder", 10, 2, 0, 0, AllSlotsFilled(), {}, {}},
-        {"19:01 reads the last full hour", 19, 1, 0, 0, SlotFile({{25, "Dernier"}}),
+        {"19:01 reads the last full hour", 19, 1, 0, 0, SlotFileBytes({{25, "Dernier"}}),
          "Il est 19:01:00, à 19:00:00 -> Dernier", warning},
         {"empty due slot among full ones",
          9,
          0,
          0,
          0,
-         SlotFile({{4, "avant"}, {6, "après"}, {7, "plus tard"}}),
+         SlotFileBytes({{4, "avant"}, {6, "après"}, {7, "plus tard"}}),
          {},
          {}},
-        {"a text of blanks is announced", 8, 0, 0, 0, SlotFile({{3, "   "}}),
+        {"a text of blanks is announced", 8, 0, 0, 0, SlotFileBytes({{3, "   "}}),
          "Il est 08:00:00, à 08:00:00 ->    ", warning},
         {"no slot file for today", 8, 0, 0, 0, std::nullopt, {}, {}},
         {"a short file reads its lines", 8, 0, 0, 0, QByteArray("un\r\ndeux\r\ntrois\r\n"),
@@ -93,7 +95,7 @@ TEST(Reminders, DueSlotOfToday)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ClockBench<> bench(At(2024, 5, 15, row.hour, row.minute, row.second));
+        TestWindow bench(At(2024, 5, 15, row.hour, row.minute, row.second));
         if (row.slotFile)
             bench.folder.write(TodaysSlotFile, *row.slotFile);
         bench.display(EncodeDate(2024, 5, 15));
@@ -131,7 +133,7 @@ TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ClockBench<> bench(At(2024, 5, 15, 8, 0));
+        TestWindow bench(At(2024, 5, 15, 8, 0));
         ASSERT_TRUE(row.makeFile());
         bench.display(EncodeDate(2024, 5, 14));
 
@@ -143,47 +145,39 @@ TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
     }
 }
 
-// Records what the window shows at the moment the reminder box opens.
-struct WindowAtBox : ScriptedBoxes {
-    MainWindow* form = nullptr;
-    QString day, slot3, slot1;
-    bool memoFocused = false;
-    void ShowMessage(const QString& text) override
-    {
-        day = Child<ClickableLabel>(*form, "Label1")->text() + " " +
-              Child<ClickableLabel>(*form, "Label4")->text();
-        slot1 = form->slotColumn().slotEdit(1)->text();
-        slot3 = form->slotColumn().slotEdit(3)->text();
-        memoFocused = form->focusWidget() == form->page().memo();
-        ScriptedBoxes::ShowMessage(text);
-    }
-};
-
 TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
 {
-    ClockBench<WindowAtBox> bench(At(2024, 5, 15, 7, 50));
-    bench.boxes.form = &bench.form;
-    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
+    TestWindow bench(At(2024, 5, 15, 7, 50));
+    // What the window shows at the moment the reminder box opens.
+    QString day, slot3, slot1;
+    bool memoFocused = false;
+    bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked&) {
+        day = bench.caption("Label1") + " " + bench.caption("Label4");
+        slot1 = bench.slot(1)->text();
+        slot3 = bench.slot(3)->text();
+        memoFocused = bench.form.focusWidget() == bench.memo();
+    };
+    bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
     bench.form.preferences().setLeadMinutes(10);
     bench.display(EncodeDate(2024, 4, 14));
     bench.form.slotColumn().slotEdit(1)->setText("Écrit en avril");
 
-    bench.checkAlarms();
+    bench.checkReminders();
 
     // The April page is saved by the reminder itself, before the switch.
-    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFile({{1, "Écrit en avril"}}));
-    EXPECT_EQ(bench.boxes.day, "15 Mai");
-    EXPECT_EQ(bench.boxes.slot3, "Dentiste");
-    EXPECT_EQ(bench.boxes.slot1, "");
-    EXPECT_TRUE(bench.boxes.memoFocused);
+    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFileBytes({{1, "Écrit en avril"}}));
+    EXPECT_EQ(day, "15 Mai");
+    EXPECT_EQ(slot3, "Dentiste");
+    EXPECT_EQ(slot1, "");
+    EXPECT_TRUE(memoFocused);
     EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 07:50:00, à 08:00:00 -> Dentiste"});
 }
 
 TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
 {
-    ClockBench<> bench(At(2024, 4, 30, 23, 59, 30));
-    bench.folder.write("2024122.tx2", SlotFile({{2, "Muguet"}}));
+    TestWindow bench(At(2024, 4, 30, 23, 59, 30));
+    bench.folder.write("2024122.tx2", SlotFileBytes({{2, "Muguet"}}));
     bench.form.preferences().setLeadMinutes(-1);
     bench.display(EncodeDate(2024, 4, 30));
     bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril");
@@ -193,9 +187,9 @@ TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
 
     bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril, tard");
     bench.clock.set(At(2024, 5, 1, 0, 0, 40));
-    bench.checkAlarms();
+    bench.checkReminders();
 
-    EXPECT_EQ(bench.folder.read("2024121.tx2"), SlotFile({{4, "Fin d'avril, tard"}}));
+    EXPECT_EQ(bench.folder.read("2024121.tx2"), SlotFileBytes({{4, "Fin d'avril, tard"}}));
     EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 1));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "1");
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label4")->text(), "Mai");
@@ -227,7 +221,7 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
         {"06:59, no row", 6, 59, 0},
     };
     // One window for all, so that a red row left from the time before shows.
-    ClockBench<> bench(At(2024, 5, 15, 7, 0));
+    TestWindow bench(At(2024, 5, 15, 7, 0));
     bench.display(EncodeDate(1900, 1, 1));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -246,8 +240,8 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
 
 TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
 {
-    ClockBench<> bench(At(2024, 5, 15, 8, 0));
-    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
+    TestWindow bench(At(2024, 5, 15, 8, 0));
+    bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
     bench.display(EncodeDate(2024, 5, 14));
     // A folder in the place of the page's slot file: every save of it fails.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
@@ -268,7 +262,7 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024135.tx2"));
     bench.clock.set(At(2024, 5, 15, 8, 2));
     bench.tick();
-    EXPECT_EQ(bench.folder.read("2024135.tx2"), SlotFile({{1, "Veille"}}));
+    EXPECT_EQ(bench.folder.read("2024135.tx2"), SlotFileBytes({{1, "Veille"}}));
     EXPECT_EQ(bench.boxes.errors().size(), 1);
 
     // Once a save has worked, the same failure is news again.
@@ -279,54 +273,41 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     EXPECT_EQ(bench.boxes.errors().size(), 2);
 }
 
-// A reminder box left open, as the user may leave it: it waits, with the
-// event loop running, until the ticks under it have done what the test is
-// looking for, or ten seconds. The boxes opened over it are recorded with
-// their depth.
-struct OpenBoxes : ScriptedBoxes {
-    std::function<void(int depth)> whenOpen;
-    std::function<bool()> closeWhen;
+TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
+{
+    TestWindow bench(At(2024, 5, 15, 8, 0));
+    bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
+    bench.display(EncodeDate(2024, 5, 15));
+    auto& boxes = bench.boxes;
+    const QString secondReminder = "Il est 08:01:00, à 08:00:00 -> Dentiste";
+    const auto closeWhen = [&](const QList<std::pair<QString, int>>& shownSoFar) {
+        return shownSoFar.contains(std::pair{secondReminder, 2}) &&
+               bench.folder.read(TodaysSlotFile) ==
+                   SlotFileBytes({{3, "Dentiste"}, {5, "Réunion"}});
+    };
+    // The first reminder box is left open, as the user may leave it: it
+    // waits, with the event loop running, until the ticks under it have done
+    // what the test looks for, or ten seconds. The boxes opened over it are
+    // recorded with their depth.
     int depth = 0;
     QList<std::pair<QString, int>> shown;
     bool firstClosed = false;
-
-    void ShowMessage(const QString& text) override
-    {
-        ScriptedBoxes::ShowMessage(text);
+    boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
         ++depth;
-        shown.append({text, depth});
-        if (whenOpen)
-            whenOpen(depth);
-        if (depth == 1) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!closeWhen() && waited.elapsed() < 10'000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            firstClosed = true;
-        }
-        --depth;
-    }
-};
-
-TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
-{
-    ClockBench<OpenBoxes> bench(At(2024, 5, 15, 8, 0));
-    bench.folder.write(TodaysSlotFile, SlotFile({{3, "Dentiste"}}));
-    bench.display(EncodeDate(2024, 5, 15));
-    auto& boxes = bench.boxes;
-    boxes.whenOpen = [&](int depth) {
+        shown.append({box.text, depth});
         if (depth == 1) {
             // The user types under the box; a minute later the slot is due again.
-            bench.form.slotColumn().slotEdit(5)->setText("Réunion");
+            bench.slot(5)->setText("Réunion");
             bench.clock.set(At(2024, 5, 15, 8, 1));
+            QElapsedTimer waited;
+            waited.start();
+            while (!closeWhen(shown) && waited.elapsed() < 10'000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            firstClosed = true;
         } else {
             bench.clock.set(At(2024, 5, 15, 8, 5));
         }
-    };
-    const QString secondReminder = "Il est 08:01:00, à 08:00:00 -> Dentiste";
-    boxes.closeWhen = [&] {
-        return boxes.shown.contains(std::pair{secondReminder, 2}) &&
-               bench.folder.read(TodaysSlotFile) == SlotFile({{3, "Dentiste"}, {5, "Réunion"}});
+        --depth;
     };
 
     // The real timer, only faster, so that the first box is opened by a tick
@@ -334,15 +315,14 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
     Child<QTimer>(bench.form, "Timer1")->start(10);
     QElapsedTimer waited;
     waited.start();
-    while (!boxes.firstClosed && waited.elapsed() < 15'000)
+    while (!firstClosed && waited.elapsed() < 15'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Child<QTimer>(bench.form, "Timer1")->stop();
 
-    ASSERT_FALSE(boxes.shown.isEmpty());
-    EXPECT_EQ(boxes.shown.front(),
-              std::pair(QString("Il est 08:00:00, à 08:00:00 -> Dentiste"), 1));
-    EXPECT_TRUE(boxes.shown.contains(std::pair{secondReminder, 2}));
-    EXPECT_EQ(bench.folder.read(TodaysSlotFile), SlotFile({{3, "Dentiste"}, {5, "Réunion"}}));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), std::pair(QString("Il est 08:00:00, à 08:00:00 -> Dentiste"), 1));
+    EXPECT_TRUE(shown.contains(std::pair{secondReminder, 2}));
+    EXPECT_EQ(bench.folder.read(TodaysSlotFile), SlotFileBytes({{3, "Dentiste"}, {5, "Réunion"}}));
     EXPECT_EQ(boxes.errors(), QStringList());
 }
 

@@ -1,5 +1,5 @@
 // The commands that step to another day: arrows, menu, today and help.
-#include "CommandsFixture.h"
+#include "WindowFixture.h"
 
 #include "window/ClickableLabel.h"
 
@@ -52,7 +52,7 @@ const StepCase StepCases[] = {
     {"month_caption_does_nothing", EncodeDate(2024, 5, 15), Click("Label4"), "2024-05-15"},
 };
 
-using Navigation = CommandsFixture;
+using Navigation = WindowTest;
 
 TEST_F(Navigation, EachCommandShowsItsDay)
 {

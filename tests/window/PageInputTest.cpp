@@ -1,5 +1,6 @@
 // What the page fields let in: only what the day files can store.
-#include "PageFixture.h"
+#include "RowName.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,7 +11,7 @@
 namespace
 {
 
-using PageInputTest = PageFixture;
+using PageInputTest = WindowTest;
 
 enum class Field { Slot, Memo };
 enum class How { Type, Paste, InputMethod };
@@ -62,7 +63,7 @@ const InputCase InputCases[] = {
 };
 
 // Each row in a fresh window: nothing typed before, nothing changed yet.
-class FieldInputTest : public PageFixture, public ::testing::WithParamInterface<InputCase>
+class FieldInputTest : public WindowTest, public ::testing::WithParamInterface<InputCase>
 {
 };
 
@@ -108,12 +109,11 @@ TEST_P(FieldInputTest, FieldsTakeOnlyStorableText)
     } else {
         QString lines = row.shown;
         lines.replace("\n", "\r\n");
-        EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
+        EXPECT_EQ(folder.read("2024136.tx1"), encodeCp1252(lines + "\r\n"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, FieldInputTest, ::testing::ValuesIn(InputCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, FieldInputTest, ::testing::ValuesIn(InputCases), RowName());
 
 TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
 {

@@ -1,5 +1,5 @@
 // Title, colours, random colours, lead time and credit.
-#include "CommandsFixture.h"
+#include "WindowFixture.h"
 
 #include "runtime/Random.h"
 
@@ -13,7 +13,7 @@ namespace
 
 const QByteArray StoredSettings = "Mon agenda\r\n7112127\r\n5\r\n150\r\n150\r\n\r\n";
 
-class Preferences : public CommandsFixture
+class Preferences : public WindowTest
 {
 protected:
     Preferences() { folder.write("quotidor.ini", StoredSettings); }

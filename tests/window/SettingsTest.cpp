@@ -1,5 +1,6 @@
 // quotidor.ini through the window: the keys, the lead time and the position.
-#include "PageFixture.h"
+#include "TextLines.h"
+#include "WindowFixture.h"
 
 #include "runtime/Errors.h"
 
@@ -8,17 +9,9 @@
 namespace
 {
 
-using SettingsTest = PageFixture;
+using SettingsTest = WindowTest;
 
 const QByteArray DefaultFile = "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n";
-
-QByteArray Lines(std::initializer_list<const char*> lines)
-{
-    QByteArray bytes;
-    for (const char* line : lines)
-        bytes += QByteArray(line) + "\r\n";
-    return bytes;
-}
 
 TEST_F(SettingsTest, FirstReadCreatesTheDefaultFileAndMovesTheWindow)
 {
@@ -48,19 +41,18 @@ struct ReadCase {
 };
 
 const ReadCase ReadCases[] = {
-    {"lead_letters_keep_lead", Lines({"T", "1", "abc", "1", "2"}), "prea", "abc", 5, 300, 320},
-    {"lead_empty_keeps_lead", Lines({"T", "1", "", "1", "2"}), "prea", "", 5, 300, 320},
-    {"lead_minus_one", Lines({"T", "1", "-1", "1", "2"}), "prea", "-1", -1, 300, 320},
-    {"lead_loaded_by_any_key", Lines({"T", "1", "12"}), "couleur", "1", 12, 300, 320},
-    {"key_differing_in_case_matches_nothing", Lines({"T", "1", "7"}), "Titre", "", 7, 300,
-     320},
-    {"posi_good_left_bad_top_moves_left_only", Lines({"T", "1", "0", "200", "x"}), "posi", "",
+    {"lead_letters_keep_lead", CrLfLines({"T", "1", "abc", "1", "2"}), "prea", "abc", 5, 300, 320},
+    {"lead_empty_keeps_lead", CrLfLines({"T", "1", "", "1", "2"}), "prea", "", 5, 300, 320},
+    {"lead_minus_one", CrLfLines({"T", "1", "-1", "1", "2"}), "prea", "-1", -1, 300, 320},
+    {"lead_loaded_by_any_key", CrLfLines({"T", "1", "12"}), "couleur", "1", 12, 300, 320},
+    {"key_differing_in_case_matches_nothing", CrLfLines({"T", "1", "7"}), "Titre", "", 7, 300, 320},
+    {"posi_good_left_bad_top_moves_left_only", CrLfLines({"T", "1", "0", "200", "x"}), "posi", "",
      0, 200, 320},
-    {"posi_bad_left_does_not_move", Lines({"T", "1", "0", "x", "200"}), "posi", "", 0, 300,
+    {"posi_bad_left_does_not_move", CrLfLines({"T", "1", "0", "x", "200"}), "posi", "", 0, 300,
      320},
-    {"posi_negative", Lines({"T", "1", "0", "-8", "40"}), "posi", "", 0, -8, 40},
-    {"posi_lines_missing", Lines({"T", "1", "0"}), "posi", "", 0, 300, 320},
-    {"lines_over_thirty_cut", Lines({"0123456789012345678901234567890123456789"}), "titre",
+    {"posi_negative", CrLfLines({"T", "1", "0", "-8", "40"}), "posi", "", 0, -8, 40},
+    {"posi_lines_missing", CrLfLines({"T", "1", "0"}), "posi", "", 0, 300, 320},
+    {"lines_over_thirty_cut", CrLfLines({"0123456789012345678901234567890123456789"}), "titre",
      "012345678901234567890123456789", 5, 300, 320},
     {"lone_line_feeds", "Titre\n1\n3\n10\n20\n", "titre", "Titre", 3, 300, 320},
 };
@@ -93,27 +85,27 @@ const WriteCase WriteCases[] = {
      {},
      "titre",
      "Mon agenda",
-     Lines({"Mon agenda", "7112127", "0", "150", "150", ""})},
+     CrLfLines({"Mon agenda", "7112127", "0", "150", "150", ""})},
     {"title_cut_to_thirty", DefaultFile, "titre", "0123456789012345678901234567890123456789",
-     Lines({"012345678901234567890123456789", "7112127", "0", "150", "150", ""})},
+     CrLfLines({"012345678901234567890123456789", "7112127", "0", "150", "150", ""})},
     {"accented_title", DefaultFile, "titre", "Agenda d'Élodie — œuvre €",
-     Lines({"Agenda d'\xC9lodie \x97 \x9C"
-            "uvre \x80",
-            "7112127", "0", "150", "150", ""})},
+     CrLfLines({"Agenda d'\xC9lodie \x97 \x9C"
+                "uvre \x80",
+                "7112127", "0", "150", "150", ""})},
     {"line_breaks_become_blanks", DefaultFile, "titre", "Mon\r\nagenda\nà moi",
-     Lines({"Mon agenda \xE0 moi", "7112127", "0", "150", "150", ""})},
+     CrLfLines({"Mon agenda \xE0 moi", "7112127", "0", "150", "150", ""})},
     {"colour_hasard", DefaultFile, "couleur", "hasard",
-     Lines({"Quotidedor", "hasard", "0", "150", "150", ""})},
+     CrLfLines({"Quotidedor", "hasard", "0", "150", "150", ""})},
     {"lead_as_typed", DefaultFile, "prea", "-1",
-     Lines({"Quotidedor", "7112127", "-1", "150", "150", ""})},
+     CrLfLines({"Quotidedor", "7112127", "-1", "150", "150", ""})},
     {"key_differing_in_case_rewrites_unchanged", DefaultFile, "Titre", "Autre",
-     Lines({"Quotidedor", "7112127", "0", "150", "150", ""})},
+     CrLfLines({"Quotidedor", "7112127", "0", "150", "150", ""})},
     {"eight_long_lines_come_back_six_short",
-     Lines({"a123456789012345678901234567890123", "b", "c", "d", "e",
-            "f123456789012345678901234567890123", "g", "h"}),
+     CrLfLines({"a123456789012345678901234567890123", "b", "c", "d", "e",
+                "f123456789012345678901234567890123", "g", "h"}),
      "couleur", "255",
-     Lines({"a12345678901234567890123456789", "255", "c", "d", "e",
-            "f12345678901234567890123456789"})},
+     CrLfLines({"a12345678901234567890123456789", "255", "c", "d", "e",
+                "f12345678901234567890123456789"})},
 };
 
 TEST_F(SettingsTest, WriteSettingRewritesSixLines)
@@ -132,7 +124,8 @@ TEST_F(SettingsTest, PositionIsStoredWhateverTheValueAndReadBack)
 {
     form.move(-8, 40);
     form.settings().write("posi", "ignored");
-    EXPECT_EQ(folder.read("quotidor.ini"), Lines({"Quotidedor", "7112127", "0", "-8", "40", ""}));
+    EXPECT_EQ(folder.read("quotidor.ini"),
+              CrLfLines({"Quotidedor", "7112127", "0", "-8", "40", ""}));
 
     form.move(500, 500);
     QString value;
@@ -150,8 +143,8 @@ TEST_F(SettingsTest, UnstorableTextIsRefusedAndTheFileKept)
          {QString("Agenda →"), QString::fromUtf8("Agenda \xF0\x9F\x99\x82")}) {
         SCOPED_TRACE(title.toStdString());
         EXPECT_FALSE(RunGuarded([&] { form.settings().write("titre", title); }));
-        ASSERT_FALSE(reported.isEmpty());
-        EXPECT_TRUE(reported.last().contains(title)) << reported.last().toStdString();
+        ASSERT_FALSE(boxes.errors().isEmpty());
+        EXPECT_TRUE(boxes.errors().last().contains(title)) << boxes.errors().last().toStdString();
         EXPECT_EQ(folder.read("quotidor.ini"), DefaultFile);
     }
 }

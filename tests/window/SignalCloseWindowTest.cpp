@@ -1,8 +1,9 @@
 // A termination signal that comes while the window is already closing, inside
 // the program's event loop.
-#include "ClockBench.h"
+#include "WindowFixture.h"
 #include "window/SignalClose.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -13,14 +14,14 @@
 namespace
 {
 
-// The first error box raises SIGTERM and stays open until the signal has
-// been handled, as a box the user has not answered yet.
-struct SignalUnderTheFirstError : ScriptedBoxes {
+TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
+{
+    TestWindow bench(At(2024, 5, 15, 7, 50));
+    // The first error box raises SIGTERM and stays open until the signal has
+    // been handled, as a box the user has not answered yet.
     bool signalled = false;
-    void ShowError(const QString& text) override
-    {
-        ScriptedBoxes::ShowError(text);
-        if (signalled)
+    bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
+        if (box.kind != "ShowError" || signalled)
             return;
         signalled = true;
         ::raise(SIGTERM);
@@ -28,12 +29,7 @@ struct SignalUnderTheFirstError : ScriptedBoxes {
         waited.start();
         while (waited.elapsed() < 500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-};
-
-TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
-{
-    ClockBench<SignalUnderTheFirstError> bench(At(2024, 5, 15, 7, 50));
+    };
     CloseOnTerminationSignals(bench.form);
     bench.form.show();
     // A folder in the place of the page's slot file: the close cannot save it.
@@ -45,7 +41,7 @@ TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
     QTimer::singleShot(2000, &bench.form, [] { QCoreApplication::exit(StillRunning); });
     EXPECT_EQ(QCoreApplication::exec(), StillRunning);
 
-    EXPECT_TRUE(bench.boxes.signalled);
+    EXPECT_TRUE(signalled);
     EXPECT_TRUE(bench.form.isVisible());
     EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
     EXPECT_EQ(bench.boxes.errors().size(), 1);

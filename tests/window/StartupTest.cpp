@@ -1,9 +1,10 @@
-#include "ClockBench.h"
+#include "WindowFixture.h"
 
 #include "runtime/Random.h"
 #include "storage/SettingsFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ TDateTime StartTime()
 
 TEST(Startup, InAnEmptyFolderTakesTheDefaults)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.display(0);
     bench.form.show();
 
@@ -49,9 +50,9 @@ TEST(Startup, InAnEmptyFolderTakesTheDefaults)
 
 TEST(Startup, TakesTheStoredSettingsAndTodaysPage)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.folder.write("quotidor.ini", Settings("Agenda", "255", "10", "40", "60"));
-    bench.folder.write("2024136.tx2", SlotFile({{3, "Dentiste"}}));
+    bench.folder.write("2024136.tx2", SlotFileBytes({{3, "Dentiste"}}));
     bench.form.show();
 
     EXPECT_EQ(bench.form.windowTitle(), "Agenda");
@@ -79,7 +80,7 @@ TEST(Startup, ColourSetting)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ClockBench<> bench(StartTime());
+        TestWindow bench(StartTime());
         bench.folder.write("quotidor.ini", Settings("Quotidedor", row.colour));
         ScopedRandom random([](int) { return 3; });
         bench.form.show();
@@ -95,7 +96,7 @@ TEST(Startup, ColourSetting)
 
 TEST(Startup, EmptyTitleGivesAnEmptyCaption)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.folder.write("quotidor.ini", Settings("", "7112127"));
     bench.form.show();
     EXPECT_EQ(bench.form.windowTitle(), "");
@@ -114,7 +115,7 @@ TEST(Startup, TheTitleIsTheCaptionAsTheWindowSystemShowsIt)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ClockBench<> bench(StartTime());
+        TestWindow bench(StartTime());
         bench.folder.write("quotidor.ini", encodeCp1252(QString(row.title)) +
                                                "\r\n7112127\r\n0\r\n150\r\n"
                                                "150\r\n\r\n");
@@ -124,22 +125,17 @@ TEST(Startup, TheTitleIsTheCaptionAsTheWindowSystemShowsIt)
     }
 }
 
-// Records whether the window was on screen, its first show over, when each
-// error box opened.
-struct ErrorsOverTheWindow : ScriptedBoxes {
-    MainWindow* form = nullptr;
-    std::vector<bool> windowShownAtError;
-    void ShowError(const QString& text) override
-    {
-        windowShownAtError.push_back(form->isVisible() && form->windowHandle()->isVisible());
-        ScriptedBoxes::ShowError(text);
-    }
-};
-
 TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
 {
-    ClockBench<ErrorsOverTheWindow> bench(StartTime());
-    bench.boxes.form = &bench.form;
+    TestWindow bench(StartTime());
+    // Whether the window was on screen, its first show over, when each error
+    // box opened.
+    std::vector<bool> windowShownAtError;
+    bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
+        if (box.kind == "ShowError")
+            windowShownAtError.push_back(bench.form.isVisible() &&
+                                         bench.form.windowHandle()->isVisible());
+    };
     // A folder in the place of the settings file: it can be neither read nor created.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
     bench.form.show();
@@ -148,16 +144,16 @@ TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
     EXPECT_TRUE(bench.form.isVisible());
     EXPECT_EQ(bench.boxes.errors().size(), 1);
     // The box opens over the window once the show is over, not inside it.
-    EXPECT_EQ(bench.boxes.windowShownAtError, std::vector{true});
+    EXPECT_EQ(windowShownAtError, std::vector{true});
 }
 
 // A start that fails before the page is loaded leaves the fields empty while
 // the day's files hold text: no save may take that emptiness for the page.
 TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
-    const QByteArray slotFile = SlotFile({{3, "Dentiste"}});
+    const QByteArray slotFile = SlotFileBytes({{3, "Dentiste"}});
     bench.folder.write("2024136.tx2", slotFile);
     bench.folder.write("2024136.tx1", "Notes\r\n");
     bench.form.show();
@@ -181,7 +177,7 @@ TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
 
 TEST(Startup, RunsOnceNotAtEachShow)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.form.show();
     bench.form.slotColumn().slotEdit(3)->setText("Pas encore enregistré");
     bench.form.hide();
@@ -194,14 +190,14 @@ TEST(Startup, RunsOnceNotAtEachShow)
 
 TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.form.show();
     bench.display(EncodeDate(2024, 4, 14));
     bench.form.slotColumn().slotEdit(1)->setText("Avril");
     bench.form.move(220, 130);
 
     EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFile({{1, "Avril"}}));
+    EXPECT_EQ(bench.folder.read("2024105.tx2"), SlotFileBytes({{1, "Avril"}}));
     EXPECT_EQ(bench.folder.read("quotidor.ini"),
               Settings("Quotidedor", "7112127", "0", "220", "130"));
     EXPECT_EQ(bench.boxes.errors(), QStringList());
@@ -218,7 +214,7 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
 
 TEST(Close, WithAFailingSaveKeepsTheWindowOpen)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.form.show();
     const QByteArray settingsBefore = bench.folder.read("quotidor.ini");
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
@@ -234,19 +230,19 @@ TEST(Close, WithAFailingSaveKeepsTheWindowOpen)
 
     ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024136.tx2"));
     EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFile({{1, "À garder"}}));
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{1, "À garder"}}));
 }
 
 TEST(Close, APositionThatCannotBeStoredIsShownAndTheWindowCloses)
 {
-    ClockBench<> bench(StartTime());
+    TestWindow bench(StartTime());
     bench.form.show();
     bench.form.slotColumn().slotEdit(1)->setText("Sauvé");
     ASSERT_TRUE(QFile::remove(bench.folder.filePath("quotidor.ini")));
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
 
     EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFile({{1, "Sauvé"}}));
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{1, "Sauvé"}}));
     EXPECT_EQ(bench.boxes.errors().size(), 1);
 }
 

@@ -1,9 +1,13 @@
 #include "ChildProcess.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@ namespace
 {
 
 constexpr uid_t UnprivilegedId = 65534;
+constexpr auto UnprivilegedChildMark = "QUOTIDOR_UNPRIVILEGED_CHILD";
 
 std::string DropPrivileges()
 {
@@ -41,7 +46,7 @@ bool RunsAsRoot()
     return geteuid() == 0;
 }
 
-std::string RunInChildProcess(const std::function<std::string()>& body)
+std::string RunInChildProcess(const std::function<std::string()>& body, ChildUser user)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -51,7 +56,7 @@ std::string RunInChildProcess(const std::function<std::string()>& body)
         return std::string("fork: ") + std::strerror(errno);
     if (child == 0) {
         close(channel[0]);
-        std::string report = DropPrivileges();
+        std::string report = user == ChildUser::Unprivileged ? DropPrivileges() : std::string();
         if (report.empty()) {
             try {
                 report = body();
@@ -80,4 +85,33 @@ std::string RunInChildProcess(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         report += " [child ended abnormally, status " + std::to_string(status) + "]";
     return report;
+}
+
+bool RunHereUnprivileged()
+{
+    if (geteuid() != 0 || qEnvironmentVariableIsSet(UnprivilegedChildMark))
+        return true;
+
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(UnprivilegedChildMark, "1");
+    environment.insert("HOME", "/tmp");
+    environment.remove("XDG_RUNTIME_DIR");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory("/tmp");
+    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), filter});
+    const bool finished = child.waitForFinished(60'000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(finished) << "the unprivileged child did not finish\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    // A filter that matched nothing would pass without running anything.
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return false;
 }
