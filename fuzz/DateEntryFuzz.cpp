@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeDate(date, year, month, day);
     FuzzCheck(form.findChild<QLabel*>("Label1")->text() == QString::number(day) &&
                   form.findChild<QLabel*>("Label3")->text() == QString::number(year),
-              "the day shown is CurrentDate");
+              "the captions show the day shown");
     FuzzCheck(QDir::current().isEmpty(QDir::Files | QDir::Hidden), "nothing written");
     return 0;
 }

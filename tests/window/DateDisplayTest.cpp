@@ -46,7 +46,7 @@ const CaptionsRow CaptionsRows[] = {
 
 // The time of day never shows, and numbers are plain decimals whatever the
 // locale says.
-TEST_F(DateDisplayTest, ShowDateWritesTheFiveCaptions)
+TEST_F(DateDisplayTest, TheHeaderWritesTheFiveCaptions)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

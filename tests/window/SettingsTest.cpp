@@ -35,7 +35,7 @@ struct ReadCase {
     QByteArray file;
     QString key;
     QString value; // what the read gives: nothing for "posi" and for an unknown key
-    int lead;      // PrAlarme1Tag afterwards; it is 5 before
+    int lead;      // the lead time afterwards; it is 5 before
     int left;      // the window is at 300, 320 before
     int top;
 };
