@@ -20,6 +20,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -68,6 +69,29 @@ const QString NotPlainFile = QStringLiteral("ce n'est pas un fichier ordinaire")
 
 } // namespace
 
+namespace
+{
+
+ScopedFileChangeRecorder* g_fileChangeRecorder = nullptr;
+
+} // namespace
+
+ScopedFileChangeRecorder::ScopedFileChangeRecorder()
+    : m_previous(std::exchange(g_fileChangeRecorder, this))
+{
+}
+
+ScopedFileChangeRecorder::~ScopedFileChangeRecorder()
+{
+    g_fileChangeRecorder = m_previous;
+}
+
+void NoteFileChange(const QString& path)
+{
+    if (g_fileChangeRecorder)
+        g_fileChangeRecorder->m_changes << path;
+}
+
 bool FileExists(const QString& path)
 {
     RejoinWorkingFolder();
@@ -77,6 +101,7 @@ bool FileExists(const QString& path)
 
 void DeleteFileOrThrow(const QString& path)
 {
+    NoteFileChange(path);
     RejoinWorkingFolder();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -208,6 +233,7 @@ FileStamp TextFileReader::finish()
 
 AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target(path)
 {
+    NoteFileChange(path);
     RejoinWorkingFolder();
     // A link is followed to the file it names, which is the one replaced. A
     // link that leads nowhere is refused: following it would create its

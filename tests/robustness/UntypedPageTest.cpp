@@ -8,10 +8,12 @@
 #include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
+#include "runtime/TextFile.h"
 #include "storage/DayFiles.h"
 #include "storage/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace
@@ -56,6 +58,28 @@ TEST_F(UntypedPageTest, MinuteTicksAndAReminderWriteNothing)
     EXPECT_FALSE(boxes.messages().isEmpty()) << "the 08:30 reminder";
     EXPECT_EQ(boxes.errors(), QStringList());
     EXPECT_EQ(changes(), QStringList());
+}
+
+// Not even begun: a write that made its temporary file and removed it again
+// would leave the folder as it was. Typing then makes the next tick write
+// the slot file, and that one only.
+TEST_F(UntypedPageTest, AnIdleTickBeginsNoWriteAndATickAfterTypingOne)
+{
+    ScopedFileChangeRecorder recorder;
+    for (int minute = 0; minute < 5; ++minute) {
+        form.minuteTick().tick();
+        QCoreApplication::processEvents();
+        clock.advanceMinutes(1);
+    }
+    EXPECT_EQ(recorder.changes(), QStringList());
+
+    form.slotColumn().slotEdit(6)->setText("appeler"); // 09:30
+    form.minuteTick().tick();
+    EXPECT_EQ(recorder.changes(), QStringList{SlotFileName(Today)});
+    recorder.clear();
+    form.minuteTick().tick();
+    EXPECT_EQ(recorder.changes(), QStringList());
+    EXPECT_EQ(boxes.errors(), QStringList());
 }
 
 TEST_F(UntypedPageTest, AChangeOfDayThereAndBackWritesNothing)

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Line-oriented text files in Windows-1252. Every failure throws EInOutError
@@ -17,6 +18,30 @@
 // save never creates a file at the far end of a link.
 
 bool FileExists(const QString& path);
+
+// For as long as it lives, notes every change of a file that the program
+// begins: each atomic write as it opens its temporary file, each deletion
+// asked for. The files a write leaves no trace of (a temporary made and
+// removed again) are noted as well, which comparing the folder before and
+// after cannot see. One at a time (tests: a minute in which nothing was
+// typed must begin no write).
+class ScopedFileChangeRecorder
+{
+public:
+    ScopedFileChangeRecorder();
+    ~ScopedFileChangeRecorder();
+    ScopedFileChangeRecorder(const ScopedFileChangeRecorder&) = delete;
+    ScopedFileChangeRecorder& operator=(const ScopedFileChangeRecorder&) = delete;
+
+    // The paths, in order, as the callers named them.
+    const QStringList& changes() const { return m_changes; }
+    void clear() { m_changes.clear(); }
+
+private:
+    friend void NoteFileChange(const QString& path);
+    QStringList m_changes;
+    ScopedFileChangeRecorder* m_previous;
+};
 
 // Deletes the file; throws EInOutError when it exists and cannot be deleted.
 void DeleteFileOrThrow(const QString& path);
