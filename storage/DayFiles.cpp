@@ -67,7 +67,7 @@ QString MemoFileName(TDateTime date)
     return DayKey(date) + QStringLiteral(".tx1");
 }
 
-SlotTexts ReadSlotFile(const QString& path)
+SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
 {
     // The size of the opened file is checked before reading, so that a huge
     // file is never loaded. A file that grows in between, or one whose size
@@ -86,10 +86,16 @@ SlotTexts ReadSlotFile(const QString& path)
         }
         left -= slot.size();
     }
+    if (stamp) {
+        // Bounded like the lines: what follows them counts towards the size.
+        *stamp = reader.finish();
+        if (stamp->size > SlotFileMaxBytes)
+            throw SlotFileTooLarge(QStringLiteral("de lire"), path, stamp->size);
+    }
     return texts;
 }
 
-void WriteSlotFile(const QString& path, const SlotTexts& texts)
+FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts)
 {
     SlotTexts lines;
     qint64 size = 0;
@@ -106,10 +112,10 @@ void WriteSlotFile(const QString& path, const SlotTexts& texts)
         writer.write(line);
         writer.writeLineEnd();
     }
-    writer.commit();
+    return writer.commit();
 }
 
-QString ReadMemoFile(const QString& path)
+QString ReadMemoFile(const QString& path, FileStamp* stamp)
 {
     // Checked before reading so that a huge file is never loaded, and again
     // after, in case it grew in between.
@@ -119,6 +125,8 @@ QString ReadMemoFile(const QString& path)
     const QByteArray bytes = reader.readRest();
     if (bytes.size() > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("de lire"), path, bytes.size());
+    if (stamp)
+        *stamp = reader.finish();
 
     QString memo = WithNewlineBreaks(decodeCp1252(bytes));
     if (memo.endsWith(u'\n'))
@@ -126,7 +134,7 @@ QString ReadMemoFile(const QString& path)
     return memo;
 }
 
-void WriteMemoFile(const QString& path, const QString& memo)
+FileStamp WriteMemoFile(const QString& path, const QString& memo)
 {
     const QStringList lines = WithNewlineBreaks(memo).split(u'\n');
     qint64 size = 0;
@@ -141,5 +149,5 @@ void WriteMemoFile(const QString& path, const QString& memo)
         writer.write(line);
         writer.writeLineEnd();
     }
-    writer.commit();
+    return writer.commit();
 }

@@ -3,7 +3,7 @@
 #include "runtime/TextFile.h"
 #include "storage/LineBreaks.h"
 
-void WriteDefaultSettingsFile(const QString& path)
+FileStamp WriteDefaultSettingsFile(const QString& path)
 {
     static const char* const defaults[] = {"Quotidedor", "7112127", "0", "150", "150"};
     AtomicTextWriter writer(path);
@@ -11,24 +11,26 @@ void WriteDefaultSettingsFile(const QString& path)
         writer.write(QString::fromLatin1(line));
         writer.writeLineEnd();
     }
-    writer.commit();
+    return writer.commit();
 }
 
-SettingLines ReadSettingsFile(const QString& path)
+SettingLines ReadSettingsFile(const QString& path, FileStamp* stamp)
 {
     TextFileReader reader(path);
     SettingLines lines;
     for (QString& line : lines)
         line = reader.readLine(SettingMaxChars);
+    if (stamp)
+        *stamp = reader.finish();
     return lines;
 }
 
-void WriteSettingsFile(const QString& path, const SettingLines& lines)
+FileStamp WriteSettingsFile(const QString& path, const SettingLines& lines)
 {
     AtomicTextWriter writer(path);
     for (const QString& line : lines) {
         writer.write(JoinedOnOneLine(line).left(SettingMaxChars));
         writer.writeLineEnd();
     }
-    writer.commit();
+    return writer.commit();
 }

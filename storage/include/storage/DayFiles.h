@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/FileStamp.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -35,13 +36,14 @@ inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 // read at all. CR LF, a lone LF and a lone CR all end a line. Throws
 // EInOutError for a file over SlotFileMaxBytes, EFileNotFound when there is
 // no file by that name (so a file that goes between a look and the read is
-// seen as gone, not as broken).
-SlotTexts ReadSlotFile(const QString& path);
+// seen as gone, not as broken). The stamp, when asked for, is that of the
+// whole file as it was read.
+SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp = nullptr);
 // Exactly 26 lines, each ended by CR LF. A line break inside a slot is
 // written as a blank, so that no slot can shift the ones after it. Throws
 // EInOutError, leaving the old file as it was, when the file would exceed
-// SlotFileMaxBytes.
-void WriteSlotFile(const QString& path, const SlotTexts& texts);
+// SlotFileMaxBytes. Gives the stamp of the file written.
+FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts);
 
 // Memo file format: every line of the memo (the text split on "\n") followed
 // by CR LF, so the file always ends with a line break: "a\nb" is stored as
@@ -57,8 +59,9 @@ inline constexpr qint64 MemoFileMaxBytes = 16 * 1024 * 1024;
 
 // The memo text with "\n" line breaks, exactly as it was written. Throws
 // EFileNotFound when there is no file by that name.
-QString ReadMemoFile(const QString& path);
+QString ReadMemoFile(const QString& path, FileStamp* stamp = nullptr);
 // Each line of the memo followed by CR LF; a CR LF or a lone CR in the memo
 // counts as a line break. Throws EInOutError, leaving the old file as it
-// was, when the file would exceed MemoFileMaxBytes.
-void WriteMemoFile(const QString& path, const QString& memo);
+// was, when the file would exceed MemoFileMaxBytes. Gives the stamp of the
+// file written.
+FileStamp WriteMemoFile(const QString& path, const QString& memo);

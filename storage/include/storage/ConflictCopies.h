@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+// Versions of a day file kept beside it when two sides changed the same page:
+// named as Syncthing names its own conflict copies,
+// "2024136.sync-conflict-20241225-101500-quotidor.tx1", so that a user who
+// knows those knows these, and no reader of pages takes one for a page.
+
+// The name of the copy of fileName kept at the local time `when`, with the
+// word that says who made it in place of Syncthing's device.
+QString ConflictCopyName(const QString& fileName, TDateTime when, const QString& maker);
+
+// Renames the file at path to a conflict copy beside it (never over another
+// file: a second copy in the same second gets "-2", then "-3"...) and gives
+// the copy's name. Throws EInOutError when it cannot.
+QString KeepAsConflictCopy(const QString& path, TDateTime when);
+
+// The conflict copies of the two files of the day dayKey in folder, whoever
+// made them, sorted by name.
+QStringList ConflictCopiesOf(const QString& folder, const QString& dayKey);
