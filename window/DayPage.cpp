@@ -1,20 +1,25 @@
 #include "window/DayPage.h"
 
+#include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
 #include "runtime/TextFile.h"
+#include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
 #include "window/MemoWrap.h"
 #include "window/SlotColumn.h"
 #include "window/StorableText.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace
 {
@@ -66,11 +71,26 @@ void DayPage::save(TDateTime day)
     if (!m_slotsUnread) {
         const QString slotFile = SlotFileName(day);
         RunSaveStep(failures, [&] {
-            if (!m_slots.anyFilled()) {
-                if (FileExists(slotFile))
-                    DeleteFileOrThrow(slotFile);
-            } else if (m_slotsChanged) {
-                WriteSlotFile(slotFile, m_slots.texts());
+            const bool empty = !m_slots.anyFilled();
+            if (empty ? !FileExists(slotFile) : !m_slotsChanged)
+                return;
+            const SlotTexts texts = m_slots.texts();
+            const FileStamp onDisk = StampOf(slotFile);
+            if (!SameContent(m_slotStamp, onDisk)) {
+                if (texts == m_slotsAsStored) {
+                    loadSlots(day);
+                    return;
+                }
+                if (onDisk.exists)
+                    keepOtherVersion(day, slotFile);
+            }
+            if (empty) {
+                DeleteFileOrThrow(slotFile);
+                m_slotStamp = {};
+                m_slotsAsStored = {};
+            } else {
+                m_slotStamp = WriteSlotFile(slotFile, texts);
+                m_slotsAsStored = texts;
                 m_slotsChanged = false;
             }
         });
@@ -80,13 +100,25 @@ void DayPage::save(TDateTime day)
         const QString memoFile = MemoFileName(day);
         RunSaveStep(failures, [&] {
             const QString memo = memoText();
+            if (memo.isEmpty() ? !FileExists(memoFile) : !m_memoChanged)
+                return;
+            const FileStamp onDisk = StampOf(memoFile);
+            if (!SameContent(m_memoStamp, onDisk)) {
+                if (memo == m_memoAsStored) {
+                    loadMemo(day);
+                    return;
+                }
+                if (onDisk.exists)
+                    keepOtherVersion(day, memoFile);
+            }
             if (memo.isEmpty()) {
-                if (FileExists(memoFile))
-                    DeleteFileOrThrow(memoFile);
-            } else if (m_memoChanged) {
-                WriteMemoFile(memoFile, memo);
+                DeleteFileOrThrow(memoFile);
+                m_memoStamp = {};
+            } else {
+                m_memoStamp = WriteMemoFile(memoFile, memo);
                 m_memoChanged = false;
             }
+            m_memoAsStored = memo;
         });
     }
 
@@ -105,45 +137,15 @@ void DayPage::load(TDateTime day)
 
     // Each half is loaded on its own: a file that cannot be read leaves its
     // half empty and closed to typing, and the other half still loads.
-    const QString slotFile = SlotFileName(day);
-    if (NameTaken(slotFile)) {
-        try {
-            const SlotTexts texts = ReadSlotFile(slotFile);
-            setSlotsUnread(false);
-            m_slots.setTexts(texts);
-            m_slotsChanged = false;
-        } catch (const EFileNotFound&) {
-            // Gone between the look and the read: the day has no slot file.
-            setSlotsUnread(false);
-            m_slots.clear();
-        } catch (const EPlatformError& error) {
-            m_slots.clear();
-            setSlotsUnread(true);
-            failures << error.message();
-        }
-    } else {
-        setSlotsUnread(false);
-        m_slots.clear();
+    try {
+        loadSlots(day);
+    } catch (const EPlatformError& error) {
+        failures << error.message();
     }
-
-    const QString memoFile = MemoFileName(day);
-    if (NameTaken(memoFile)) {
-        try {
-            const QString memo = ReadMemoFile(memoFile);
-            setMemoUnread(false);
-            setMemoText(memo);
-            m_memoChanged = false;
-        } catch (const EFileNotFound&) {
-            setMemoUnread(false);
-            setMemoText(QString());
-        } catch (const EPlatformError& error) {
-            setMemoText(QString());
-            setMemoUnread(true);
-            failures << error.message();
-        }
-    } else {
-        setMemoUnread(false);
-        setMemoText(QString());
+    try {
+        loadMemo(day);
+    } catch (const EPlatformError& error) {
+        failures << error.message();
     }
     // The memo keeps its undo history when its text stays the same (an empty
     // memo over an empty one): an undo would bring the notes of the day
@@ -156,6 +158,120 @@ void DayPage::load(TDateTime day)
                                          "pourra pas être lue.\n%2")
                               .arg(PageName(day), failures.join(u'\n')));
     }
+}
+
+void DayPage::loadSlots(TDateTime day)
+{
+    const QString slotFile = SlotFileName(day);
+    const auto none = [this] {
+        setSlotsUnread(false);
+        m_slots.clear();
+        m_slotStamp = {};
+        m_slotsAsStored = {};
+    };
+    if (!NameTaken(slotFile)) {
+        none();
+        return;
+    }
+    try {
+        FileStamp stamp;
+        const SlotTexts texts = ReadSlotFile(slotFile, &stamp);
+        setSlotsUnread(false);
+        m_slots.setTexts(texts);
+        m_slotsChanged = false;
+        m_slotStamp = stamp;
+        m_slotsAsStored = texts;
+    } catch (const EFileNotFound&) {
+        // Gone between the look and the read: the day has no slot file.
+        none();
+    } catch (const EPlatformError&) {
+        m_slots.clear();
+        setSlotsUnread(true);
+        throw;
+    }
+}
+
+void DayPage::loadMemo(TDateTime day)
+{
+    const QString memoFile = MemoFileName(day);
+    const auto none = [this] {
+        setMemoUnread(false);
+        setMemoText(QString());
+        m_memoStamp = {};
+        m_memoAsStored.clear();
+    };
+    if (!NameTaken(memoFile)) {
+        none();
+        return;
+    }
+    try {
+        FileStamp stamp;
+        const QString memo = ReadMemoFile(memoFile, &stamp);
+        setMemoUnread(false);
+        setMemoText(memo);
+        m_memoChanged = false;
+        m_memoStamp = stamp;
+        m_memoAsStored = memo;
+    } catch (const EFileNotFound&) {
+        none();
+    } catch (const EPlatformError&) {
+        setMemoText(QString());
+        setMemoUnread(true);
+        throw;
+    }
+}
+
+bool DayPage::followDisk(TDateTime day)
+{
+    bool editedChangedElsewhere = false;
+    const auto follow = [&](bool slotHalf) {
+        // A half whose file could not be read waits for the next load.
+        if (slotHalf ? m_slotsUnread : m_memoUnread)
+            return;
+        const QString file = slotHalf ? SlotFileName(day) : MemoFileName(day);
+        FileStamp& known = slotHalf ? m_slotStamp : m_memoStamp;
+        if (!LooksChanged(known, QuickStampOf(file)))
+            return;
+        try {
+            const FileStamp now = StampOf(file);
+            if (SameContent(known, now)) {
+                known = now; // the same bytes written again
+                return;
+            }
+            const bool edited =
+                slotHalf ? m_slots.texts() != m_slotsAsStored : memoText() != m_memoAsStored;
+            if (edited)
+                editedChangedElsewhere = true;
+            else
+                reloadHalf(day, slotHalf);
+        } catch (const EPlatformError&) {
+        }
+    };
+    follow(true);
+    follow(false);
+    return editedChangedElsewhere;
+}
+
+void DayPage::reloadHalf(TDateTime day, bool slotHalf)
+{
+    if (slotHalf) {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const int position = edit ? edit->cursorPosition() : 0;
+        loadSlots(day);
+        if (edit)
+            edit->setCursorPosition(std::min<int>(position, int(edit->text().size())));
+    } else {
+        const int position = m_memo.textCursor().position();
+        loadMemo(day);
+        QTextCursor cursor = m_memo.textCursor();
+        cursor.setPosition(std::min(position, m_memo.document()->characterCount() - 1));
+        m_memo.setTextCursor(cursor);
+    }
+}
+
+void DayPage::keepOtherVersion(TDateTime day, const QString& path)
+{
+    emit otherVersionKept(day, KeepAsConflictCopy(path, Now()));
 }
 
 void DayPage::clear()

@@ -4,12 +4,16 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "storage/DayFiles.h"
+#include "storage/SettingsFile.h"
 #include "window/Boxes.h"
 #include "window/ClickableLabel.h"
 #include "window/ClientArea.h"
+#include "window/ConflictNotice.h"
 #include "window/DateEntry.h"
 #include "window/DateHeader.h"
 #include "window/DayPage.h"
+#include "window/DiskWatch.h"
 #include "window/MainMenu.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
@@ -88,7 +92,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
         new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
     m_tick = new MinuteTick(
         *m_slots,
-        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); }},
+        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); },
+         [this] { followDisk(); }},
         [this] { return m_preferences->leadMinutes(); }, m_boxes, this);
     m_dateEntry = std::make_unique<DateEntry>(m_boxes);
     auto* keys = new SlotKeys(*this, *m_slots, *m_page->memo());
@@ -98,6 +103,10 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     connect(keys, &SlotKeys::randomColourAsked, this,
             guarded([this] { m_preferences->applyRandomColour(); }));
     connect(m_tick, &MinuteTick::reminderDue, this, [this] { comeToFront(); });
+    m_notice = new ConflictNotice(m_boxes, this);
+    m_watch = new DiskWatch(this);
+    connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
+    connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDisk(); }));
     m_tick->start();
 }
 
@@ -147,7 +156,47 @@ void MainWindow::showDay(const std::function<TDateTime()>& newDay)
     m_shownDate = newDay();
     m_header->show(m_shownDate);
     m_shownDate = WholeDate(m_shownDate);
-    m_page->load(m_shownDate);
+    try {
+        m_page->load(m_shownDate);
+    } catch (...) {
+        watchShownDay();
+        throw;
+    }
+    watchShownDay();
+}
+
+void MainWindow::watchShownDay()
+{
+    m_pageLoaded = true;
+    m_watch->watch({SlotFileName(m_shownDate), MemoFileName(m_shownDate), SettingsFileName});
+    m_notice->lookForCopies(m_shownDate);
+}
+
+void MainWindow::followDisk()
+{
+    // Before the first load the fields stand for no file.
+    if (!m_pageLoaded)
+        return;
+    const bool keepBoth = m_page->followDisk(m_shownDate);
+    m_watch->watch({SlotFileName(m_shownDate), MemoFileName(m_shownDate), SettingsFileName});
+    m_notice->lookForCopies(m_shownDate);
+    // The title, colour and lead time of the other machine take effect; the
+    // window stays where it is on this one. A settings file that cannot be
+    // read now is read again at its next change.
+    try {
+        const WindowSettings::ChangedElsewhere changed = m_settings->changedElsewhere();
+        if (changed.title)
+            m_preferences->restoreTitle();
+        if (changed.colour)
+            m_preferences->restoreColour();
+        if (changed.leadTime)
+            m_settings->read("prea");
+    } catch (const EPlatformError&) {
+    }
+    // Saving now puts both versions on disk at once: the user's in the page,
+    // the other one in its conflict copy.
+    if (keepBoth)
+        m_page->save(m_shownDate);
 }
 
 void MainWindow::showDay(TDateTime day)

@@ -121,6 +121,10 @@ void MinuteTick::checkReminders()
 void MinuteTick::tick()
 {
     highlightCurrentSlot();
+    // In case the watching of the folder missed a change made elsewhere: a
+    // save must never come first.
+    if (m_page.followDisk)
+        runStep(m_page.followDisk);
     if (runStep(m_page.save))
         m_lastFailure.clear();
     checkReminders();

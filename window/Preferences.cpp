@@ -47,6 +47,7 @@ void Preferences::restoreColour()
     } else {
         try {
             setColour(StrToInt(colour));
+            m_randomColoursItem.setChecked(false);
         } catch (const EPlatformError&) {
             // A colour that is no number keeps the window's own white.
         }

@@ -57,7 +57,9 @@ WindowSettings::WindowSettings(QWidget& window, LeadTimeRead leadTimeRead)
 QString WindowSettings::read(const QString& key)
 {
     EnsureSettingsFile();
-    const SettingLines lines = ReadSettingsFile(SettingsFileName);
+    FileStamp stamp;
+    const SettingLines lines = ReadSettingsFile(SettingsFileName, &stamp);
+    remember(lines, stamp);
     QString value;
 
     if (key == u"titre")
@@ -102,5 +104,23 @@ void WindowSettings::write(const QString& key, const QString& value)
         lines[4] = IntToStr(Top(m_window));
     }
 
-    WriteSettingsFile(SettingsFileName, lines);
+    const FileStamp stamp = WriteSettingsFile(SettingsFileName, lines);
+    remember(ReadSettingsFile(SettingsFileName), stamp);
+}
+
+void WindowSettings::remember(const SettingLines& lines, const FileStamp& stamp)
+{
+    m_lines = lines;
+    m_stamp = stamp;
+}
+
+WindowSettings::ChangedElsewhere WindowSettings::changedElsewhere()
+{
+    if (!LooksChanged(m_stamp, QuickStampOf(SettingsFileName)) || !FileExists(SettingsFileName))
+        return {};
+    FileStamp stamp;
+    const SettingLines lines = ReadSettingsFile(SettingsFileName, &stamp);
+    const SettingLines before = std::exchange(m_lines, lines);
+    m_stamp = stamp;
+    return {lines[0] != before[0], lines[1] != before[1], lines[2] != before[2]};
 }

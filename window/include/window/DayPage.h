@@ -1,6 +1,8 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/FileStamp.h"
+#include "storage/DayFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -24,6 +26,12 @@ public:
     // that holds none. A failed half keeps its change, so that the next save
     // tries it again; the failure then throws EInOutError, so that a change
     // of day stops with the page on screen.
+    //
+    // A file that someone else changed since the page last read or wrote it
+    // (the other machine's page brought by a sync engine, another program)
+    // is never written over or deleted: a half not edited here since is
+    // loaded again instead, and the other version of an edited one is kept
+    // beside it as a conflict copy (otherVersionKept) before the half is saved.
     void save(TDateTime day);
     // Each half loads on its own: a file that cannot be read leaves its half
     // empty and closed to typing, the other half still loads, and then the
@@ -35,11 +43,29 @@ public:
     // every save, or a save would delete the day's files.
     void closeUntilLoaded();
 
+    // Follows the changes made to the day's files by someone else: a half
+    // not edited here is loaded again where the user is (the field with the
+    // keyboard keeps it, its cursor where it was). True when an edited half
+    // changed elsewhere too: a save then keeps both versions. A file that
+    // cannot be read now is left to the next save, which says why.
+    bool followDisk(TDateTime day);
+
     // Whether each half changed since it was last saved or loaded.
     bool memoChanged() const { return m_memoChanged; }
     bool slotsChanged() const { return m_slotsChanged; }
 
+signals:
+    // The other version of a file of the page, changed elsewhere while the
+    // half was edited here, now has this name beside the page.
+    void otherVersionKept(TDateTime day, const QString& copy);
+
 private:
+    // Each fills its half from its file, or empties it when there is none;
+    // a file that cannot be read leaves the half empty and unread, and throws.
+    void loadSlots(TDateTime day);
+    void loadMemo(TDateTime day);
+    void reloadHalf(TDateTime day, bool slotHalf);
+    void keepOtherVersion(TDateTime day, const QString& path);
     QString memoText() const;
     void setMemoText(const QString& text);
     void memoTextChanged();
@@ -58,4 +84,10 @@ private:
     // that file until a load of the half succeeds.
     bool m_slotsUnread = false;
     bool m_memoUnread = false;
+    // What each file held when the page last read or wrote it (an absent
+    // file: no stamp, empty texts).
+    FileStamp m_slotStamp;
+    FileStamp m_memoStamp;
+    SlotTexts m_slotsAsStored{};
+    QString m_memoAsStored;
 };

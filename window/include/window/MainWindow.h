@@ -8,9 +8,11 @@
 
 class Boxes;
 class ClientArea;
+class ConflictNotice;
 class DateEntry;
 class DateHeader;
 class DayPage;
+class DiskWatch;
 class MainMenu;
 class MinuteTick;
 class Preferences;
@@ -47,6 +49,11 @@ public:
     void helpPage();
     void enterDate();
 
+    // Takes in what someone else changed on disk (a sync engine bringing the
+    // other machine's files, another program): the page shown and the
+    // settings. Run when the folder is seen to change and by each tick.
+    void followDisk();
+
     // Start-up: the stored place, title, colour and lead time, today's page.
     void start();
     // Close: the page and the window's place are saved. False when the page
@@ -65,6 +72,9 @@ protected:
 
 private:
     void connectCommands(MainMenu& menu);
+    // After a load: the files of the day shown are watched, and the user is
+    // told of the other versions that lie beside its page.
+    void watchShownDay();
     void comeToFront();
 
     Boxes& m_boxes;
@@ -78,4 +88,7 @@ private:
     Preferences* m_preferences = nullptr;
     MinuteTick* m_tick = nullptr;
     std::unique_ptr<DateEntry> m_dateEntry;
+    ConflictNotice* m_notice = nullptr;
+    DiskWatch* m_watch = nullptr;
+    bool m_pageLoaded = false;
 };

@@ -18,10 +18,12 @@ class MinuteTick : public QObject
 {
     Q_OBJECT
 public:
-    // What the tick does to the page shown: save it, switch it to today.
+    // What the tick does to the page shown: save it, switch it to today,
+    // and first take in what changed on disk elsewhere.
     struct PageActions {
         std::function<void()> save;
         std::function<void()> showToday;
+        std::function<void()> followDisk = {};
     };
     using LeadMinutes = std::function<std::int32_t()>;
 

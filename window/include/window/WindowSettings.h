@@ -1,5 +1,8 @@
 #pragma once
 
+#include "runtime/FileStamp.h"
+#include "storage/SettingsFile.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,7 +24,22 @@ public:
     // Stores a value under its key; "posi" takes no value.
     void write(const QString& key, const QString& value);
 
+    // Which settings someone else changed in the file since this window last
+    // read or wrote it (the other machine's, brought by a sync engine). The
+    // window position is left out: it stays this machine's.
+    struct ChangedElsewhere {
+        bool title = false;
+        bool colour = false;
+        bool leadTime = false;
+    };
+    ChangedElsewhere changedElsewhere();
+
 private:
+    void remember(const SettingLines& lines, const FileStamp& stamp);
+
     QWidget& m_window;
     LeadTimeRead m_leadTimeRead;
+    // The file as this window last read or wrote it.
+    SettingLines m_lines{};
+    FileStamp m_stamp;
 };

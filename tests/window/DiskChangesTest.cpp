@@ -1,0 +1,212 @@
+// The files of the page shown, changed by someone else while the window is
+// open: a sync engine bringing the other machine's page, another program.
+#include "WindowFixture.h"
+
+#include "storage/ConflictCopies.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const TDateTime Start = At(2024, 5, 15, 9, 10);
+
+struct DiskBench : TestWindow {
+    DiskBench() : TestWindow(Start)
+    {
+        form.show();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Written by another program: a new file renamed over the old one, as
+    // sync engines and atomic saves do.
+    void writeElsewhere(const QString& name, const QByteArray& bytes)
+    {
+        const QString temporary = folder.filePath(name + ".elsewhere");
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(),
+                           QFile::encodeName(folder.filePath(name)).constData()),
+                  0);
+    }
+    QStringList copies() const { return ConflictCopiesOf(folder.path(), "2024136"); }
+};
+
+// The fault that lost pages on two machines: a page that arrives while the
+// window shows the day empty is shown, and no save of the empty page deletes it.
+TEST(DiskChanges, APageThatArrivesIsShownAndNeverDeleted)
+{
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "seen by the watch" : "seen by the tick");
+        DiskBench bench;
+        const QByteArray slotBytes = SlotFileBytes({{3, "Réunion"}});
+        bench.writeElsewhere("2024136.tx2", slotBytes);
+        bench.writeElsewhere("2024136.tx1", "Notes d'ailleurs\r\n");
+        if (watched) {
+            QElapsedTimer waited;
+            waited.start();
+            while (bench.form.slotColumn().slotEdit(3)->text().isEmpty() && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else {
+            bench.tick();
+        }
+        EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Réunion");
+        EXPECT_EQ(bench.form.page().memo()->toPlainText(), "Notes d'ailleurs");
+        bench.tick();
+        EXPECT_TRUE(bench.form.close());
+        EXPECT_EQ(bench.folder.read("2024136.tx2"), slotBytes);
+        EXPECT_EQ(bench.folder.read("2024136.tx1"), "Notes d'ailleurs\r\n");
+        EXPECT_EQ(bench.boxes.messages(), QStringList());
+        EXPECT_EQ(bench.copies(), QStringList());
+    }
+}
+
+// A watch drops a file that is replaced by a rename: it is set again, so a
+// second and a third change are followed too, without waiting for a tick.
+TEST(DiskChanges, TheWatchFollowsFileAfterFileReplacement)
+{
+    DiskBench bench;
+    for (const char* text : {"un", "deux", "trois"}) {
+        bench.writeElsewhere("2024136.tx2", SlotFileBytes({{1, text}}));
+        QElapsedTimer waited;
+        waited.start();
+        while (bench.form.slotColumn().slotEdit(1)->text() != text && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), text);
+    }
+}
+
+// Loaded again in place: the field being typed in keeps the keyboard.
+TEST(DiskChanges, AnUneditedPageIsLoadedAgainWhereTheUserIs)
+{
+    DiskBench bench;
+    bench.writeElsewhere("2024136.tx2", SlotFileBytes({{5, "avant"}}));
+    bench.tick();
+    QApplication::setActiveWindow(&bench.form);
+    bench.form.slotColumn().slotEdit(5)->setFocus();
+    bench.form.slotColumn().slotEdit(5)->setCursorPosition(2);
+    bench.writeElsewhere("2024136.tx2", SlotFileBytes({{5, "après coup"}, {6, "suite"}}));
+    bench.tick();
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(5)->text(), "après coup");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(6)->text(), "suite");
+    EXPECT_EQ(QApplication::focusWidget(), bench.form.slotColumn().slotEdit(5));
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(5)->cursorPosition(), 2);
+    EXPECT_FALSE(bench.form.page().slotsChanged());
+}
+
+// Both sides changed the same half: nothing is lost. The user's text stays on
+// screen and is saved; the other version is kept beside it, and the user is
+// told once, with the day and the file.
+TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
+{
+    struct Row {
+        const char* name;
+        const char* file;
+        QByteArray before;
+        QByteArray elsewhere; // empty: deleted elsewhere; all bytes as on disk
+        void (*edit)(MainWindow&);
+        QByteArray saved; // empty: the page's file is gone
+    };
+    const Row rows[] = {
+        {"slot typed", "2024136.tx2", SlotFileBytes({{1, "ici"}}), SlotFileBytes({{1, "là-bas"}}),
+         [](MainWindow& form) { form.slotColumn().slotEdit(2)->setText("à moi"); },
+         SlotFileBytes({{1, "ici"}, {2, "à moi"}})},
+        {"notes typed", "2024136.tx1", "ici\r\n", encodeCp1252(QStringLiteral("là-bas\r\n")),
+         [](MainWindow& form) { form.page().memo()->setPlainText("ici et moi"); },
+         "ici et moi\r\n"},
+        {"page emptied",
+         "2024136.tx2",
+         SlotFileBytes({{1, "ici"}}),
+         SlotFileBytes({{1, "là-bas"}}),
+         [](MainWindow& form) { form.page().clear(); },
+         {}},
+        {"deleted elsewhere",
+         "2024136.tx1",
+         "ici\r\n",
+         {},
+         [](MainWindow& form) { form.page().memo()->setPlainText("ici et moi"); },
+         "ici et moi\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DiskBench bench;
+        bench.writeElsewhere(row.file, row.before);
+        bench.tick();
+        row.edit(bench.form);
+        if (row.elsewhere.isEmpty())
+            ASSERT_TRUE(QFile::remove(bench.folder.filePath(row.file)));
+        else
+            bench.writeElsewhere(row.file, row.elsewhere);
+        bench.tick();
+        bench.tick();
+
+        const QByteArray saved = row.saved;
+        if (saved.isEmpty())
+            EXPECT_FALSE(bench.folder.exists(row.file));
+        else
+            EXPECT_EQ(bench.folder.read(row.file), saved);
+        if (row.elsewhere.isEmpty()) {
+            EXPECT_EQ(bench.copies(), QStringList());
+            EXPECT_EQ(bench.boxes.messages(), QStringList());
+            continue;
+        }
+        const QString copy = ConflictCopyName(row.file, Start, "quotidor");
+        EXPECT_EQ(bench.copies(), QStringList{copy});
+        EXPECT_EQ(bench.folder.read(copy), row.elsewhere);
+        ASSERT_EQ(bench.boxes.messages().size(), 1);
+        const QString told = bench.boxes.messages()[0];
+        EXPECT_TRUE(told.contains("15/05/2024") && told.contains(copy)) << told.toStdString();
+    }
+}
+
+// Conflict copies that a sync engine left of the page shown are told once
+// with their names, again only when a new one comes; another day's are not.
+TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
+{
+    TestWindow bench(Start);
+    const QString first = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
+    const QString second = "2024136.sync-conflict-20240515-091500-QZ76VMQ.tx1";
+    bench.folder.write(first, SlotFileBytes({{1, "autre"}}));
+    bench.folder.write("2024137.sync-conflict-20240515-091000-QZ76VMQ.tx2", "x\r\n");
+    bench.form.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(bench.boxes.messages().size(), 1);
+    EXPECT_TRUE(bench.boxes.messages()[0].contains(first));
+    EXPECT_FALSE(bench.boxes.messages()[0].contains("2024137"));
+    bench.tick();
+    EXPECT_EQ(bench.boxes.messages().size(), 1);
+    bench.folder.write(second, "autres notes\r\n");
+    bench.tick();
+    ASSERT_EQ(bench.boxes.messages().size(), 2);
+    EXPECT_TRUE(bench.boxes.messages()[1].contains(first) &&
+                bench.boxes.messages()[1].contains(second));
+}
+
+// The other machine's settings: its title, colour and lead time take effect;
+// its window position does not move this window, and this close stores this
+// machine's position.
+TEST(DiskChanges, TheOtherMachinesSettingsTakeEffectButNotItsPosition)
+{
+    DiskBench bench;
+    const QPoint before = bench.form.frameGeometry().topLeft();
+    bench.writeElsewhere("quotidor.ini", "Agenda du bureau\r\n255\r\n5\r\n-3000\r\n-3000\r\n\r\n");
+    bench.tick();
+    EXPECT_EQ(bench.form.windowTitle(), "Agenda du bureau");
+    EXPECT_EQ(bench.form.preferences().colour(), 255);
+    EXPECT_EQ(bench.form.preferences().leadMinutes(), 5);
+    EXPECT_EQ(bench.form.frameGeometry().topLeft(), before);
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.folder.read("quotidor.ini"), QByteArray("Agenda du bureau\r\n255\r\n5\r\n") +
+                                                     QByteArray::number(before.x()) + "\r\n" +
+                                                     QByteArray::number(before.y()) + "\r\n\r\n");
+}
+
+} // namespace
