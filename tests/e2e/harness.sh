@@ -71,6 +71,8 @@ e2e_cleanup()
 {
     local rc=$?
     trap - EXIT TERM INT
+    # A case that starts more than the program stops it first.
+    if declare -F e2e_case_cleanup >/dev/null; then e2e_case_cleanup || true; fi
     e2e_stop_program
     # Programs started by the rows, each in a subshell of its own.
     local group
@@ -203,12 +205,19 @@ e2e_start()
         "${command[@]}") >>"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     echo "$APP_PID" >>"$E2E_TMP/program.pids"
-    MAIN_WID="$(timeout 15 xdotool search --sync --onlyvisible --class '^quotidor$' 2>/dev/null |
-        head -n1)" || true
+    if [ "${E2E_BY_PID:-0}" = 1 ]; then
+        # For cases that run two programs side by side: the window of this
+        # process whose caption is the title (a box may open at the start).
+        e2e_find_window_of "$APP_PID"
+    else
+        MAIN_WID="$(timeout 15 xdotool search --sync --onlyvisible --class '^quotidor$' 2>/dev/null |
+            head -n1)" || true
+    fi
     [ -n "$MAIN_WID" ] || e2e_fail "the window did not appear"
     e2e_wait_title "$MAIN_WID" "^${E2E_TITLE:-Quotidedor}( — Quotidor)?\$"
     e2e_read_layout
-    xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
+    # Bounded: a window with a modal box over it never becomes the active one.
+    timeout 3 xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
     sleep 0.3
 }
 
@@ -314,6 +323,19 @@ e2e_close()
     e2e_forget_program
     [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status"
     MAIN_WID=""
+}
+
+e2e_find_window_of()
+{
+    local wid tries=0
+    MAIN_WID=""
+    while [ -z "$MAIN_WID" ] && [ $tries -lt 150 ]; do
+        tries=$((tries + 1))
+        for wid in $(xdotool search --onlyvisible --all --pid "$1" --class '^quotidor$' 2>/dev/null); do
+            [[ $(e2e_window_name "$wid") =~ ^${E2E_TITLE:-Quotidedor}( — Quotidor)?$ ]] && MAIN_WID="$wid"
+        done
+        [ -n "$MAIN_WID" ] || sleep 0.1
+    done
 }
 
 e2e_window_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'; }
