@@ -12,6 +12,7 @@
 #include "window/SlotColumn.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <optional>
@@ -91,29 +92,65 @@ void MinuteTick::highlightCurrentSlot()
 
 void MinuteTick::checkReminders()
 {
+    const TDateTime now = Now();
     std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(Now(), year, month, day);
+    DecodeDate(now, year, month, day);
     const ClockTime time = ClockTimeOf(Time());
 
-    if (time.hour == 0 && time.minute == 0)
+    // Once a day: a clock set back across midnight brings the minute 00:00
+    // again, but not a new day.
+    if (time.hour == 0 && time.minute == 0 && DateOf(now) != m_midnightDay) {
+        m_midnightDay = DateOf(now);
         runStep(m_page.showToday);
+    }
 
-    const std::optional<Reminder> reminder = DueReminder(year, time, m_leadMinutes());
-    if (!reminder)
+    const std::int32_t lead = m_leadMinutes();
+    std::vector<Reminder> due;
+    if (const std::optional<Reminder> reminder = DueReminder(year, time, lead))
+        due.push_back(*reminder);
+    // Reminders whose minutes went by while no tick ran (the machine asleep,
+    // the clock set forward) come now, once, marked late: the rule of the
+    // exact minute alone would lose them without a word.
+    std::vector<Reminder> late;
+    if (m_lastTick != 0) {
+        const std::vector<DueSlot> missed = SlotsMissedBetween(m_lastTick, now, lead);
+        const std::optional<SlotTexts> texts =
+            missed.empty() ? std::nullopt : TodaysSlotTexts(year);
+        for (const DueSlot& slot : missed)
+            if (std::optional<Reminder> reminder = texts ? ReminderFor(slot, *texts) : std::nullopt)
+                late.push_back(*reminder);
+    }
+    m_lastTick = now;
+    if (due.empty() && late.empty())
         return;
+
     // A page on screen that cannot be saved stays there, and the reminder is
     // given all the same.
     runStep(m_page.showToday);
     emit reminderDue();
-    if (!PlayBeep(reminder->beep))
+    if (!PlayBeep((late.empty() ? due : late).front().beep))
         QApplication::beep();
-    // The box opens once the tick has returned: Qt does not fire Timer1 again
-    // while its handler runs, so a box opened from within the tick would stop
-    // the ticks (highlight, save, midnight, the next reminders) until closed.
+    announce(late, true);
+    announce(due, false);
+}
+
+// The box opens once the tick has returned: Qt does not fire Timer1 again
+// while its handler runs, so a box opened from within the tick would stop the
+// ticks (highlight, save, midnight, the next reminders) until closed.
+void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
+{
+    if (reminders.empty())
+        return;
     QMetaObject::invokeMethod(
         this,
-        [this, due = *reminder] {
-            RunGuarded([&] { m_boxes.ShowMessage(ReminderMessage(Time(), due)); });
+        [this, reminders, late] {
+            RunGuarded([&] {
+                QStringList lines;
+                for (const Reminder& reminder : reminders)
+                    lines << (late ? LateReminderMessage(Time(), reminder)
+                                   : ReminderMessage(Time(), reminder));
+                m_boxes.ShowMessage(lines.join(u'\n'));
+            });
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Boxes;
 class QTimer;
@@ -43,6 +44,9 @@ signals:
 
 private:
     template <typename Step> bool runStep(Step step);
+    // Opens the box of the reminders once the tick has returned; late ones
+    // share one box.
+    void announce(const std::vector<Reminder>& reminders, bool late);
 
     SlotColumn& m_slots;
     PageActions m_page;
@@ -52,4 +56,10 @@ private:
     // The tick's failure last shown (a save, a change of page), so that it is
     // shown once, not every minute; cleared by a save of the tick that works.
     QString m_lastFailure;
+    // When the tick before ran (0 before the first), so that a tick that
+    // comes late can give the reminders whose minutes no tick saw.
+    TDateTime m_lastTick = 0;
+    // The day midnight last brought the page to, so that a clock set back
+    // across midnight does not switch to it a second time.
+    TDateTime m_midnightDay = 0;
 };
