@@ -41,6 +41,7 @@ public:
     void ShowMessage(const QString&) override {}
     bool ExecuteColorDialog(TColor&) override { return false; }
     void ShowError(const QString& text) override { lastError = text; }
+    bool Confirm(const QString&, const QString&, const QString&) override { return false; }
     QString lastError;
 };
 

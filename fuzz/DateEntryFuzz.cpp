@@ -30,6 +30,7 @@ public:
     void ShowMessage(const QString&) override {}
     bool ExecuteColorDialog(TColor&) override { return false; }
     void ShowError(const QString&) override {}
+    bool Confirm(const QString&, const QString&, const QString&) override { return false; }
 };
 
 struct Window {

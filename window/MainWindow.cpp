@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QStringList>
 #include <QWindow>
 #include <cstdint>
 
@@ -53,6 +54,32 @@ TDateTime WholeDate(TDateTime date)
     DecodeDate(date, year, month, day);
     return EncodeDate(year, month, day);
 }
+
+// The steps of start-up each stand on their own: one that fails on a file (a
+// settings file that cannot be read or made, a page that cannot be read) is
+// noted, and the next one still runs, so that the window opens on today with
+// whatever could be read. The failures are told together, each once.
+class StepFailures
+{
+public:
+    template <typename Step> void run(Step step)
+    {
+        try {
+            step();
+        } catch (const EPlatformError& error) {
+            if (!m_messages.contains(error.message()))
+                m_messages << error.message();
+        }
+    }
+    void throwIfAny() const
+    {
+        if (!m_messages.isEmpty())
+            throw EInOutError(m_messages.join(u'\n'));
+    }
+
+private:
+    QStringList m_messages;
+};
 
 // The help text is the page of 1 January 1900, read and edited like any day.
 TDateTime HelpPageDate()
@@ -236,19 +263,22 @@ void MainWindow::start()
     // and out of every save, or the next save would delete the day's files.
     // The load, here or at the next change of day, opens each half it reads.
     m_page->closeUntilLoaded();
+    StepFailures failures;
 
-    m_settings->read("posi");
-    // The stored position is the frame's outer corner. Under a window manager
-    // a move before the first mapping places the client area there instead,
-    // which would creep the window down by its title bar at every start: ask
-    // the window system to place the frame.
-    if (QWindow* window = windowHandle())
-        window->setFramePosition(frameGeometry().topLeft());
-
-    m_preferences->restoreTitle();
+    failures.run([this] {
+        m_settings->read("posi");
+        // The stored position is the frame's outer corner. Under a window
+        // manager a move before the first mapping places the client area
+        // there instead, which would creep the window down by its title bar
+        // at every start: ask the window system to place the frame.
+        if (QWindow* window = windowHandle())
+            window->setFramePosition(frameGeometry().topLeft());
+    });
+    failures.run([this] { m_preferences->restoreTitle(); });
     m_tick->highlightCurrentSlot();
-    m_preferences->restoreColour();
-    showDay([] { return Now(); });
+    failures.run([this] { m_preferences->restoreColour(); });
+    failures.run([this] { showDay([] { return Now(); }); });
+    failures.throwIfAny();
 }
 
 bool MainWindow::finish()
@@ -297,10 +327,25 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool closed = false;
-    RunGuarded([&] { closed = finish(); });
+    QString failure;
+    RunGuarded([&] {
+        try {
+            closed = finish();
+        } catch (const EPlatformError& error) {
+            failure = error.message();
+        }
+    });
+    // The page could not be saved: the user decides. Staying keeps the page
+    // on screen, to be saved once saving works again; quitting loses what was
+    // not saved, and still stores the window's place.
+    if (!closed && !failure.isEmpty() &&
+        m_boxes.Confirm(failure + QStringLiteral("\n\nSi vous quittez maintenant, ce qui n'a pas "
+                                                 "été enregistré sera perdu."),
+                        QStringLiteral("Quitter quand même"), QStringLiteral("Ne pas quitter"))) {
+        RunGuarded([this] { m_settings->write("posi", QString()); });
+        closed = true;
+    }
     if (!closed) {
-        // The page could not be saved: it stays on screen rather than being
-        // lost with the window.
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 namespace
@@ -66,6 +67,18 @@ void QtBoxes::ShowMessage(const QString& text)
 void QtBoxes::ShowError(const QString& text)
 {
     ShowBox(m_parent, QMessageBox::Critical, text);
+}
+
+bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)
+{
+    QMessageBox box(QMessageBox::Warning, BoxCaption, text, QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ahead = box.addButton(goAhead, QMessageBox::DestructiveRole);
+    QPushButton* back = box.addButton(stay, QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == ahead;
 }
 
 bool QtBoxes::ExecuteColorDialog(TColor& color)

@@ -36,6 +36,7 @@ public:
     {
         std::fprintf(stderr, "erreur : %s\n", qPrintable(text));
     }
+    bool Confirm(const QString&, const QString&, const QString&) override { return false; }
 };
 
 } // namespace

@@ -282,8 +282,10 @@ TEST_F(FullDiskTest, AChangeOfDayOrACloseStopsWithThePageOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     EXPECT_FALSE(RunGuarded([this] { form->nextDay(); }));
+    boxes.answerConfirm(false);
     EXPECT_FALSE(form->close()) << "the window must stay open with its page";
-    EXPECT_EQ(boxes.errors().size(), 2);
+    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_EQ(boxes.confirms().size(), 1);
     expectOldFiles();
     expectTypedPageOnScreen();
 }

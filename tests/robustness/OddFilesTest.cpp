@@ -136,8 +136,6 @@ TEST_P(OddFilesTest, ToldOnceNamingTheFileAndNothingChanges)
 {
     const auto& [thing, place] = GetParam();
     const QString name = NameOf(place);
-    if (place == Place::SettingsFile && !thing.readable)
-        GTEST_SKIP() << "known fault: the start stops at a settings file it cannot read";
     // The settings file is there already when a page is the odd thing.
     if (place != Place::SettingsFile)
         folder.write(SettingsFileName, "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n\r\n");
@@ -190,6 +188,11 @@ TEST_P(OddFilesTest, ToldOnceNamingTheFileAndNothingChanges)
         EXPECT_TRUE(file.readAll().contains("ajout")) << target.toStdString();
     }
     EXPECT_TRUE(form.close());
+    // Nor does the close write through what stands in the settings file's place.
+    if (place == Place::SettingsFile && !readable) {
+        EXPECT_EQ(ChangesBetween(inside, SnapshotOf(folder.path())), QStringList());
+        EXPECT_EQ(ChangesBetween(beyond, SnapshotOf(outside.path())), QStringList());
+    }
 }
 
 std::vector<OddCase> Cases()

@@ -27,10 +27,20 @@ void ScriptedBoxes::opened(Asked box)
         whileOpen(box);
 }
 
+QStringList ScriptedBoxes::confirms() const
+{
+    QStringList out;
+    for (const auto& a : m_asked)
+        if (a.kind == "Confirm")
+            out << a.text;
+    return out;
+}
+
 void ScriptedBoxes::clear()
 {
     m_texts.clear();
     m_colors.clear();
+    m_confirms.clear();
     m_asked.clear();
 }
 
@@ -85,4 +95,16 @@ bool ScriptedBoxes::ExecuteColorDialog(TColor& color)
 void ScriptedBoxes::ShowError(const QString& text)
 {
     opened({"ShowError", {}, {}, text});
+}
+
+bool ScriptedBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)
+{
+    opened({"Confirm", goAhead, stay, text});
+    if (m_confirms.empty()) {
+        ADD_FAILURE() << "unexpected warning: " << text.toStdString();
+        return false;
+    }
+    const bool answer = m_confirms.front();
+    m_confirms.pop_front();
+    return answer;
 }

@@ -16,7 +16,8 @@ class ScriptedBoxes : public Boxes
 {
 public:
     struct Asked {
-        QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError"
+        QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError",
+                      // "Confirm"
         QString caption;
         QString prompt;
         QString text; // default text, initial text, message or error text
@@ -26,14 +27,17 @@ public:
     void answerText(std::optional<QString> answer) { m_texts.push_back(std::move(answer)); }
     // Answers for the colour dialog: a colour for OK, std::nullopt for Cancel.
     void answerColor(std::optional<TColor> answer) { m_colors.push_back(answer); }
+    // Answers for Confirm: true to go ahead, false to stay.
+    void answerConfirm(bool goAhead) { m_confirms.push_back(goAhead); }
 
     // Runs when a box opens, once it is recorded and before it is answered.
     std::function<void(const Asked& box)> whileOpen;
 
     const std::deque<Asked>& asked() const { return m_asked; }
-    // The texts of the message boxes and error boxes shown so far.
+    // The texts of the message boxes, error boxes and warnings shown so far.
     QStringList messages() const;
     QStringList errors() const;
+    QStringList confirms() const;
     void clear();
 
     QString InputBox(const QString& caption, const QString& prompt,
@@ -42,11 +46,13 @@ public:
     void ShowMessage(const QString& text) override;
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
+    bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
 
 private:
     void opened(Asked box);
 
     std::deque<std::optional<QString>> m_texts;
     std::deque<std::optional<TColor>> m_colors;
+    std::deque<bool> m_confirms;
     std::deque<Asked> m_asked;
 };

@@ -3,7 +3,8 @@
 // open, a machine asleep across a reminder. Saves go to the page they belong
 // to, midnight switches once, and a reminder whose minutes no tick saw comes
 // once, late, saying so.
-#include "ClockBench.h"
+#include "SlotFileBytes.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 
 #include <QDateTime>
@@ -50,8 +51,8 @@ TEST(ClockJumps, ALateTickGivesTheRemindersItMissedOnceSayingSo)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ClockBench<> bench(row.from);
-        bench.folder.write("2024136.tx2", SlotFile({{3, "Dentiste"}, {8, "Banque"}}));
+        TestWindow bench(row.from);
+        bench.folder.write("2024136.tx2", SlotFileBytes({{3, "Dentiste"}, {8, "Banque"}}));
         bench.form.show();
         bench.form.slotColumn().slotEdit(26)->setText("tapé avant le saut");
         bench.tick();
@@ -68,7 +69,7 @@ TEST(ClockJumps, ALateTickGivesTheRemindersItMissedOnceSayingSo)
 
         EXPECT_EQ(bench.form.shownDate(), May15);
         EXPECT_EQ(bench.folder.read("2024136.tx2"),
-                  SlotFile({{3, "Dentiste"}, {8, "Banque"}, {26, "tapé avant le saut"}}));
+                  SlotFileBytes({{3, "Dentiste"}, {8, "Banque"}, {26, "tapé avant le saut"}}));
         EXPECT_EQ(bench.boxes.errors(), QStringList());
     }
 }
@@ -77,7 +78,7 @@ TEST(ClockJumps, ALateTickGivesTheRemindersItMissedOnceSayingSo)
 // once.
 TEST(ClockJumps, MidnightSwitchesOnceWhenTheClockGoesBackAcrossIt)
 {
-    ClockBench<> bench(At(2024, 5, 15, 23, 59, 30));
+    TestWindow bench(At(2024, 5, 15, 23, 59, 30));
     bench.form.preferences().setLeadMinutes(-1);
     bench.form.show();
     bench.clock.set(At(2024, 5, 16, 0, 0, 30));
@@ -93,28 +94,20 @@ TEST(ClockJumps, MidnightSwitchesOnceWhenTheClockGoesBackAcrossIt)
     EXPECT_EQ(bench.form.shownDate(), May15) << "the 16th was switched to already";
 }
 
-// A box that answers once two ticks have come under it.
-struct BoxUnderTheTicks : ScriptedBoxes {
-    std::function<void()> whileOpen;
-    QString InputBox(const QString& caption, const QString& prompt,
-                     const QString& defaultText) override
-    {
-        if (whileOpen)
-            std::exchange(whileOpen, {})();
-        return ScriptedBoxes::InputBox(caption, prompt, defaultText);
-    }
-};
-
 // New Year's Eve with the date box open: the ticks under it save the old
 // year's page under its own name, switch once to the new year, and the
 // answer then counts from the day shown.
 TEST(ClockJumps, NewYearUnderAnOpenBoxSavesEachPageUnderItsOwnDay)
 {
-    ClockBench<BoxUnderTheTicks> bench(At(2024, 12, 31, 23, 59, 20));
+    TestWindow bench(At(2024, 12, 31, 23, 59, 20));
     bench.form.preferences().setLeadMinutes(-1);
     bench.form.show();
     bench.form.slotColumn().slotEdit(1)->setText("Réveillon");
-    bench.boxes.whileOpen = [&] {
+    bool ticked = false;
+    bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
+        if (box.kind != "InputBox" || ticked)
+            return;
+        ticked = true;
         bench.clock.set(At(2025, 1, 1, 0, 0, 10));
         bench.tick();
         bench.form.slotColumn().slotEdit(2)->setText("Premier de l'an");
@@ -124,8 +117,8 @@ TEST(ClockJumps, NewYearUnderAnOpenBoxSavesEachPageUnderItsOwnDay)
     bench.boxes.answerText(QString("+1"));
     bench.form.enterDate();
 
-    EXPECT_EQ(bench.folder.read("2024366.tx2"), SlotFile({{1, "Réveillon"}}));
-    EXPECT_EQ(bench.folder.read("20251.tx2"), SlotFile({{2, "Premier de l'an"}}));
+    EXPECT_EQ(bench.folder.read("2024366.tx2"), SlotFileBytes({{1, "Réveillon"}}));
+    EXPECT_EQ(bench.folder.read("20251.tx2"), SlotFileBytes({{2, "Premier de l'an"}}));
     EXPECT_EQ(bench.form.shownDate(), EncodeDate(2025, 1, 2));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label3")->text(), "2025");
     EXPECT_EQ(bench.boxes.errors(), QStringList());
@@ -151,10 +144,10 @@ TEST(ClockJumps, SummerTimeChangesInParisMoveNothing)
                               std::uint16_t(date.day())) +
                    local.time().msecsSinceStartOfDay() / 86'400'000.0;
         };
-        ClockBench<> bench(wallClock());
+        TestWindow bench(wallClock());
         ScopedClock clock(ClockSource{wallClock});
         const QString slotFile = QString::number(day.year()) + QString::number(day.dayOfYear());
-        bench.folder.write(slotFile + ".tx2", SlotFile({{1, "Marché"}}));
+        bench.folder.write(slotFile + ".tx2", SlotFileBytes({{1, "Marché"}}));
         bench.form.show();
         bench.form.slotColumn().slotEdit(3)->setText("la veille");
 
@@ -176,9 +169,9 @@ TEST(ClockJumps, SummerTimeChangesInParisMoveNothing)
         const QDate eve = day.addDays(-1);
         EXPECT_EQ(bench.folder.read(QString::number(eve.year()) + QString::number(eve.dayOfYear()) +
                                     ".tx2"),
-                  SlotFile({{3, "la veille"}}));
+                  SlotFileBytes({{3, "la veille"}}));
         EXPECT_EQ(bench.folder.read(slotFile + ".tx2"),
-                  SlotFile({{1, "Marché"}, {4, "le jour même"}}));
+                  SlotFileBytes({{1, "Marché"}, {4, "le jour même"}}));
         EXPECT_EQ(bench.boxes.errors(), QStringList());
     }
 }

@@ -17,11 +17,13 @@ namespace
 TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
 {
     TestWindow bench(At(2024, 5, 15, 7, 50));
-    // The first error box raises SIGTERM and stays open until the signal has
-    // been handled, as a box the user has not answered yet.
+    // The close's question raises SIGTERM and stays open until the signal
+    // has been handled, as a box the user has not answered yet; then the
+    // user chooses to stay.
     bool signalled = false;
+    bench.boxes.answerConfirm(false);
     bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
-        if (box.kind != "ShowError" || signalled)
+        if (box.kind != "Confirm" || signalled)
             return;
         signalled = true;
         ::raise(SIGTERM);
@@ -44,7 +46,8 @@ TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
     EXPECT_TRUE(signalled);
     EXPECT_TRUE(bench.form.isVisible());
     EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
-    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    EXPECT_EQ(bench.boxes.confirms().size(), 1);
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, SIG_DFL);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,14 +148,41 @@ TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
     EXPECT_EQ(windowShownAtError, std::vector{true});
 }
 
-// A start that fails before the page is loaded leaves the fields empty while
-// the day's files hold text: no save may take that emptiness for the page.
-TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
+// A settings file that can be neither read nor made (a full disk, a folder
+// in its place) is told once, and the start goes on: the date is shown,
+// today's page is loaded and takes typing, and what is typed is saved.
+TEST(Startup, ASettingsFileThatFailsIsToldOnceAndTheStartGoesOn)
 {
     TestWindow bench(StartTime());
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("quotidor.ini"));
-    const QByteArray slotFile = SlotFileBytes({{3, "Dentiste"}});
-    bench.folder.write("2024136.tx2", slotFile);
+    bench.folder.write("2024136.tx2", SlotFileBytes({{3, "Dentiste"}}));
+    bench.folder.write("2024136.tx1", "Notes\r\n");
+    bench.form.show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(bench.boxes.errors().size(), 1) << bench.boxes.errors().join('\n').toStdString();
+    EXPECT_TRUE(bench.boxes.errors()[0].contains("« quotidor.ini »"));
+
+    EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
+    EXPECT_NE(Child<QLabel>(bench.form, "Label5")->text(), "Semaines xx, Jours yy");
+    EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Dentiste");
+    EXPECT_EQ(bench.form.page().memo()->toPlainText(), "Notes");
+    EXPECT_FALSE(bench.form.slotColumn().slotEdit(1)->isReadOnly());
+    EXPECT_FALSE(bench.form.page().memo()->isReadOnly());
+
+    bench.form.slotColumn().slotEdit(4)->setText("Pharmacie");
+    bench.tick();
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{3, "Dentiste"}, {4, "Pharmacie"}}));
+    // The position cannot be stored either: told, and the window closes.
+    EXPECT_TRUE(bench.form.close());
+    EXPECT_EQ(bench.boxes.errors().size(), 2);
+}
+
+// A start whose page cannot be read leaves the fields empty while the day's
+// files hold text: no save may take that emptiness for the page.
+TEST(Startup, AfterAPageThatCannotBeReadNoSaveTouchesItUntilOneIsLoaded)
+{
+    TestWindow bench(StartTime());
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
     bench.folder.write("2024136.tx1", "Notes\r\n");
     bench.form.show();
     QCoreApplication::sendPostedEvents();
@@ -162,17 +190,10 @@ TEST(Startup, AfterAFailedStartNoSaveTouchesThePageUntilOneIsLoaded)
 
     bench.tick();
     EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.folder.read("2024136.tx2"), slotFile);
+    EXPECT_TRUE(QFileInfo(bench.folder.filePath("2024136.tx2")).isDir());
     EXPECT_EQ(bench.folder.read("2024136.tx1"), "Notes\r\n");
     EXPECT_TRUE(bench.form.slotColumn().slotEdit(1)->isReadOnly());
-    EXPECT_TRUE(bench.form.page().memo()->isReadOnly());
-
-    // Going to a day loads its page, and the page takes typing again.
-    bench.form.show();
-    bench.form.today();
-    EXPECT_EQ(bench.form.slotColumn().slotEdit(3)->text(), "Dentiste");
-    EXPECT_FALSE(bench.form.slotColumn().slotEdit(1)->isReadOnly());
-    EXPECT_FALSE(bench.form.page().memo()->isReadOnly());
+    EXPECT_EQ(bench.form.page().memo()->toPlainText(), "Notes");
 }
 
 TEST(Startup, RunsOnceNotAtEachShow)
@@ -212,25 +233,42 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
     EXPECT_EQ(nextBoxes.errors(), QStringList());
 }
 
-TEST(Close, WithAFailingSaveKeepsTheWindowOpen)
+// A close whose page cannot be saved asks; the window stays open with its
+// page unless the user quits all the same.
+TEST(Close, WithAFailingSaveAsksAndStaysOpenUnlessTheUserQuits)
 {
-    TestWindow bench(StartTime());
-    bench.form.show();
-    const QByteArray settingsBefore = bench.folder.read("quotidor.ini");
-    ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
-    bench.form.slotColumn().slotEdit(1)->setText("À garder");
-    bench.form.move(220, 130);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit anyway" : "stay");
+        TestWindow bench(StartTime());
+        bench.form.show();
+        const QByteArray settingsBefore = bench.folder.read("quotidor.ini");
+        ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024136.tx2"));
+        bench.form.slotColumn().slotEdit(1)->setText("À garder");
+        bench.form.move(220, 130);
 
-    EXPECT_FALSE(bench.form.close());
-    EXPECT_TRUE(bench.form.isVisible());
-    EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
-    EXPECT_EQ(bench.boxes.errors().size(), 1);
-    // The position is not written after a failed save.
-    EXPECT_EQ(bench.folder.read("quotidor.ini"), settingsBefore);
+        bench.boxes.answerConfirm(quit);
+        EXPECT_EQ(bench.form.close(), quit);
+        ASSERT_EQ(bench.boxes.confirms().size(), 1);
+        EXPECT_TRUE(bench.boxes.confirms()[0].contains("« 2024136.tx2 »"))
+            << bench.boxes.confirms()[0].toStdString();
+        EXPECT_EQ(bench.boxes.errors(), QStringList());
+        EXPECT_TRUE(QFileInfo(bench.folder.filePath("2024136.tx2")).isDir());
+        if (quit) {
+            // The position is stored all the same.
+            EXPECT_EQ(bench.folder.read("quotidor.ini"),
+                      Settings("Quotidedor", "7112127", "0", "220", "130"));
+            continue;
+        }
+        EXPECT_TRUE(bench.form.isVisible());
+        EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "À garder");
+        EXPECT_EQ(bench.folder.read("quotidor.ini"), settingsBefore);
 
-    ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024136.tx2"));
-    EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{1, "À garder"}}));
+        // Saving works again: the next close saves and asks nothing.
+        ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024136.tx2"));
+        EXPECT_TRUE(bench.form.close());
+        EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{1, "À garder"}}));
+        EXPECT_EQ(bench.boxes.confirms().size(), 1);
+    }
 }
 
 TEST(Close, APositionThatCannotBeStoredIsShownAndTheWindowCloses)

@@ -22,4 +22,8 @@ public:
     virtual bool ExecuteColorDialog(TColor& color) = 0;
     // The error box for an error that escaped an event handler.
     virtual void ShowError(const QString& text) = 0;
+    // A warning with two answers: true for the one that goes ahead
+    // (goAhead), false for the one that stays where the user is (stay), which
+    // is also what closing the box answers.
+    virtual bool Confirm(const QString& text, const QString& goAhead, const QString& stay) = 0;
 };

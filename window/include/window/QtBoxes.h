@@ -16,6 +16,7 @@ public:
     void ShowMessage(const QString& text) override;
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
+    bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
 
 private:
     QWidget* m_parent = nullptr;
