@@ -1,5 +1,7 @@
 #include "window/SignalClose.h"
 
+#include "runtime/ErrorGuard.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -7,9 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -26,6 +31,22 @@ extern "C" void NoteSignal(int signal)
     errno = savedErrno;
 }
 
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGPIPE:
+        return "SIGPIPE";
+    default:
+        return "un signal";
+    }
+}
+
 } // namespace
 
 void CloseOnTerminationSignals(QWidget& window)
@@ -38,14 +59,29 @@ void CloseOnTerminationSignals(QWidget& window)
     auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         std::array<char, 64> bytes{};
-        while (::read(g_signalSocket[1], bytes.data(), bytes.size()) > 0) {
-        }
+        int signal = 0;
+        for (ssize_t got = 0; (got = ::read(g_signalSocket[1], bytes.data(), bytes.size())) > 0;)
+            signal = static_cast<unsigned char>(bytes[got - 1]);
         // The window's own close saves the page. Once it is closed the loop
         // ends, also when a box of the window was open at that moment. A
         // signal during a close already under way (its box open) gets true
         // from close() with the window still up: that close decides alone
         // whether the program ends, or a page it could not save would be lost.
-        if (window.close() && !window.isVisible())
+        const bool closed = window.close() && !window.isVisible();
+        // Whoever sent the signal learns what became of the page. A broken
+        // pipe on the error output itself only makes this line go nowhere.
+        if (closed)
+            std::fprintf(stderr, "Quotidor : fin demandée par %s ; page enregistrée.\n",
+                         SignalName(signal));
+        else if (!window.isVisible())
+            std::fprintf(stderr, "Quotidor : %s reçu pendant la fermeture.\n", SignalName(signal));
+        else
+            std::fprintf(stderr,
+                         "Quotidor : %s reçu, mais la page n'a pas pu être enregistrée ; la "
+                         "fenêtre reste ouverte.\n",
+                         SignalName(signal));
+        std::fflush(stderr);
+        if (closed)
             QCoreApplication::quit();
     });
 
@@ -54,6 +90,53 @@ void CloseOnTerminationSignals(QWidget& window)
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    // SIGPIPE too: a write into a pipe nobody reads any more (an error output
+    // whose terminal is gone) would otherwise end the program on the spot.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         ::sigaction(signal, &action, nullptr);
+}
+
+namespace
+{
+
+std::function<bool()>& DisplayLostSave()
+{
+    static std::function<bool()> save;
+    return save;
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt's xcb platform says this just before it calls exit().
+bool SaysTheDisplayIsGone(const QString& message)
+{
+    return message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+void WatchForTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (!SaysTheDisplayIsGone(message) || !DisplayLostSave())
+        return;
+    const std::function<bool()> save = std::exchange(DisplayLostSave(), {});
+    SetErrorReporter([](const QString& error) {
+        std::fprintf(stderr, "Quotidor : %s\n", qPrintable(error));
+    });
+    const bool saved = save();
+    std::fprintf(stderr, saved ? "Quotidor : l'affichage a disparu ; page enregistrée.\n"
+                               : "Quotidor : l'affichage a disparu ; la page n'a pas pu être "
+                                 "enregistrée.\n");
+    std::fflush(stderr);
+    std::exit(saved ? 0 : 1);
+}
+
+} // namespace
+
+void SaveWhenTheDisplayIsLost(std::function<bool()> save)
+{
+    DisplayLostSave() = std::move(save);
+    g_previousHandler = qInstallMessageHandler(WatchForTheDisplay);
 }

@@ -80,6 +80,13 @@ int main(int argc, char* argv[])
     MainWindow window(boxes);
     boxes.setParent(&window);
     CloseOnTerminationSignals(window);
+    SaveWhenTheDisplayIsLost([&window, &lock] {
+        bool saved = false;
+        RunGuarded([&] { saved = window.finish(); });
+        // exit() runs no destructor: the folder is given back here.
+        lock.release();
+        return saved;
+    });
     // At the end of the desktop session the page and the position are saved
     // as at a close, and the session manager then ends the program itself. A
     // page that could not be saved asks to keep the session, as a refused

@@ -24,6 +24,8 @@ public:
     // can be made (read-only, full) gives true without a lock: the program
     // opens, and its saves there fail and say so.
     bool claim();
+    // Gives the folder back before the end of the program.
+    void release() { m_lock.unlock(); }
 
 private:
     bool takeOverUnreadableLock();

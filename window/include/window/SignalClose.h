@@ -2,8 +2,18 @@
 
 class QWidget;
 
-// SIGTERM, SIGINT and SIGHUP close the window as its close button does, so
-// that the page and the position are saved before the program ends. A close
-// that the window refuses (its page could not be saved) keeps the program
-// running with the error shown.
+#include <functional>
+
+// SIGTERM, SIGINT, SIGHUP and SIGPIPE close the window as its close button
+// does, so that the page and the position are saved before the program ends,
+// and a line on the error output says which signal ended it. A close that
+// the window refuses (its page could not be saved) keeps the program running
+// with the error shown, and the line says so.
 void CloseOnTerminationSignals(QWidget& window);
+
+// The display gone (the X server ended, the session closed): Qt warns and
+// ends the program at once, so neither the close nor a destructor would run.
+// The warning is the last moment to save: save runs then, once, with errors
+// going to the error output (no box can open any more), a line there says
+// why the program ends, and it ends, with 0 when save returned true.
+void SaveWhenTheDisplayIsLost(std::function<bool()> save);
