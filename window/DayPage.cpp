@@ -59,6 +59,7 @@ DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
     for (int slot = 1; slot < kSlotCount; ++slot)
         QWidget::setTabOrder(m_slots.slotEdit(slot), m_slots.slotEdit(slot + 1));
     connect(&m_slots, &SlotColumn::edited, this, guarded([this] { m_slotsChanged = true; }));
+    connect(&m_slots, &SlotColumn::unstorableLeftOut, this, &DayPage::unstorableLeftOut);
     m_memoText = memoText();
     connect(&m_memo, &QPlainTextEdit::textChanged, this, guarded([this] { memoTextChanged(); }));
     FollowMemoEdits(&m_memo);
@@ -294,7 +295,8 @@ void DayPage::memoTextChanged()
         return; // the removal's own change notification
     {
         const QScopedValueRollback guard(m_removingUnstorable, true);
-        removeUnstorableCharacters(&m_memo);
+        if (const QString removed = removeUnstorableCharacters(&m_memo); !removed.isEmpty())
+            emit unstorableLeftOut(removed);
     }
     QString text = memoText();
     if (text == m_memoText)

@@ -19,6 +19,7 @@
 #include "window/Preferences.h"
 #include "window/SlotColumn.h"
 #include "window/SlotKeys.h"
+#include "window/UnstorableNotice.h"
 #include "window/WindowSettings.h"
 
 #include <QAction>
@@ -134,6 +135,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     m_watch = new DiskWatch(this);
     connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDisk(); }));
+    auto* notice = new UnstorableNotice(m_boxes, this);
+    connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
     m_tick->start();
 }
 

@@ -25,7 +25,8 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, TColor colour)
 
 SlotColumn::SlotColumn(const ClientArea& area, QObject* parent) : QObject(parent)
 {
-    auto* validator = new StorableLineValidator(this);
+    auto* validator = new StorableLineValidator(
+        [this](const QString& removed) { emit unstorableLeftOut(removed); }, this);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         m_labels.at(slot - 1) =
             area.control<QLabel>(QString("Label%1").arg(slot + kFirstTimeLabel - 1));

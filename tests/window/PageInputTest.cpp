@@ -115,6 +115,114 @@ TEST_P(FieldInputTest, FieldsTakeOnlyStorableText)
 
 INSTANTIATE_TEST_SUITE_P(, FieldInputTest, ::testing::ValuesIn(InputCases), RowName());
 
+// What the files cannot store is never dropped without a word: the user is
+// told once which characters were not taken, whether typed, pasted or given
+// by an input method; an accent typed after its letter is composed with it.
+TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
+{
+    const QString acute = QString(QChar(0x0301));
+    const struct {
+        const char* name;
+        Field field;
+        How how;
+        QString input;
+        QString shown;
+        QStringList told; // the one message's characters, or none
+    } rows[] = {
+        {"slot emoji typed", Field::Slot, How::Type, Emoji, "", {"« 🙂 » (U+1F642)"}},
+        {"slot CJK pasted",
+         Field::Slot,
+         How::Paste,
+         "réunion 会議",
+         "réunion ",
+         {"« 会 » (U+4F1A)", "« 議 » (U+8B70)"}},
+        {"slot accent typed after its letter", Field::Slot, How::Type, "e" + acute, "é", {}},
+        {"memo accent pasted after its letter",
+         Field::Memo,
+         How::Paste,
+         "Noe" + acute + "l",
+         "Noél",
+         {}},
+        {"memo accent that no letter of the code page holds",
+         Field::Memo,
+         How::Paste,
+         "q" + acute,
+         "q",
+         {"« \u00A0" + acute + " » (U+0301)"}},
+        {"memo emoji and CJK from an input method",
+         Field::Memo,
+         How::InputMethod,
+         "ça " + Emoji + " 日",
+         "ça  ",
+         {"« 🙂 » (U+1F642)", "« 日 » (U+65E5)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedBoxes rowBoxes;
+        MainWindow window(rowBoxes);
+        window.showDay(EncodeDate(2024, 5, 15));
+        QLineEdit* slotField = window.slotColumn().slotEdit(5);
+        QPlainTextEdit* memoField = window.page().memo();
+        QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slotField) : memoField;
+        widget->setFocus();
+        for (int time = 0; time < 2; ++time) {
+            switch (row.how) {
+            case How::Type:
+                TypeText(widget, row.input);
+                break;
+            case How::Paste:
+                QGuiApplication::clipboard()->setText(row.input);
+                row.field == Field::Slot ? slotField->paste() : memoField->paste();
+                break;
+            case How::InputMethod: {
+                QInputMethodEvent event;
+                event.setCommitString(row.input);
+                QCoreApplication::sendEvent(widget, &event);
+                break;
+            }
+            }
+            QCoreApplication::sendPostedEvents();
+            const QString shown =
+                row.field == Field::Slot ? slotField->text() : memoField->toPlainText();
+            EXPECT_EQ(shown, row.shown.repeated(time + 1));
+        }
+        // Told at the first edit only.
+        if (row.told.isEmpty()) {
+            EXPECT_EQ(rowBoxes.messages(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(rowBoxes.messages().size(), 1) << rowBoxes.messages().join('\n').toStdString();
+        const QString message = rowBoxes.messages()[0];
+        EXPECT_TRUE(message.startsWith("Ces caractères ne peuvent pas être enregistrés"))
+            << message.toStdString();
+        for (const QString& character : row.told)
+            EXPECT_TRUE(message.contains(character)) << message.toStdString();
+    }
+}
+
+// A paste of a megabyte into the notes, a few emoji in it: all the rest is
+// taken, the user is told once, and the notes file gets every byte.
+TEST_F(PageInputTest, AMegabytePasteIntoTheNotesIsKeptWholeButWhatCannotBeStored)
+{
+    QString line = QString("une ligne de notes collée, assez longue pour peser ").repeated(2);
+    QString pasted;
+    while (pasted.size() < 1'000'000)
+        pasted += line + Emoji + "\n";
+    QGuiApplication::clipboard()->setText(pasted);
+    memo()->setFocus();
+    memo()->paste();
+    QCoreApplication::sendPostedEvents();
+
+    QString expected = pasted;
+    expected.remove(Emoji);
+    EXPECT_EQ(memoText(), expected);
+    EXPECT_EQ(boxes.messages().size(), 1);
+    form.page().save(form.shownDate());
+    QString lines = expected;
+    lines.replace("\n", "\r\n");
+    EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
+}
+
 TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
 {
     form.page().load(form.shownDate());

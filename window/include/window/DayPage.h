@@ -58,6 +58,9 @@ signals:
     // The other version of a file of the page, changed elsewhere while the
     // half was edited here, now has this name beside the page.
     void otherVersionKept(TDateTime day, const QString& copy);
+    // An edit of the notes or of a slot brought characters the files cannot
+    // store; they were left out, and the user is to be told.
+    void unstorableLeftOut(const QString& characters);
 
 private:
     // Each fills its half from its file, or empties it when there is none;

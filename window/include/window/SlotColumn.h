@@ -37,6 +37,8 @@ public:
 signals:
     // The text of a field changed, by typing or by the program.
     void edited();
+    // An edit brought characters the files cannot store; they were left out.
+    void unstorableLeftOut(const QString& characters);
 
 private:
     std::array<QLineEdit*, kSlotCount> m_edits{};

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <QValidator>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -16,9 +17,18 @@ bool isLineBreak(QChar ch);
 // Each line break (CR LF counting as one) becomes a blank.
 QString lineBreaksToBlanks(QStringView text);
 
-// The text without line breaks and without the characters the code page
-// cannot store.
+// The text with each letter and the accents typed after it composed into one
+// character where there is one (e then a combining acute is é), without line
+// breaks and without the characters the code page cannot store.
 QString storableLine(QStringView text);
+
+// The characters of the text (once each, in order, composed as above) that the
+// code page cannot store. Line breaks are not among them.
+QString unstorableCharacters(QStringView text);
+
+// How the user is told which characters were not taken: each one, with its
+// code, as in « 😀 » (U+1F600).
+QString describeCharacters(const QString& characters);
 
 // Keeps a slot field storable while the user types, pastes or drops into it.
 // QLineEdit takes the text and cursor position that validate() hands back,
@@ -27,14 +37,19 @@ QString storableLine(QStringView text);
 class StorableLineValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    // removed hears of the characters each edit could not bring in.
+    StorableLineValidator(std::function<void(const QString& removed)> removed, QObject* parent);
     State validate(QString& input, int& pos) const override;
+
+private:
+    std::function<void(const QString&)> m_removed;
 };
 
 // Removes from the memo the characters the code page cannot store, as part of
-// the edit that brought them (one undo step). Line breaks stay. Returns
-// whether anything was removed.
-bool removeUnstorableCharacters(QPlainTextEdit* memo);
+// the edit that brought them (one undo step); a letter with accents typed
+// after it becomes the one character that holds them, where there is one.
+// Line breaks stay. Returns the characters removed (unstorableCharacters).
+QString removeUnstorableCharacters(QPlainTextEdit* memo);
 
 // The memo's text with "\n" for every line break. QPlainTextEdit::toPlainText
 // would also turn a no-break space into a blank, which the file can store.
