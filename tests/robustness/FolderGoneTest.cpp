@@ -1,0 +1,103 @@
+// The program's folder taken away while the window runs: removed, replaced
+// by a file, put back. The typed page stays on screen, the user is told once,
+// nothing is written into the file in the folder's place, and the first tick
+// once a folder of that name is back saves the page there.
+#include "QtPrinters.h"
+#include "ScriptedBoxes.h"
+#include "SlotFileBytes.h"
+#include "runtime/Clock.h"
+#include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
+#include "runtime/WorkingFolder.h"
+#include "window/MainWindow.h"
+#include "window/MinuteTick.h"
+#include "window/Preferences.h"
+#include "window/SlotColumn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+enum class Away { Removed, ReplacedByAFile };
+
+void PrintTo(Away away, std::ostream* os)
+{
+    *os << (away == Away::Removed ? "removed" : "replaced by a file");
+}
+
+class FolderGoneTest : public ::testing::TestWithParam<Away>
+{
+protected:
+    FolderGoneTest() : previous(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
+        QDir::setCurrent(folder);
+        RememberWorkingFolder();
+    }
+    ~FolderGoneTest() override
+    {
+        ForgetWorkingFolder();
+        QDir::setCurrent(previous);
+    }
+
+    void tick()
+    {
+        RunGuarded([this] { window.minuteTick().tick(); });
+        QCoreApplication::sendPostedEvents();
+        clock.advanceMinutes(1);
+    }
+
+    QString previous;
+    QTemporaryDir parent;
+    QString folder = parent.filePath("Quotidor");
+    ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
+    ScopedLocaleFormats formats{LocaleFormats::french()};
+    ScriptedBoxes boxes;
+    MainWindow window{boxes};
+};
+
+TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
+{
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    window.preferences().setLeadMinutes(-1);
+    ASSERT_EQ(boxes.errors(), QStringList());
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    if (GetParam() == Away::ReplacedByAFile) {
+        QFile file(folder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pas un dossier");
+    }
+    window.slotColumn().slotEdit(3)->setText("Dentiste");
+    for (int minute = 0; minute < 3; ++minute)
+        tick();
+    EXPECT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+    EXPECT_EQ(window.slotColumn().slotEdit(3)->text(), "Dentiste");
+    if (GetParam() == Away::ReplacedByAFile) {
+        QFile file(folder);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "pas un dossier");
+        ASSERT_TRUE(QFile::remove(folder));
+    }
+
+    ASSERT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
+    tick();
+    QFile saved(folder + "/2024136.tx2");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), SlotFileBytes({{3, "Dentiste"}}));
+    EXPECT_EQ(boxes.errors().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FolderGoneTest, ::testing::Values(Away::Removed, Away::ReplacedByAFile),
+                         [](const auto& info) {
+                             return info.param == Away::Removed ? "Removed" : "ReplacedByAFile";
+                         });
+
+} // namespace
