@@ -31,6 +31,13 @@ extern "C" void NoteSignal(int signal)
     errno = savedErrno;
 }
 
+// One line on the error output, whole, at once.
+void SayOnErrorOutput(const QString& text)
+{
+    std::fputs(qPrintable(QStringLiteral("Quotidor : %1\n").arg(text)), stderr);
+    std::fflush(stderr);
+}
+
 const char* SignalName(int signal)
 {
     switch (signal) {
@@ -70,17 +77,15 @@ void CloseOnTerminationSignals(QWidget& window)
         const bool closed = window.close() && !window.isVisible();
         // Whoever sent the signal learns what became of the page. A broken
         // pipe on the error output itself only makes this line go nowhere.
+        const QString name = QString::fromLatin1(SignalName(signal));
         if (closed)
-            std::fprintf(stderr, "Quotidor : fin demandée par %s ; page enregistrée.\n",
-                         SignalName(signal));
+            SayOnErrorOutput(QStringLiteral("fin demandée par %1 ; page enregistrée.").arg(name));
         else if (!window.isVisible())
-            std::fprintf(stderr, "Quotidor : %s reçu pendant la fermeture.\n", SignalName(signal));
+            SayOnErrorOutput(QStringLiteral("%1 reçu pendant la fermeture.").arg(name));
         else
-            std::fprintf(stderr,
-                         "Quotidor : %s reçu, mais la page n'a pas pu être enregistrée ; la "
-                         "fenêtre reste ouverte.\n",
-                         SignalName(signal));
-        std::fflush(stderr);
+            SayOnErrorOutput(QStringLiteral("%1 reçu, mais la page n'a pas pu être enregistrée ; "
+                                            "la fenêtre reste ouverte.")
+                                 .arg(name));
         if (closed)
             QCoreApplication::quit();
     });
@@ -118,18 +123,15 @@ void WatchForTheDisplay(QtMsgType type, const QMessageLogContext& context, const
     if (g_previousHandler)
         g_previousHandler(type, context, message);
     else
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::fputs(qPrintable(message + u'\n'), stderr);
     if (!SaysTheDisplayIsGone(message) || !DisplayLostSave())
         return;
     const std::function<bool()> save = std::exchange(DisplayLostSave(), {});
-    SetErrorReporter([](const QString& error) {
-        std::fprintf(stderr, "Quotidor : %s\n", qPrintable(error));
-    });
+    SetErrorReporter([](const QString& error) { SayOnErrorOutput(error); });
     const bool saved = save();
-    std::fprintf(stderr, saved ? "Quotidor : l'affichage a disparu ; page enregistrée.\n"
-                               : "Quotidor : l'affichage a disparu ; la page n'a pas pu être "
-                                 "enregistrée.\n");
-    std::fflush(stderr);
+    SayOnErrorOutput(saved ? QStringLiteral("l'affichage a disparu ; page enregistrée.")
+                           : QStringLiteral("l'affichage a disparu ; la page n'a pas pu être "
+                                            "enregistrée."));
     std::exit(saved ? 0 : 1);
 }
 

@@ -177,13 +177,19 @@ bool WholeMemoFile(const QByteArray& bytes)
 TEST_F(CrashTest, KilledWhileTypingTickingAndChangingDaysEveryPageFileIsWhole)
 {
     std::mt19937 random(20241225);
+    // Mostly short lives, so that kills land inside saves; one in twenty long
+    // enough for the typist to walk all three days, also when a sanitizer or
+    // a loaded machine slows its start.
     std::uniform_int_distribution<int> lifetime(0, 30'000);
+    const auto lifetimeOf = [&](int kill) {
+        return std::chrono::microseconds(kill % 20 == 0 ? 300'000 : lifetime(random));
+    };
     QSet<QString> present;
     int pageFilesSeen = 0;
     for (int kill = 1; kill <= 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        ASSERT_NO_FATAL_FAILURE(RunAndKill(std::chrono::microseconds(lifetime(random)),
-                                           CRASH_TYPIST, {QString::number(kill)}));
+        ASSERT_NO_FATAL_FAILURE(
+            RunAndKill(lifetimeOf(kill), CRASH_TYPIST, {QString::number(kill)}));
         for (int day = 0; day < CrashDayCount; ++day) {
             for (const QString& name :
                  {SlotFileName(CrashDay + day), MemoFileName(CrashDay + day)}) {
