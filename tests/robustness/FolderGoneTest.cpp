@@ -96,8 +96,8 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(, FolderGoneTest, ::testing::Values(Away::Removed, Away::ReplacedByAFile),
-                         [](const auto& info) {
-                             return info.param == Away::Removed ? "Removed" : "ReplacedByAFile";
+                         [](const ::testing::TestParamInfo<Away>& row) {
+                             return row.param == Away::Removed ? "Removed" : "ReplacedByAFile";
                          });
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(PageInputTest, AMegabytePasteIntoTheNotesIsKeptWholeButWhatCannotBeStored
     form.page().save(form.shownDate());
     QString lines = expected;
     lines.replace("\n", "\r\n");
-    EXPECT_EQ(folder.read("2024136.tx1"), Cp1252(lines + "\r\n"));
+    EXPECT_EQ(folder.read("2024136.tx1"), encodeCp1252(lines + "\r\n"));
 }
 
 TEST_F(PageInputTest, PasteInsideASlotKeepsTheCursorAfterWhatWasKept)
