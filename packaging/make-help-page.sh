@@ -48,8 +48,9 @@ revient à la date affichée.
 RAPPELS
 Un texte dans une case horaire
 d'aujourd'hui est rappelé à son
-heure par un bip et une fenêtre,
-deux fois, à une minute d'écart.
+heure par un bip, une fenêtre et
+une notification du bureau, deux
+fois, à une minute d'écart.
 Option > Pré Alarme : rappel en
 avance de 0 à 60 minutes ; -1 :
 aucun rappel.
@@ -57,9 +58,14 @@ aucun rappel.
 CLAVIER
 Haut, Bas, Entrée : case horaire
 précédente ou suivante.
+Ctrl+Page suivante, Ctrl+Page
+précédente : jour suivant, jour
+précédent.
 F2 : nouvelle couleur, si
 Option > Couleur au hasard est
 cochée.
+F10, ou Alt et la lettre
+soulignée : les menus.
 
 AUTRES COMMANDES
 Effacer : vide la page affichée.
@@ -92,8 +98,8 @@ F1 : cette page d'aide
 F2 : couleur au hasard
 Haut : case au-dessus
 Bas, Entrée : case dessous
-Flèche bleue droite : J +
-Flèche bleue gauche : J -
+Ctrl+Pg suiv. : jour suivant
+Ctrl+Pg préc. : jour d'avant
 Aujourd'hui : ce jour-ci
 Clic sur le jour : une date
 Date : aller à une date

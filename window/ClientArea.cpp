@@ -2,8 +2,11 @@
 
 #include "resources/WindowLayout.h"
 #include "window/ClickableLabel.h"
+#include "window/ControlNames.h"
 #include "window/LayoutFont.h"
+#include "window/PageColours.h"
 #include "window/QtColors.h"
+#include "window/SharpPicture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,7 +26,8 @@ QLabel* CreateLabel(const WindowLayout::Control& control, QWidget* parent)
     label->setAlignment(control.alignment);
     label->setText(QString::fromUtf8(control.caption));
     if (control.picture)
-        label->setPixmap(QPixmap(QString::fromUtf8(control.picture)));
+        label->setPixmap(
+            SharpPicture(QString::fromUtf8(control.picture), qApp->devicePixelRatio()));
     return label;
 }
 
@@ -53,7 +57,6 @@ QLineEdit* CreateField(QWidget* parent)
 QWidget* CreateControl(const WindowLayout::Control& control, QWidget* parent)
 {
     QWidget* widget = nullptr;
-    QPalette::ColorRole textRole = QPalette::WindowText;
     switch (control.kind) {
     case Kind::Label:
     case Kind::ClickableLabel:
@@ -62,25 +65,22 @@ QWidget* CreateControl(const WindowLayout::Control& control, QWidget* parent)
         break;
     case Kind::Memo:
         widget = CreateMemo(parent);
-        textRole = QPalette::Text;
         break;
     case Kind::Field:
         widget = CreateField(parent);
-        textRole = QPalette::Text;
         break;
     }
     widget->setObjectName(QString::fromUtf8(control.name));
     widget->setGeometry(control.geometry);
     widget->setFont(ToQFont(control.font));
 
-    QPalette palette = widget->palette();
-    palette.setColor(textRole, ToQColor(control.color));
-    if (control.background) {
-        // An own background, kept whatever the window's colour.
-        palette.setColor(QPalette::Window, ToQColor(*control.background));
+    // An own background, kept whatever the window's colour; the memo and the
+    // fields are written on the white page they lie on.
+    if (control.background)
         widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(palette);
+    if (control.kind != Kind::Picture)
+        PaintControl(*widget, control.color, control.background.value_or(clWhite));
+    NameForAssistiveTools(*widget);
 
     if (control.hint)
         widget->setToolTip(QString::fromUtf8(control.hint));

@@ -4,6 +4,7 @@
 #include "calendar/Holidays.h"
 #include "window/ClickableLabel.h"
 #include "window/ClientArea.h"
+#include "window/ControlNames.h"
 
 #include <array>
 
@@ -42,7 +43,12 @@ void DateHeader::show(TDateTime day)
     m_year->setText(QString::number(year));
     m_dayName->setText(QString::fromUtf8(DayNames.at(DayOfWeek(day) - 1)));
     m_dayOfMonth->setText(QString::number(dayOfMonth));
+    // The block reads "14", "Dimanche": a screen reader tells the whole date.
+    const QString fullDate = FullDateForSpeech(year, month, dayOfMonth);
+    m_dayOfMonth->setAccessibleDescription(fullDate);
+    m_dayName->setAccessibleDescription(fullDate);
     m_dayAndWeek->setText("Jours " + QString::number(DayOrWeekNumber("jour", day)) + ", Semaines " +
                           QString::number(DayOrWeekNumber("semaine", day)));
     m_holiday->setText(HolidayName(EncodeDate(year, month, dayOfMonth)));
+    NameHolidayLine(*m_holiday);
 }

@@ -1,10 +1,12 @@
 #include "window/MainMenu.h"
 
 #include "window/LayoutFont.h"
+#include "window/MenuBarKey.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 namespace
 {
@@ -33,24 +35,37 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
     const auto command = [this](QAction* item, void (MainMenu::*asked)()) {
         connect(item, &QAction::triggered, this, asked);
     };
-    command(AddItem(&bar, "Effacer1", "Effacer"), &MainMenu::clearAsked);
-    command(AddItem(&bar, "Date1", "Date"), &MainMenu::dateEntryAsked);
-    command(AddItem(&bar, "J1", "J -"), &MainMenu::previousDayAsked);
-    command(AddItem(&bar, "Aujourdhui1", "Aujourd'hui"), &MainMenu::todayAsked);
-    command(AddItem(&bar, "J2", "J +"), &MainMenu::nextDayAsked);
-    command(AddItem(&bar, "Titre1", "Titre"), &MainMenu::titleAsked);
+    // An ampersand marks the letter that Alt opens the item with; it shows
+    // as that letter underlined, never as a character of the caption.
+    command(AddItem(&bar, "Effacer1", "&Effacer"), &MainMenu::clearAsked);
+    command(AddItem(&bar, "Date1", "&Date"), &MainMenu::dateEntryAsked);
+    QAction* previousDay = AddItem(&bar, "J1", "J -");
+    command(previousDay, &MainMenu::previousDayAsked);
+    command(AddItem(&bar, "Aujourdhui1", "&Aujourd'hui"), &MainMenu::todayAsked);
+    QAction* nextDay = AddItem(&bar, "J2", "J +");
+    command(nextDay, &MainMenu::nextDayAsked);
+    command(AddItem(&bar, "Titre1", "&Titre"), &MainMenu::titleAsked);
+    // The day before and after from anywhere in the window, with the keys of
+    // the previous and next tab elsewhere: Up, Down and Enter stay the slots'.
+    for (auto [item, key] :
+         {std::pair{previousDay, Qt::Key_PageUp}, std::pair{nextDay, Qt::Key_PageDown}}) {
+        item->setShortcut(QKeySequence(Qt::CTRL | key));
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
 
-    QMenu* help = AddMenu(bar, "N1", " ? ");
-    QAction* helpPage = AddItem(help, "Aide1", "Aide");
+    QMenu* help = AddMenu(bar, "N1", " &? ");
+    help->setAccessibleName("Menu ?");
+    QAction* helpPage = AddItem(help, "Aide1", "&Aide");
     helpPage->setShortcut(QKeySequence(Qt::Key_F1));
     // F1 works wherever the focus is in the window.
     helpPage->setShortcutContext(Qt::WindowShortcut);
     command(helpPage, &MainMenu::helpAsked);
-    command(AddItem(help, "Credit1", "Credit"), &MainMenu::creditAsked);
+    command(AddItem(help, "Credit1", "&Credit"), &MainMenu::creditAsked);
 
-    QMenu* options = AddMenu(bar, "toto1", "Option");
-    command(AddItem(options, "Couleur1", "Couleur"), &MainMenu::colourAsked);
-    m_randomColours = AddItem(options, "Couleurauhazard1", "Couleur au hasard");
+    QMenu* options = AddMenu(bar, "toto1", "&Option");
+    options->setAccessibleName("Menu Option");
+    command(AddItem(options, "Couleur1", "&Couleur"), &MainMenu::colourAsked);
+    m_randomColours = AddItem(options, "Couleurauhazard1", "Couleur au &hasard");
     m_randomColours->setCheckable(true);
     // Qt flips a checkable item before it reports the click. The command sets
     // the check mark itself, so it must find the mark as the user saw it.
@@ -58,5 +73,7 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
         m_randomColours->setChecked(!m_randomColours->isChecked());
         emit randomColoursToggled();
     });
-    command(AddItem(options, "PrAlarme1", "Pré Alarme"), &MainMenu::leadTimeAsked);
+    command(AddItem(options, "PrAlarme1", "&Pré Alarme"), &MainMenu::leadTimeAsked);
+
+    new MenuBarKey(bar, *bar.window());
 }

@@ -7,6 +7,7 @@
 #include "storage/DayFiles.h"
 #include "storage/SettingsFile.h"
 #include "window/Boxes.h"
+#include "window/BringToFront.h"
 #include "window/ClickableLabel.h"
 #include "window/ClientArea.h"
 #include "window/ConflictNotice.h"
@@ -298,10 +299,7 @@ bool MainWindow::finish()
 // with the focus in the notes.
 void MainWindow::comeToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    BringToFront(*this);
     m_page->memo()->setFocus();
 }
 

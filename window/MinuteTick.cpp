@@ -12,6 +12,7 @@
 #include "window/SlotColumn.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
@@ -141,6 +142,12 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
 {
     if (reminders.empty())
         return;
+    // The desktop's notification reaches the user away from the window too.
+    for (const Reminder& reminder : reminders) {
+        const QString title =
+            QStringLiteral("Rendez-vous de %1").arg(m_slots.timeLabel(reminder.slot)->text());
+        m_boxes.Notify(late ? "En retard : " + title : title, reminder.text);
+    }
     QMetaObject::invokeMethod(
         this,
         [this, reminders, late] {

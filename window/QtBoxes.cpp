@@ -2,6 +2,7 @@
 // translation (FrenchTranslation.h).
 #include "window/QtBoxes.h"
 
+#include "desktop/DesktopNotifier.h"
 #include "window/QtColors.h"
 
 #include <QColorDialog>
@@ -90,4 +91,14 @@ bool QtBoxes::ExecuteColorDialog(TColor& color)
         return false;
     color = FromQColor(dialog.selectedColor());
     return true;
+}
+
+QtBoxes::QtBoxes() = default;
+QtBoxes::~QtBoxes() = default;
+
+void QtBoxes::Notify(const QString& title, const QString& text)
+{
+    if (!m_notifier)
+        m_notifier = std::make_unique<DesktopNotifier>();
+    m_notifier->notify(title, text);
 }

@@ -1,7 +1,7 @@
 #include "window/SlotColumn.h"
 
 #include "window/ClientArea.h"
-#include "window/QtColors.h"
+#include "window/PageColours.h"
 #include "window/StorableText.h"
 
 #include <QLabel>
@@ -13,13 +13,6 @@ namespace
 
 // The first time label is "Label8": the labels before it are the date page's.
 constexpr int kFirstTimeLabel = 8;
-
-void SetTextColour(QWidget* widget, QPalette::ColorRole role, TColor colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, ToQColor(colour));
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -83,7 +76,7 @@ void SlotColumn::highlight(int currentSlot)
 {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const TColor colour = slot == currentSlot ? clRed : slot % 2 == 1 ? clBlack : clBlue;
-        SetTextColour(timeLabel(slot), QPalette::WindowText, colour);
-        SetTextColour(slotEdit(slot), QPalette::Text, colour);
+        SetInk(*timeLabel(slot), colour);
+        SetInk(*slotEdit(slot), colour);
     }
 }

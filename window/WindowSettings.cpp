@@ -1,5 +1,6 @@
 #include "window/WindowSettings.h"
 
+#include "desktop/ScreenPlacement.h"
 #include "runtime/Conversions.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
@@ -7,6 +8,8 @@
 #include "storage/SettingsFile.h"
 #include "window/StorableText.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <utility>
 
@@ -47,6 +50,16 @@ int Top(const QWidget& window)
     return window.frameGeometry().top();
 }
 
+void MoveWithinReach(QWidget& window)
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QPoint place = VisibleFramePosition(window.frameGeometry(), areas);
+    if (place != window.frameGeometry().topLeft())
+        window.move(place);
+}
+
 } // namespace
 
 WindowSettings::WindowSettings(QWidget& window, LeadTimeRead leadTimeRead)
@@ -78,12 +91,14 @@ QString WindowSettings::read(const QString& key)
 
     if (key == u"posi") {
         // A bad line 4 leaves the window where it is; a bad line 5 after a
-        // good one moves it sideways only.
+        // good one moves it sideways only. A place off every screen there is
+        // today (a screen unplugged since) is brought back within reach.
         try {
             m_window.move(StrToInt(lines[3]), Top(m_window));
             m_window.move(Left(m_window), StrToInt(lines[4]));
         } catch (const EConvertError&) {
         }
+        MoveWithinReach(m_window);
     }
     return value;
 }
@@ -99,7 +114,8 @@ void WindowSettings::write(const QString& key, const QString& value)
         lines[1] = StorableSetting(value);
     else if (key == u"prea")
         lines[2] = StorableSetting(value);
-    else if (key == u"posi") {
+    else if (key == u"posi" && PlatformKnowsWindowPositions(QGuiApplication::platformName())) {
+        // Where a window cannot read its place (Wayland) the stored one stays.
         lines[3] = IntToStr(Left(m_window));
         lines[4] = IntToStr(Top(m_window));
     }

@@ -1,7 +1,9 @@
 // Program entry: the application, its French translations, the one window.
+#include "desktop/RaiseChannel.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/TextFile.h"
 #include "runtime/WorkingFolder.h"
+#include "window/BringToFront.h"
 #include "window/FrenchTranslation.h"
 #include "window/InstanceLock.h"
 #include "window/MainWindow.h"
@@ -72,9 +74,15 @@ int main(int argc, char* argv[])
 
     QtBoxes boxes;
     // Before the window exists: a second start on this folder touches no file.
+    // It brings the program running there to the front and ends; only when
+    // that one does not answer is the user told, in a box.
     InstanceLock lock;
-    if (!ClaimWorkingFolder(lock, boxes))
-        return 1;
+    if (!lock.claim()) {
+        if (AskRunningProgramToRaise(QDir::currentPath()))
+            return 0;
+        if (!ClaimWorkingFolder(lock, boxes))
+            return 1;
+    }
     // A folder removed and put back while the program runs takes its saves again.
     RememberWorkingFolder();
     MainWindow window(boxes);
@@ -87,6 +95,10 @@ int main(int argc, char* argv[])
         lock.release();
         return saved;
     });
+    RaiseListener secondStarts(QDir::currentPath());
+    QObject::connect(&secondStarts, &RaiseListener::raiseRequested, &window,
+                     [&window] { BringToFront(window); });
+    secondStarts.listen();
     // At the end of the desktop session the page and the position are saved
     // as at a close, and the session manager then ends the program itself. A
     // page that could not be saved asks to keep the session, as a refused

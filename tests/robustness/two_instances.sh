@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two real starts of the program on one folder. The second finds the folder
-# held, says so in its box and ends once the box is answered, and not one
-# file of the folder changes. A first program killed outright leaves its lock
+# held and asks the first to come to the front: it ends at once, without a
+# box. When the first does not answer (stopped), the second says in its box
+# that the folder is open and ends once the box is answered. Either way not
+# one file of the folder changes. A first program killed outright leaves its lock
 # behind, and the next start takes the folder over all the same.
 #
 # The first programs run on the offscreen platform; the second runs on a
@@ -73,6 +75,15 @@ wait_for settings_written || fail "the first program did not open"
 printf 'notes\r\n' >"$work/2024136.tx1"
 before="$(snapshot)"
 
+# The first answers: the second ends at once, successfully, without a window.
+status=0
+(cd "$work" && exec timeout 10 env QT_QPA_PLATFORM=offscreen "$program" 2>"$tmp/second.log") ||
+    status=$?
+[ "$status" = 0 ] || fail "the second program ended with $status, not 0, while the first answered"
+[ "$(snapshot)" = "$before" ] || fail "the second program changed the folder while the first answered"
+
+# The first does not answer: the box.
+kill -STOP "$first"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=("$!")
 wait_for test -s "$tmp/display" || fail "no X display"
@@ -95,6 +106,7 @@ wait "$second" || status=$?
     diff <(echo "$before") <(snapshot) >&2 || true
     fail "the second program changed the folder"
 }
+kill -CONT "$first"
 kill -0 "$first" 2>/dev/null || fail "the first program is gone"
 
 # --- a program killed outright leaves a stale lock ---------------------------

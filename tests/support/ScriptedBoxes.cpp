@@ -42,6 +42,12 @@ void ScriptedBoxes::clear()
     m_colors.clear();
     m_confirms.clear();
     m_asked.clear();
+    m_notifications.clear();
+}
+
+void ScriptedBoxes::Notify(const QString& title, const QString& text)
+{
+    m_notifications << title + u'\n' + text;
 }
 
 QString ScriptedBoxes::InputBox(const QString& caption, const QString& prompt,

@@ -47,6 +47,9 @@ public:
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
+    // Notifications are recorded apart from the boxes: "title\ntext".
+    void Notify(const QString& title, const QString& text) override;
+    const QStringList& notifications() const { return m_notifications; }
 
 private:
     void opened(Asked box);
@@ -55,4 +58,5 @@ private:
     std::deque<std::optional<TColor>> m_colors;
     std::deque<bool> m_confirms;
     std::deque<Asked> m_asked;
+    QStringList m_notifications;
 };

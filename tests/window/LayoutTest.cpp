@@ -382,7 +382,9 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
         for (qsizetype i = 0; i < actions.size(); ++i) {
             SCOPED_TRACE(items[i].caption);
             EXPECT_EQ(actions[i], items[i].action);
-            EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption));
+            // As shown: the ampersand only underlines the letter Alt opens it with.
+            EXPECT_EQ(QString(actions[i]->text()).remove(u'&'),
+                      QString::fromUtf8(items[i].caption));
             if (*items[i].name) {
                 EXPECT_EQ(actions[i]->objectName(), items[i].name);
             }
@@ -398,9 +400,13 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
 
     EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcutContext(), Qt::WindowShortcut);
+    // The day before and after, from anywhere in the window.
+    EXPECT_EQ(Child<QAction>(form, "J1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    EXPECT_EQ(Child<QAction>(form, "J2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isCheckable());
     for (QAction* action : form.findChildren<QAction*>())
-        if (action != Child<QAction>(form, "Aide1") && !action->shortcut().isEmpty())
+        if (action != Child<QAction>(form, "Aide1") && action != Child<QAction>(form, "J1") &&
+            action != Child<QAction>(form, "J2") && !action->shortcut().isEmpty())
             ADD_FAILURE() << "unexpected shortcut on " << action->text().toStdString();
 }
 

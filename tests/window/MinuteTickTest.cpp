@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "window/PageColours.h"
 
 #include "calendar/Holidays.h"
 
@@ -174,6 +175,28 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 07:50:00, à 08:00:00 -> Dentiste"});
 }
 
+// Beside the box, the desktop is told, so that the reminder reaches the user
+// away from the window too; the box stays.
+TEST(Reminders, TheDesktopIsNotifiedWithTheSlotsTimeAndText)
+{
+    TestWindow bench(At(2024, 5, 15, 12, 20));
+    bench.folder.write(TodaysSlotFile,
+                       SlotFileBytes({{12, "Déjeuner <Paul> & Léa"}, {13, "Banque"}}));
+    bench.form.preferences().setLeadMinutes(10);
+
+    bench.checkReminders();
+    EXPECT_EQ(bench.boxes.notifications(),
+              QStringList{"Rendez-vous de 12:30\nDéjeuner <Paul> & Léa"});
+    EXPECT_EQ(bench.boxes.messages(),
+              QStringList{"Il est 12:20:00, à 12:30:00 -> Déjeuner <Paul> & Léa"});
+
+    // No reminder, no notification.
+    bench.boxes.clear();
+    bench.clock.set(At(2024, 5, 15, 12, 25));
+    bench.checkReminders();
+    EXPECT_TRUE(bench.boxes.notifications().isEmpty());
+}
+
 TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
 {
     TestWindow bench(At(2024, 4, 30, 23, 59, 30));
@@ -229,7 +252,10 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
         bench.tick();
         for (int n = 1; n <= kSlotCount; ++n) {
             SCOPED_TRACE(n);
-            const QColor expected = n == row.redSlot ? Qt::red : n % 2 == 1 ? Qt::black : Qt::blue;
+            // The red as deep as it must be to be read on the white page.
+            const QColor red =
+                ReadableInk(clRed, clWhite, bench.form.slotColumn().slotEdit(n)->font());
+            const QColor expected = n == row.redSlot ? red : n % 2 == 1 ? Qt::black : Qt::blue;
             EXPECT_EQ(bench.form.slotColumn().timeLabel(n)->palette().color(QPalette::WindowText),
                       expected);
             EXPECT_EQ(bench.form.slotColumn().slotEdit(n)->palette().color(QPalette::Text),

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "window/PageColours.h"
 
 #include "runtime/Random.h"
 #include "storage/SettingsFile.h"
@@ -45,7 +46,8 @@ TEST(Startup, InAnEmptyFolderTakesTheDefaults)
     EXPECT_FALSE(Child<QAction>(bench.form, "Couleurauhazard1")->isChecked());
     EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
-    EXPECT_EQ(bench.form.slotColumn().timeLabel(2)->palette().color(QPalette::WindowText), Qt::red);
+    EXPECT_EQ(bench.form.slotColumn().timeLabel(2)->palette().color(QPalette::WindowText),
+              ReadableInk(clRed, clWhite, bench.form.slotColumn().timeLabel(2)->font()));
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
 

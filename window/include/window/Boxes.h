@@ -26,4 +26,8 @@ public:
     // (goAhead), false for the one that stays where the user is (stay), which
     // is also what closing the box answers.
     virtual bool Confirm(const QString& text, const QString& goAhead, const QString& stay) = 0;
+    // A desktop notification beside a reminder's box; it waits for nothing,
+    // and a desktop without a notification service shows only the box. None
+    // unless a seam shows it.
+    virtual void Notify(const QString& /*title*/, const QString& /*text*/) {}
 };

@@ -2,12 +2,17 @@
 
 #include "window/Boxes.h"
 
+#include <memory>
+
+class DesktopNotifier;
 class QWidget;
 
 // Qt's own dialogs, parented to the main window.
 class QtBoxes : public Boxes
 {
 public:
+    QtBoxes();
+    ~QtBoxes() override;
     void setParent(QWidget* parent) { m_parent = parent; }
 
     QString InputBox(const QString& caption, const QString& prompt,
@@ -17,7 +22,10 @@ public:
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
+    void Notify(const QString& title, const QString& text) override;
 
 private:
     QWidget* m_parent = nullptr;
+    // Made at the first notification: the session bus is not needed before.
+    std::unique_ptr<DesktopNotifier> m_notifier;
 };

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The window as a screen reader meets it over AT-SPI: every control has a role
+# and a name (the 26 slots and the memo named for what they hold, the arrows
+# for what they do, the labels by their captions), and the red block tells the
+# date in full.
+source "$(dirname "$0")/harness.sh"
+e2e_init "$1"
+
+# A session bus of the test's own; the accessibility bus starts on it.
+setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
+    >/dev/null 2>&1 &
+echo "$!" >>"$E2E_TMP/program.pids"
+disown "$!"
+for _ in $(seq 100); do
+    [ -s "$E2E_TMP/bus" ] && break
+    sleep 0.05
+done
+[ -s "$E2E_TMP/bus" ] || e2e_fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$E2E_TMP/bus")"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+E2E_TIME='@2024-07-14 10:12:00' e2e_start
+/usr/bin/python3 "$E2E_HERE/accessibility.py" "$APP_PID" --dump >"$E2E_TMP/tree" 2>"$E2E_TMP/problems" || {
+    cat "$E2E_TMP/tree" >&2
+    e2e_fail "$(cat "$E2E_TMP/problems")"
+}
+grep -q "label '14' 'dimanche 14 juillet 2024'" "$E2E_TMP/tree" ||
+    e2e_fail "the day of the month does not tell the date in full: $(grep "'14'" "$E2E_TMP/tree")"
+e2e_close

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/PageColours.h"
+
+#include "window/QtColors.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& colour)
+{
+    return 0.2126 * Linear(colour.red()) + 0.7152 * Linear(colour.green()) +
+           0.0722 * Linear(colour.blue());
+}
+
+// Where the control keeps the ground it was painted on: the colour the
+// layout gave, so that a later ink is measured against the same one.
+const char* const GroundProperty = "quotidorGround";
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double RequiredContrast(const QFont& font)
+{
+    // Pixel sizes at 96 dpi: 18 pt is 24 px, 14 pt is 18.66 px.
+    const int pixels = QFontInfo(font).pixelSize();
+    const bool large = pixels >= 24 || (font.bold() && pixels * 3 >= 56);
+    return large ? 3.0 : 4.5;
+}
+
+QColor ReadableInk(TColor ink, TColor ground, const QFont& font)
+{
+    const QColor back = ToQColor(ground);
+    const double needed = RequiredContrast(font);
+    // Towards black on a light ground, towards white on a dark one, one step
+    // of each channel at a time, until the text can be read; never further.
+    const bool lightGround = Luminance(back) > 0.18;
+    QColor shown = ToQColor(ink);
+    for (int step = 0; step < 255 && ContrastRatio(shown, back) < needed; ++step) {
+        const auto move = [lightGround](int channel) {
+            return lightGround ? std::max(channel - 1, 0) : std::min(channel + 1, 255);
+        };
+        shown = QColor(move(shown.red()), move(shown.green()), move(shown.blue()));
+    }
+    return shown;
+}
+
+void PaintControl(QWidget& control, TColor ink, TColor ground)
+{
+    control.setProperty(GroundProperty, ground);
+    QPalette palette = control.palette();
+    const QColor back = ToQColor(ground);
+    // Labels fill their Window; fields and the memo their Base, while the
+    // memo's frame and scroll bar keep the theme's Window.
+    if (control.autoFillBackground())
+        palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::Base, back);
+    control.setPalette(palette);
+    SetInk(control, ink);
+}
+
+void SetInk(QWidget& control, TColor ink)
+{
+    const QVariant ground = control.property(GroundProperty);
+    const TColor back = ground.isValid() ? TColor(ground.toInt()) : clWhite;
+    const QColor shown = ReadableInk(ink, back, control.font());
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, shown);
+    palette.setColor(QPalette::PlaceholderText, shown);
+    control.setPalette(palette);
+}

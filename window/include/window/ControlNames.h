@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What assistive tools (screen readers) read out for each control. A label
+// is read by its caption; the controls without one get a name here, and the
+// slot fields and the memo also a description of what they hold.
+void NameForAssistiveTools(QWidget& control);
+
+// The date in full as it is spoken, "dimanche 14 juillet 2024": the
+// description of the red block, whose captions alone read "14", "Dimanche".
+QString FullDateForSpeech(int year, int month, int day);
+
+// The holiday line is read by its caption, and when it is empty as saying so.
+void NameHolidayLine(QLabel& line);
