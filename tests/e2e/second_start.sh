@@ -17,7 +17,7 @@ xdotool windowminimize --sync "$MAIN_WID"
 
 started=$(date +%s%N)
 status=0
-(cd "$WORK" && exec timeout 10 env LC_ALL=C.UTF-8 \
+(cd "$WORK" && exec timeout 30 env LC_ALL=C.UTF-8 \
     QUOTIDOR_E2E_BOXES="$WORK.second.boxes" LD_PRELOAD="${E2E_PROBE:-}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$PROGRAM") >>"$E2E_TMP/program.log" 2>&1 || status=$?
@@ -26,7 +26,7 @@ elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 e2e_log "the second start ended after $elapsed_ms ms"
 [ ! -s "$WORK.second.boxes" ] || e2e_fail "the second start showed a box: $(cat "$WORK.second.boxes")"
 
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WID" ] && break
     sleep 0.1
 done

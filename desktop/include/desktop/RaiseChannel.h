@@ -37,4 +37,4 @@ private:
 // The second start's end: true once the program running on the folder has
 // answered that its window is coming to the front; false when none answers
 // within the time.
-bool AskRunningProgramToRaise(const QString& folder, int timeoutMs = 3000);
+bool AskRunningProgramToRaise(const QString& folder, int timeoutMs = 5000);
