@@ -104,11 +104,19 @@ e2e_start_display()
     done
     [ -s "$fd_file" ] || e2e_fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$fd_file")"
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
+    # openbox failed to come up now and then on a loaded machine: a second try,
+    # and its own words in the failure report.
+    local try
+    for try in 1 2; do
+        openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
+        WM_PID=$!
+        for _ in $(seq 300); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "$WM_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        e2e_log "openbox did not start (try $try): $(tail -n 3 "$E2E_TMP/openbox.log" | tr '\n' ' ')"
+        kill "$WM_PID" 2>/dev/null || true
     done
     e2e_fail "openbox did not start"
 }
@@ -595,4 +603,8 @@ e2e_dump()
     ls -la "$WORK" >&2 2>/dev/null || true
     echo "--- program output" >&2
     tail -n 30 "$E2E_TMP/program.log" >&2 2>/dev/null || true
+    if [ -s "$E2E_TMP/openbox.log" ]; then
+        echo "--- openbox output" >&2
+        tail -n 10 "$E2E_TMP/openbox.log" >&2
+    fi
 }
