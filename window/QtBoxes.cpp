@@ -1,8 +1,9 @@
 // Qt's dialogs behind the box seam. Their buttons are French through Qt's own
-// translation (FrenchTranslation.h).
+// translation (FrenchTranslation.h), installed before the first of them opens.
 #include "window/QtBoxes.h"
 
 #include "desktop/DesktopNotifier.h"
+#include "window/FrenchTranslation.h"
 #include "window/QtColors.h"
 
 #include <QColorDialog>
@@ -21,6 +22,7 @@ const QString BoxCaption = "Quotidor";
 // text, so that a "<" in them is never read as markup.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
+    EnsureFrenchTranslation();
     QMessageBox box(icon, BoxCaption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -47,6 +49,7 @@ QString QtBoxes::InputBox(const QString& caption, const QString& prompt, const Q
 
 bool QtBoxes::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
+    EnsureFrenchTranslation();
     QInputDialog dialog(m_parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(caption);
@@ -72,6 +75,7 @@ void QtBoxes::ShowError(const QString& text)
 
 bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)
 {
+    EnsureFrenchTranslation();
     QMessageBox box(QMessageBox::Warning, BoxCaption, text, QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ahead = box.addButton(goAhead, QMessageBox::DestructiveRole);
@@ -85,6 +89,7 @@ bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString
 bool QtBoxes::ExecuteColorDialog(TColor& color)
 {
     // Qt's own dialog rather than the desktop's, so that it speaks French too.
+    EnsureFrenchTranslation();
     QColorDialog dialog(ToQColor(color), m_parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     // desktop's global menu (which also spares the start a D-Bus round trip).
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
-    InstallFrenchTranslation(app);
+    InstallFrenchTranslationOnFirstUse(app);
     // The application's name alone, no display name: Qt would add a display
     // name to every window title, and the caption is the stored title as it is.
     QApplication::setApplicationName("Quotidor");

@@ -7,11 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -153,6 +156,53 @@ TEST_F(QtBoxesTest, ColourDialogOpensOnTheGivenColour)
     });
     EXPECT_FALSE(boxes.ExecuteColorDialog(color));
     EXPECT_EQ(color, 0x563412);
+}
+
+// The program asks for the translation at start and gets it at the first
+// moment Qt may show a text of its own. Each case runs in a process of its
+// own, so nothing installed it before.
+class TranslationOnFirstUseTest : public ::testing::Test
+{
+protected:
+    TranslationOnFirstUseTest() { InstallFrenchTranslationOnFirstUse(*qApp); }
+
+    // A text of Qt's own, as the translation gives it and as Qt shows it now.
+    static QString French(const char* context, const char* text)
+    {
+        QTranslator translator;
+        EXPECT_TRUE(
+            translator.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        return translator.translate(context, text);
+    }
+    static QString Shown(const char* context, const char* text)
+    {
+        return QCoreApplication::translate(context, text);
+    }
+};
+
+TEST_F(TranslationOnFirstUseTest, TheFirstContextMenuOfAFieldFindsItInFrench)
+{
+    const QString french = French("QLineEdit", "&Undo");
+    ASSERT_FALSE(french.isEmpty());
+    EXPECT_EQ(Shown("QLineEdit", "&Undo"), "&Undo") << "read at start";
+    // The application's filter sees the event before the widget builds its
+    // menu; a plain widget builds none, so nothing opens here.
+    QWidget field;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(&field, &event);
+    EXPECT_EQ(Shown("QLineEdit", "&Undo"), french);
+}
+
+TEST_F(TranslationOnFirstUseTest, TheFirstBoxOpensInFrench)
+{
+    EXPECT_EQ(Shown("QPlatformTheme", "Cancel"), "Cancel") << "read at start";
+    QtBoxes boxes;
+    WhenOpen<QInputDialog>([](QInputDialog& dialog) {
+        EXPECT_EQ(ButtonTexts(dialog), (QStringList{"Annuler", "OK"}));
+        dialog.reject();
+    });
+    QString value = "Quotidor";
+    EXPECT_FALSE(boxes.InputQuery("Titre", "Titre de la fenêtre", value));
 }
 
 } // namespace
