@@ -392,27 +392,31 @@ bool IsLeftoverTemporary(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-int RemoveLeftoverTemporaries(const QString& folder)
+QStringList FileNamesStartingWith(const QString& folder, const QString& prefix)
 {
-    // The folder holds a file for every page of years of use, and the
-    // leftovers are rare: the names are read with readdir() and only those
-    // that begin like a temporary become a QString. QDir's name filters would
-    // make a text and match a wildcard for each of 100 000 day files.
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* dir = ::opendir(path.constData());
+    // The folder holds a file for every page of years of use: the names are
+    // read with readdir() and only those that begin with the prefix become a
+    // QString. QDir's name filters would make a text and match a wildcard
+    // for each of 100 000 day files.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return 0;
-    const QByteArray prefix = TemporaryPrefix.toLatin1();
-    QStringList candidates;
+        return {};
+    const QByteArray start = QFile::encodeName(prefix);
+    QStringList names;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
-            candidates << QFile::decodeName(entry->d_name);
+        if (std::strncmp(entry->d_name, start.constData(), std::size_t(start.size())) == 0)
+            names << QFile::decodeName(entry->d_name);
     }
     ::closedir(dir);
+    names.sort();
+    return names;
+}
 
+int RemoveLeftoverTemporaries(const QString& folder)
+{
     const QDir folderDir(folder);
     int removed = 0;
-    for (const QString& name : candidates) {
+    for (const QString& name : FileNamesStartingWith(folder, TemporaryPrefix)) {
         if (!IsLeftoverTemporary(name))
             continue;
         const QString file = folderDir.filePath(name);

@@ -1,6 +1,7 @@
 #include "storage/ConflictCopies.h"
 
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,11 +76,10 @@ QStringList ConflictCopiesOf(const QString& folder, const QString& dayKey)
                                                     "\\.tx[12]$")
                                          .arg(QRegularExpression::escape(dayKey)));
     QStringList copies;
-    const QStringList candidates =
-        QDir(folder).entryList({dayKey + QStringLiteral(".sync-conflict-*")},
-                               QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : candidates) {
-        if (pattern.match(name).hasMatch())
+    const QDir dir(folder);
+    for (const QString& name :
+         FileNamesStartingWith(folder, dayKey + QStringLiteral(".sync-conflict-"))) {
+        if (pattern.match(name).hasMatch() && QFileInfo(dir.filePath(name)).isFile())
             copies << name;
     }
     return copies;

@@ -43,6 +43,10 @@ private:
     ScopedFileChangeRecorder* m_previous;
 };
 
+// The names of the folder's entries that begin with prefix, sorted; none
+// when the folder cannot be read. Cheap among many files.
+QStringList FileNamesStartingWith(const QString& folder, const QString& prefix);
+
 // Deletes the file; throws EInOutError when it exists and cannot be deleted.
 void DeleteFileOrThrow(const QString& path);
 
