@@ -195,6 +195,12 @@ TEST(Reminders, TheDesktopIsNotifiedWithTheSlotsTimeAndText)
     bench.clock.set(At(2024, 5, 15, 12, 25));
     bench.checkReminders();
     EXPECT_TRUE(bench.boxes.notifications().isEmpty());
+
+    // A reminder whose minute no tick saw (the machine asleep) says so there too.
+    bench.boxes.clear();
+    bench.clock.set(At(2024, 5, 15, 12, 55));
+    bench.checkReminders();
+    EXPECT_EQ(bench.boxes.notifications(), QStringList{"En retard : Rendez-vous de 13:00\nBanque"});
 }
 
 TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
