@@ -36,7 +36,10 @@ void IndexWorker::refresh()
     }
     index().beginUpdate();
     emit progress(index().updatedPages(), index().pagesToUpdate());
-    continueUpdate();
+    // The first batch at once: the few pages a look usually finds changed
+    // are then read before any query asked after it.
+    m_batchQueued = true;
+    updateBatch();
 }
 
 void IndexWorker::continueUpdate()

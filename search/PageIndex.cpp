@@ -349,6 +349,17 @@ void PageIndex::updatePage(TDateTime day)
     if (!m_db)
         return;
     const qint64 number = DayNumber(day);
+    // A save that wrote nothing leaves the page as it was indexed.
+    try {
+        SqliteStatement known(*m_db, "SELECT slots, memo FROM page WHERE day = ?1");
+        known.bind(1, number);
+        const Stamps indexed = known.step() ? Stamps{known.text(0), known.text(1)} : Stamps{};
+        if (indexed == stampsOf(number))
+            return;
+    } catch (const SqliteError& error) {
+        startAfresh(error);
+        return;
+    }
     // Read by itself as one pending page of its own, then the update under
     // way goes on where it was.
     const QList<qint64> pending = std::exchange(m_pending, {number});

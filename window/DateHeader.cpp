@@ -1,26 +1,11 @@
 #include "window/DateHeader.h"
 
 #include "calendar/Calendar.h"
+#include "calendar/DateNames.h"
 #include "calendar/Holidays.h"
 #include "window/ClickableLabel.h"
 #include "window/ClientArea.h"
 #include "window/ControlNames.h"
-
-#include <array>
-
-namespace
-{
-
-// The program's own French names, whatever the language of the system.
-constexpr std::array<const char*, 12> MonthNames{"Janvier",   "Février", "Mars",     "Avril",
-                                                 "Mai",       "Juin",    "Juillet",  "Aout",
-                                                 "Septembre", "Octobre", "Novembre", "Décembre"};
-
-// By DayOfWeek: 1 is Sunday.
-constexpr std::array<const char*, 7> DayNames{"Dimanche", "Lundi",    "Mardi", "Mercredi",
-                                              "Jeudi",    "Vendredi", "Samedi"};
-
-} // namespace
 
 DateHeader::DateHeader(const ClientArea& area, QObject* parent)
     : QObject(parent), m_dayOfMonth(area.control<ClickableLabel>("Label1")),
@@ -39,9 +24,9 @@ void DateHeader::show(TDateTime day)
 {
     std::uint16_t year = 0, month = 0, dayOfMonth = 0;
     DecodeDate(day, year, month, dayOfMonth);
-    m_month->setText(QString::fromUtf8(MonthNames.at(month - 1)));
+    m_month->setText(MonthName(day));
     m_year->setText(QString::number(year));
-    m_dayName->setText(QString::fromUtf8(DayNames.at(DayOfWeek(day) - 1)));
+    m_dayName->setText(DayName(day));
     m_dayOfMonth->setText(QString::number(dayOfMonth));
     // The block reads "14", "Dimanche": a screen reader tells the whole date.
     const QString fullDate = FullDateForSpeech(year, month, dayOfMonth);

@@ -123,6 +123,8 @@ void DayPage::save(TDateTime day)
         });
     }
 
+    emit saved(day);
+
     // A failed half keeps its flag, so the next save tries it again; the
     // error leaves the caller, so a day change stops with the page on screen.
     if (!failures.isEmpty()) {

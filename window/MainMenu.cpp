@@ -75,5 +75,12 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
     });
     command(AddItem(options, "PrAlarme1", "&Pré Alarme"), &MainMenu::leadTimeAsked);
 
+    // After every menu above, so that none of them moves.
+    m_search = AddItem(&bar, "Rechercher1", "&Rechercher");
+    m_search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_search->setShortcutContext(Qt::WindowShortcut);
+    m_search->setEnabled(false);
+    command(m_search, &MainMenu::searchAsked);
+
     new MenuBarKey(bar, *bar.window());
 }

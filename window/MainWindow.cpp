@@ -4,6 +4,8 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "search/DiaryIndex.h"
+#include "search/SearchHit.h"
 #include "storage/DayFiles.h"
 #include "storage/SettingsFile.h"
 #include "window/Boxes.h"
@@ -18,6 +20,7 @@
 #include "window/MainMenu.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
+#include "window/SearchWindow.h"
 #include "window/SlotColumn.h"
 #include "window/SlotKeys.h"
 #include "window/UnstorableNotice.h"
@@ -28,11 +31,15 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -108,7 +115,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     QApplication::setWindowIcon(icon);
     setCentralWidget(m_area);
 
-    auto* menu = new MainMenu(*menuBar());
+    m_menu = new MainMenu(*menuBar());
+    MainMenu* menu = m_menu;
     // The window takes the size of the client area plus the menu bar, and
     // keeps it: no resizing, and the window manager offers no maximise.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -159,6 +167,7 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::todayAsked, this, run(&MainWindow::today));
     connect(&menu, &MainMenu::nextDayAsked, this, run(&MainWindow::nextDay));
     connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
+    connect(&menu, &MainMenu::searchAsked, this, run(&MainWindow::search));
     connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
     // A double click is a second event of its own and moves one more day.
@@ -258,6 +267,52 @@ void MainWindow::helpPage()
 void MainWindow::enterDate()
 {
     showDay([this] { return m_dateEntry->ask([this] { return m_shownDate; }); });
+}
+
+void MainWindow::attachSearch(DiaryIndex& index)
+{
+    m_search = new SearchWindow(index, this);
+    connect(m_page, &DayPage::saved, &index, &DiaryIndex::pageSaved);
+    // Pages that others add, change or remove are read again once the folder
+    // is seen to change.
+    connect(m_watch, &DiskWatch::changed, &index, &DiaryIndex::refresh);
+    connect(m_search, &SearchWindow::lineChosen, this,
+            [this](const SearchHit& hit) { RunGuarded([this, &hit] { showFoundLine(hit); }); });
+    m_menu->searchItem().setEnabled(true);
+}
+
+void MainWindow::search()
+{
+    if (!m_search)
+        return;
+    // A save that fails is told, and the search opens all the same.
+    RunGuarded([this] { m_page->save(m_shownDate); });
+    m_search->present();
+}
+
+void MainWindow::showFoundLine(const SearchHit& hit)
+{
+    showDay(hit.day);
+    raise();
+    activateWindow();
+    // The page may have changed since the index read it: the cursor goes as
+    // near the words as the page now allows.
+    const int column = hit.marks.isEmpty() ? 0 : static_cast<int>(hit.marks.first().start);
+    if (hit.slot >= 1 && hit.slot <= kSlotCount) {
+        QLineEdit* field = m_slots->slotEdit(hit.slot);
+        field->setFocus(Qt::OtherFocusReason);
+        field->setCursorPosition(column);
+        return;
+    }
+    QPlainTextEdit* memo = m_page->memo();
+    memo->setFocus(Qt::OtherFocusReason);
+    const QTextBlock line = memo->document()->findBlockByNumber(hit.memoLine);
+    if (!line.isValid())
+        return;
+    QTextCursor cursor(line);
+    cursor.setPosition(line.position() + std::min(column, line.length() - 1));
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
 }
 
 void MainWindow::start()

@@ -3,6 +3,8 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/TextFile.h"
 #include "runtime/WorkingFolder.h"
+#include "search/DiaryIndex.h"
+#include "search/IndexLocation.h"
 #include "window/BringToFront.h"
 #include "window/FrenchTranslation.h"
 #include "window/InstanceLock.h"
@@ -85,8 +87,12 @@ int main(int argc, char* argv[])
     }
     // A folder removed and put back while the program runs takes its saves again.
     RememberWorkingFolder();
+    // Outlives the window, which asks it; it reads nothing before its first
+    // request.
+    DiaryIndex index(QDir::currentPath(), IndexFilePath(QDir::currentPath(), DefaultCacheFolder()));
     MainWindow window(boxes);
     boxes.setParent(&window);
+    window.attachSearch(index);
     CloseOnTerminationSignals(window);
     SaveWhenTheDisplayIsLost([&window, &lock] {
         bool saved = false;
@@ -119,5 +125,8 @@ int main(int argc, char* argv[])
     // runs in this same event loop, so none is under way meanwhile.
     new AfterFirstExpose(window.windowHandle(),
                          [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
+    // So does the index, which then catches up with the folder on its own
+    // thread: its reading never competes with the start.
+    new AfterFirstExpose(window.windowHandle(), [&index] { index.refresh(); });
     return app.exec();
 }

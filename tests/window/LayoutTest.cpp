@@ -369,6 +369,7 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
         {Child<QAction>(form, "Titre1"), "Titre1", "Titre"},
         {Child<QMenu>(form, "N1")->menuAction(), "", " ? "},
         {Child<QMenu>(form, "toto1")->menuAction(), "", "Option"},
+        {Child<QAction>(form, "Rechercher1"), "Rechercher1", "Rechercher"},
     };
     const Item help[] = {{Child<QAction>(form, "Aide1"), "Aide1", "Aide"},
                          {Child<QAction>(form, "Credit1"), "Credit1", "Credit"}};
@@ -404,9 +405,11 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
     EXPECT_EQ(Child<QAction>(form, "J1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     EXPECT_EQ(Child<QAction>(form, "J2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isCheckable());
+    EXPECT_EQ(Child<QAction>(form, "Rechercher1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     for (QAction* action : form.findChildren<QAction*>())
         if (action != Child<QAction>(form, "Aide1") && action != Child<QAction>(form, "J1") &&
-            action != Child<QAction>(form, "J2") && !action->shortcut().isEmpty())
+            action != Child<QAction>(form, "J2") && action != Child<QAction>(form, "Rechercher1") &&
+            !action->shortcut().isEmpty())
             ADD_FAILURE() << "unexpected shortcut on " << action->text().toStdString();
 }
 

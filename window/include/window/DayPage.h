@@ -61,6 +61,9 @@ signals:
     // An edit of the notes or of a slot brought characters the files cannot
     // store; they were left out, and the user is to be told.
     void unstorableLeftOut(const QString& characters);
+    // A save of that day's page ran: its files may have been written or
+    // removed (also when one half failed).
+    void saved(TDateTime day);
 
 private:
     // Each fills its half from its file, or empties it when there is none;

@@ -7,8 +7,9 @@ class QMenuBar;
 
 // The menu bar "MainMenu1": the day commands at the top level, " ? " ("N1")
 // with the help page (F1) and the credit, "Option" ("toto1") with the colour,
-// the random-colour check mark and the reminder lead time. Each item reports
-// its command by a signal.
+// the random-colour check mark and the reminder lead time; then, after all of
+// them so that none moves, "Rechercher" (Ctrl+F). Each item reports its
+// command by a signal.
 class MainMenu : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
 
     // "Couleur au hasard": its check mark is the random-colour option.
     QAction& randomColoursItem() const { return *m_randomColours; }
+    // "Rechercher": off until the window has a search.
+    QAction& searchItem() const { return *m_search; }
 
 signals:
     void clearAsked();
@@ -30,7 +33,9 @@ signals:
     void colourAsked();
     void randomColoursToggled();
     void leadTimeAsked();
+    void searchAsked();
 
 private:
     QAction* m_randomColours = nullptr;
+    QAction* m_search = nullptr;
 };

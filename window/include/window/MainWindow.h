@@ -12,13 +12,16 @@ class ConflictNotice;
 class DateEntry;
 class DateHeader;
 class DayPage;
+class DiaryIndex;
 class DiskWatch;
 class MainMenu;
 class MinuteTick;
 class Preferences;
+class SearchWindow;
 class SlotColumn;
 class SlotKeys;
 class WindowSettings;
+struct SearchHit;
 
 // The one window, "Form1": an open diary showing one day. It is made of its
 // parts, each with one job, and alone owns the date shown, which changes only
@@ -53,6 +56,15 @@ public:
     // other machine's files, another program): the page shown and the
     // settings. Run when the folder is seen to change and by each tick.
     void followDisk();
+    // The search window over that index ("Rechercher", Ctrl+F); the index
+    // hears of every page saved.
+    void attachSearch(DiaryIndex& index);
+    // The page shown is saved, so that what it shows is found, and the
+    // search window opens.
+    void search();
+    // The day of a line found, through showDay(), with the cursor at the
+    // words in the slot or the line of notes.
+    void showFoundLine(const SearchHit& hit);
 
     // Start-up: the stored place, title, colour and lead time, today's page.
     void start();
@@ -91,4 +103,6 @@ private:
     ConflictNotice* m_notice = nullptr;
     DiskWatch* m_watch = nullptr;
     bool m_pageLoaded = false;
+    MainMenu* m_menu = nullptr;
+    SearchWindow* m_search = nullptr;
 };

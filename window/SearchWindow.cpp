@@ -1,0 +1,238 @@
+#include "window/SearchWindow.h"
+
+#include "calendar/DateNames.h"
+#include "clock/SlotClock.h"
+#include "search/DiaryIndex.h"
+#include "window/MarkedTextDelegate.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace
+{
+
+// While the window is open, the folder is looked at again as often as the
+// page is saved, so that pages changed from outside are found.
+constexpr int LookAgainMs = 60 * 1000;
+
+// A line of notes may run to thousands of characters: the part shown starts
+// a little before the first word found.
+constexpr qsizetype ShownBefore = 30;
+constexpr qsizetype ShownLength = 200;
+
+enum Column { DateColumn, PlaceColumn, LineColumn };
+
+QString SlotTime(int slot)
+{
+    const int minute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
+    return QStringLiteral("%1:%2")
+        .arg(minute / 60, 2, 10, QLatin1Char('0'))
+        .arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The part of the line shown, in HTML, the words found in bold.
+QString MarkedLine(const SearchHit& hit)
+{
+    const qsizetype first = hit.marks.isEmpty() ? 0 : hit.marks.first().start;
+    const qsizetype start = first > ShownBefore ? first - ShownBefore : 0;
+    const qsizetype end = std::min(hit.text.size(), start + ShownLength);
+    QString html = start > 0 ? QStringLiteral("…") : QString();
+    qsizetype at = start;
+    for (const SearchHit::Mark& mark : hit.marks) {
+        const qsizetype markStart = std::max(mark.start, at);
+        const qsizetype markEnd = std::min(mark.start + mark.length, end);
+        if (markStart >= markEnd)
+            continue;
+        html += hit.text.mid(at, markStart - at).toHtmlEscaped() + QStringLiteral("<b>") +
+                hit.text.mid(markStart, markEnd - markStart).toHtmlEscaped() +
+                QStringLiteral("</b>");
+        at = markEnd;
+    }
+    html += hit.text.mid(at, end - at).toHtmlEscaped();
+    if (end < hit.text.size())
+        html += QStringLiteral("…");
+    return html;
+}
+
+// The row of the same line of the same day, or the first row.
+int RowOf(const QList<SearchHit>& hits, const SearchHit& line)
+{
+    for (qsizetype row = 0; row < hits.size(); ++row) {
+        const SearchHit& hit = hits.at(row);
+        if (hit.day == line.day && hit.slot == line.slot && hit.memoLine == line.memoLine)
+            return static_cast<int>(row);
+    }
+    return 0;
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
+    : QDialog(diary), m_index(index), m_field(new QLineEdit(this)), m_progress(new QLabel(this)),
+      m_results(new QTreeWidget(this)), m_status(new QLabel(this)), m_lookAgain(new QTimer(this))
+{
+    setObjectName("SearchWindow");
+    setWindowTitle(QStringLiteral("Rechercher"));
+    setModal(false);
+    resize(520, 360);
+
+    m_field->setObjectName("searchField");
+    m_field->setPlaceholderText(QStringLiteral("Mots à chercher"));
+    m_field->setClearButtonEnabled(true);
+    m_field->installEventFilter(this);
+
+    m_progress->setObjectName("searchProgress");
+    m_progress->hide();
+
+    m_results->setObjectName("searchResults");
+    m_results->setColumnCount(3);
+    m_results->setHeaderLabels(
+        {QStringLiteral("Jour"), QStringLiteral("Heure"), QStringLiteral("Ligne")});
+    m_results->setRootIsDecorated(false);
+    m_results->setUniformRowHeights(true);
+    m_results->setAllColumnsShowFocus(true);
+    m_results->setItemDelegateForColumn(LineColumn, new MarkedTextDelegate(m_results));
+    m_results->header()->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
+    m_results->header()->setSectionResizeMode(PlaceColumn, QHeaderView::ResizeToContents);
+    m_results->header()->setStretchLastSection(true);
+
+    m_status->setObjectName("searchStatus");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_field);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_results, 1);
+    layout->addWidget(m_status);
+
+    connect(m_field, &QLineEdit::textChanged, this, &SearchWindow::ask);
+    connect(m_field, &QLineEdit::returnPressed, this, &SearchWindow::chooseCurrent);
+    connect(m_results, &QTreeWidget::itemActivated, this, &SearchWindow::chooseCurrent);
+    connect(&m_index, &DiaryIndex::found, this, &SearchWindow::showHits);
+    connect(&m_index, &DiaryIndex::progress, this, &SearchWindow::showProgress);
+    m_lookAgain->setInterval(LookAgainMs);
+    connect(m_lookAgain, &QTimer::timeout, &m_index, &DiaryIndex::refresh);
+}
+
+void SearchWindow::present()
+{
+    if (!m_placed) {
+        placeBesideDiary();
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    m_field->setFocus();
+    m_field->selectAll();
+    m_index.refresh();
+    m_lookAgain->start();
+    // The pages may have changed since the last answer.
+    ask();
+}
+
+void SearchWindow::placeBesideDiary()
+{
+    const QWidget* diary = parentWidget();
+    if (!diary)
+        return;
+    const QRect frame = diary->frameGeometry();
+    const QScreen* screen = diary->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QPoint place(frame.right() + 8, frame.top());
+    if (!available.isEmpty() && place.x() + width() > available.right())
+        place.setX(std::max(available.left(), frame.left() - width() - 8));
+    move(place);
+}
+
+void SearchWindow::hideEvent(QHideEvent* event)
+{
+    m_lookAgain->stop();
+    QDialog::hideEvent(event);
+}
+
+void SearchWindow::ask()
+{
+    m_index.find(m_field->text());
+}
+
+void SearchWindow::showHits(const QString& words, const QList<SearchHit>& hits)
+{
+    if (words != m_field->text())
+        return;
+    // An answer to the same words after the index read more pages keeps the
+    // line the user was on.
+    const int currentRow = m_results->indexOfTopLevelItem(m_results->currentItem());
+    const std::optional<SearchHit> current = currentRow >= 0 && currentRow < m_hits.size()
+                                                 ? std::optional(m_hits.at(currentRow))
+                                                 : std::nullopt;
+    m_hits = hits;
+    m_results->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(hits.size());
+    QSet<qint64> days;
+    for (const SearchHit& hit : hits) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(DateColumn, DateHeading(hit.day));
+        item->setText(PlaceColumn, hit.slot > 0 ? SlotTime(hit.slot) : QStringLiteral("Notes"));
+        item->setText(LineColumn, hit.text);
+        item->setData(LineColumn, MarkedTextDelegate::HtmlRole, MarkedLine(hit));
+        items.append(item);
+        days.insert(static_cast<qint64>(hit.day));
+    }
+    m_results->addTopLevelItems(items);
+    if (!items.isEmpty())
+        m_results->setCurrentItem(items.at(current ? RowOf(hits, *current) : 0));
+
+    if (words.trimmed().isEmpty())
+        m_status->clear();
+    else if (hits.isEmpty())
+        m_status->setText(QStringLiteral("Aucune page ne contient ces mots"));
+    else if (days.size() >= DiaryIndex::MaxDays)
+        m_status->setText(QStringLiteral("Les %1 derniers jours trouvés").arg(days.size()));
+    else
+        m_status->setText(days.size() == 1 ? QStringLiteral("1 jour trouvé")
+                                           : QStringLiteral("%1 jours trouvés").arg(days.size()));
+}
+
+void SearchWindow::showProgress(int done, int total)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    m_progress->setText(QStringLiteral("Indexation : %1 pages sur %2")
+                            .arg(french.toString(done), french.toString(total)));
+    m_progress->setVisible(done < total);
+    // Pages read since the last answer may hold the words.
+    if (done == total && total > 0 && !m_field->text().trimmed().isEmpty())
+        ask();
+}
+
+void SearchWindow::chooseCurrent()
+{
+    const int row = m_results->indexOfTopLevelItem(m_results->currentItem());
+    if (row >= 0 && row < m_hits.size())
+        emit lineChosen(m_hits.at(row));
+}
+
+// Up and Down in the field move through the results, so that the hands stay
+// on the keyboard between typing and choosing.
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+            key == Qt::Key_PageDown) {
+            QCoreApplication::sendEvent(m_results, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
