@@ -44,7 +44,7 @@ e2e_init()
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$E2E_TMP/home/.asoundrc"
     export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     export TZ=UTC0
-    unset XDG_CONFIG_HOME XDG_DATA_HOME QUOTIDOR_HOME SESSION_MANAGER
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME QUOTIDOR_HOME SESSION_MANAGER
     XVFB_PID="" WM_PID="" APP_PID="" WATCHDOG_PID="" MAIN_WID=""
     trap e2e_cleanup EXIT
     trap 'e2e_log "time limit or signal: stopping"; exit 124' TERM INT
