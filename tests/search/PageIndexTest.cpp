@@ -4,6 +4,11 @@
 #include "QtPrinters.h"
 
 #include "search/PageIndex.h"
+#include "storage/DayFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace
 {
@@ -190,8 +195,19 @@ TEST_F(PageIndexTest, OnlyPageFilesAreReadAndABadOneStopsNothing)
     writeBytes("2023366.tx2", "Jour 366 d'une année de 365\r\n");
     // Over the size a slot file may have: refused by the reader.
     writeBytes("2024140.tx2", QByteArray(5 * 1024 * 1024, 'a') + " Immense\r\n");
+    // Never read, or reading would wait for a writer for ever.
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(QDir(diary.path()).filePath("2024141.tx2")).constData(), 0600),
+        0);
+    ASSERT_TRUE(QFile::link("/nulle/part", QDir(diary.path()).filePath("2024142.tx2")));
+    // A page kept elsewhere through a link is read where it leads.
+    QTemporaryDir elsewhere;
+    WriteMemoFile(QDir(elsewhere.path()).filePath("notes.tx1"), QStringLiteral("Ailleurs"));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("notes.tx1"),
+                            QDir(diary.path()).filePath("2024143.tx1")));
     PageIndex index(diary.path(), indexPath());
     index.update();
+    EXPECT_EQ(found(index, "ailleurs"), QStringList{"2024-05-22 notes 0 [Ailleurs]"});
     for (const char* word : {"conflit", "temporaire", "zero", "fichier", "jour", "immense"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(found(index, word), QStringList());
