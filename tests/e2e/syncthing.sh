@@ -6,8 +6,9 @@
 #   - both change the page in the same second: both folders hold both texts
 #     (page and conflict copy), each side is told;
 #   - a day only A changed is never written by B;
-#   - A killed outright in the middle of a sync: B's pages are whole, A
-#     starts again on its folder as if nothing happened.
+#   - A (the program and its Syncthing) killed outright in the middle of a
+#     sync: B's pages are whole, A starts again on its folder as if nothing
+#     happened.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/syncthing_pair.sh"
 command -v syncthing >/dev/null || {
@@ -154,15 +155,24 @@ row_started=$SECONDS
 side A
 type_memo 'Notes de A'
 st_wait 5 file_holds "$DIR_A/2024136.tx1" 'Notes de A' || e2e_fail "A did not save its notes"
+# The program and its Syncthing both killed outright while B pulls the notes.
 st_scan A
-kill -KILL "$PID_A"
-wait "$PID_A" 2>/dev/null || true
+kill -KILL "$PID_A" "$ST_PID_A"
+wait "$PID_A" "$ST_PID_A" 2>/dev/null || true
 e2e_forget_program
+e2e_log "A killed at $((SECONDS - row_started)) s"
 # What a save killed before its rename leaves behind.
 printf 'Notes de A\r\n' >"$DIR_A/.syncthing.2024136.tx1.quotidor-Kil1ed.tmp"
-e2e_log "A killed at $((SECONDS - row_started)) s"
+for _ in $(seq 10); do
+    [ ! -e "$DIR_B/2024136.tx1" ] || printf 'Notes de A\r\n' | cmp -s - "$DIR_B/2024136.tx1" ||
+        e2e_fail "B holds part of A's notes: $(od -c "$DIR_B/2024136.tx1" | head -3)"
+    sleep 0.1
+done
+st_start_side A
+st_wait_up A
+st_wait 20 st_connected || e2e_fail "A's syncthing did not connect again"
 st_sync
-e2e_log "in step at $((SECONDS - row_started)) s"
+e2e_log "in step again at $((SECONDS - row_started)) s"
 for name in 2024136.tx1 2024136.tx2; do
     cmp -s "$DIR_A/$name" "$DIR_B/$name" || e2e_fail "$name differs between A and B"
 done

@@ -103,10 +103,11 @@ st_pair_start()
     done
     st_write_config A "$1" "$ST_PORT_A" "$ST_GUI_A"
     st_write_config B "$2" "$ST_PORT_B" "$ST_GUI_B"
-    st_start_side A
+    # B listens before A dials: a first dial that finds nobody waits its turn.
     st_start_side B
-    st_wait_up A
     st_wait_up B
+    st_start_side A
+    st_wait_up A
     st_wait 20 st_connected || e2e_fail "the two syncthing instances did not connect"
 }
 
