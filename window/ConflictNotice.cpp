@@ -4,9 +4,12 @@
 #include "runtime/LocaleFormats.h"
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
+#include "window/AfterFirstExpose.h"
 #include "window/Boxes.h"
 
 #include <QDir>
+#include <QWidget>
+#include <QWindow>
 
 namespace
 {
@@ -22,6 +25,22 @@ ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent) : QObject(parent),
 
 void ConflictNotice::lookForCopies(TDateTime day)
 {
+    // The look reads the whole folder, which holds two files for every page
+    // of years: it runs, and tells what it found, once the event that asked
+    // has returned, and at start once the window is on screen.
+    const auto look = [this, day] { lookNowForCopies(day); };
+    const auto* window = qobject_cast<const QWidget*>(parent());
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (handle && !handle->isExposed()) {
+        RunAfterFirstExpose(handle, look);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [look] { RunGuarded(look); }, Qt::QueuedConnection);
+}
+
+void ConflictNotice::lookNowForCopies(TDateTime day)
+{
     const QStringList copies = ConflictCopiesOf(QDir::currentPath(), DayKey(day));
     bool fresh = false;
     for (const QString& copy : copies) {
@@ -32,7 +51,8 @@ void ConflictNotice::lookForCopies(TDateTime day)
     }
     if (!fresh)
         return;
-    tellLater(
+    // Already in the event loop, after the event that asked.
+    m_boxes.ShowMessage(
         QStringLiteral("%1 existe en plusieurs versions : la synchronisation a gardé "
                        "l'autre version à côté, dans %2 :\n%3")
             .arg(PageName(day),

@@ -5,6 +5,7 @@
 #include "runtime/WorkingFolder.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
+#include "window/AfterFirstExpose.h"
 #include "window/BringToFront.h"
 #include "window/FrenchTranslation.h"
 #include "window/InstanceLock.h"
@@ -16,52 +17,6 @@
 #include <QDir>
 #include <QSessionManager>
 #include <QWindow>
-
-#include <functional>
-
-namespace
-{
-
-// Runs the task once, in the event loop, after the window's first expose and
-// so after its first paint: work that the first page does not need is kept
-// off the way to the window on screen.
-class AfterFirstExpose : public QObject
-{
-public:
-    AfterFirstExpose(QWindow* window, std::function<void()> task)
-        : QObject(window), m_task(std::move(task))
-    {
-        if (window->isExposed())
-            runSoon();
-        else
-            window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            runSoon();
-        }
-        return false;
-    }
-
-private:
-    void runSoon()
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                RunGuarded(m_task);
-                deleteLater();
-            },
-            Qt::QueuedConnection);
-    }
-    std::function<void()> m_task;
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -123,10 +78,10 @@ int main(int argc, char* argv[])
     // before their end (another program could be writing one). It reads the
     // whole folder, so it waits until the window is on screen; every save
     // runs in this same event loop, so none is under way meanwhile.
-    new AfterFirstExpose(window.windowHandle(),
-                         [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
+    RunAfterFirstExpose(window.windowHandle(),
+                        [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
     // So does the index, which then catches up with the folder on its own
     // thread: its reading never competes with the start.
-    new AfterFirstExpose(window.windowHandle(), [&index] { index.refresh(); });
+    RunAfterFirstExpose(window.windowHandle(), [&index] { index.refresh(); });
     return app.exec();
 }

@@ -177,6 +177,9 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     bench.folder.write(first, SlotFileBytes({{1, "autre"}}));
     bench.folder.write("2024137.sync-conflict-20240515-091000-QZ76VMQ.tx2", "x\r\n");
     bench.form.show();
+    // At start the folder is read once the window is on screen.
+    EXPECT_TRUE(bench.boxes.messages().isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench.form));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(bench.boxes.messages().size(), 1);
     EXPECT_TRUE(bench.boxes.messages()[0].contains(first));

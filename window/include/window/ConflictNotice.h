@@ -25,6 +25,7 @@ public:
     void tellKept(TDateTime day, const QString& copy);
 
 private:
+    void lookNowForCopies(TDateTime day);
     void tellLater(const QString& text);
 
     Boxes& m_boxes;
