@@ -113,6 +113,9 @@ struct Window {
 void ChangeDay(MainWindow& form, TDateTime day)
 {
     form.showDay(day);
+    // What the change left for the event loop (the look for conflict copies
+    // of the new page) is part of it.
+    QCoreApplication::sendPostedEvents();
 }
 
 // Back and forth between the two days.
