@@ -7,6 +7,7 @@
 #include "runtime/DateTime.h"
 #include "search/DiaryIndex.h"
 #include "search/PageIndex.h"
+#include "storage/DayFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,12 +92,20 @@ void Query(benchmark::State& state, const char* words)
     state.counters["hits"] = static_cast<double>(hits);
 }
 
+// A page the program has just written, read again into the index.
 void PageSaved(benchmark::State& state)
 {
     Diary& diary = TheDiary();
     const TDateTime day = EncodeDate(1790, 1, 1) + PageCount / 2;
-    for (auto _ : state)
+    SlotTexts texts;
+    int saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        texts[4] = QStringLiteral("Rendez-vous chez le dentiste, version %1").arg(++saves);
+        WriteSlotFile(QDir(diary.folder).filePath(SlotFileName(day)), texts);
+        state.ResumeTiming();
         diary.index->updatePage(day);
+    }
 }
 
 } // namespace
