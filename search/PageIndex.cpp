@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -36,20 +37,26 @@ qint64 DayNumber(TDateTime day)
 // engine gives the file it brings the other machine's time of change, but
 // it renames a new file into place, which shows in the inode and the status
 // time. By hand with stat() because QFileInfo (Qt 6.4) gives times to the
-// millisecond and no inode.
-QString VersionOf(const QString& path)
+// millisecond and no inode. Kept as one 64-bit mix of those numbers, so
+// that comparing 100 000 pages takes a few megabytes; 0 is no file.
+qint64 VersionOf(const QString& path)
 {
     struct stat status {
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return QString();
-    return QStringLiteral("%1:%2:%3.%4:%5.%6")
-        .arg(status.st_ino)
-        .arg(status.st_size)
-        .arg(status.st_mtim.tv_sec)
-        .arg(status.st_mtim.tv_nsec)
-        .arg(status.st_ctim.tv_sec)
-        .arg(status.st_ctim.tv_nsec);
+        return 0;
+    // The steps of splitmix64, a well-known 64-bit mix.
+    std::uint64_t mix = 0;
+    for (const std::uint64_t part :
+         {std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
+          std::uint64_t(status.st_mtim.tv_sec), std::uint64_t(status.st_mtim.tv_nsec),
+          std::uint64_t(status.st_ctim.tv_sec), std::uint64_t(status.st_ctim.tv_nsec)}) {
+        mix += part + 0x9E3779B97F4A7C15ULL;
+        mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBULL;
+        mix ^= mix >> 31;
+    }
+    return mix == 0 ? 1 : static_cast<qint64>(mix);
 }
 
 // The marked lines of a page as the index gives it back with its words
@@ -193,8 +200,9 @@ void PageIndex::createTables()
     m_db->exec(
         // Which folder the index is of.
         "CREATE TABLE diary (folder TEXT NOT NULL);"
-        // The stamps of each indexed day's two files, empty for one absent.
-        "CREATE TABLE page (day INTEGER PRIMARY KEY, slots TEXT NOT NULL, memo TEXT NOT NULL);"
+        // The stamps of each indexed day's two files, 0 for one absent.
+        "CREATE TABLE page (day INTEGER PRIMARY KEY, slots INTEGER NOT NULL, memo INTEGER NOT "
+        "NULL);"
         // The text of each page that holds any, its rowid the day; the
         // prefix indexes keep the first letters typed fast.
         "CREATE VIRTUAL TABLE page_text USING fts5(body, "
@@ -242,7 +250,7 @@ QHash<qint64, PageIndex::Stamps> PageIndex::pagesInIndex()
     QHash<qint64, Stamps> pages;
     SqliteStatement rows(*m_db, "SELECT day, slots, memo FROM page");
     while (rows.step())
-        pages.insert(rows.integer(0), {rows.text(1), rows.text(2)});
+        pages.insert(rows.integer(0), {rows.integer(1), rows.integer(2)});
     return pages;
 }
 
@@ -290,7 +298,7 @@ bool PageIndex::updateSome(int maxPages)
         for (int n = m_done; n < end; ++n) {
             const qint64 day = m_pending.at(n);
             const Stamps stamps = stampsOf(day);
-            if (stamps.slotFile.isEmpty() && stamps.memoFile.isEmpty()) {
+            if (stamps.slotFile == 0 && stamps.memoFile == 0) {
                 writer.dropText.bind(1, day);
                 Run(writer.dropText);
                 writer.dropStamps.bind(1, day);
@@ -304,16 +312,16 @@ bool PageIndex::updateSome(int maxPages)
             // A page that cannot be read is indexed without that half, and
             // its file is tried again at the next update.
             try {
-                if (!stamps.slotFile.isEmpty())
+                if (stamps.slotFile != 0)
                     slotTexts = ReadSlotFile(folder.filePath(SlotFileName(day)));
             } catch (const EPlatformError&) {
-                read.slotFile.clear();
+                read.slotFile = 0;
             }
             try {
-                if (!stamps.memoFile.isEmpty())
+                if (stamps.memoFile != 0)
                     memo = ReadMemoFile(folder.filePath(MemoFileName(day)));
             } catch (const EPlatformError&) {
-                read.memoFile.clear();
+                read.memoFile = 0;
             }
             const bool hasText =
                 !memo.isEmpty() || std::any_of(slotTexts.cbegin(), slotTexts.cend(),
@@ -353,7 +361,7 @@ void PageIndex::updatePage(TDateTime day)
     try {
         SqliteStatement known(*m_db, "SELECT slots, memo FROM page WHERE day = ?1");
         known.bind(1, number);
-        const Stamps indexed = known.step() ? Stamps{known.text(0), known.text(1)} : Stamps{};
+        const Stamps indexed = known.step() ? Stamps{known.integer(0), known.integer(1)} : Stamps{};
         if (indexed == stampsOf(number))
             return;
     } catch (const SqliteError& error) {

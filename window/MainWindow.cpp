@@ -271,20 +271,24 @@ void MainWindow::enterDate()
 
 void MainWindow::attachSearch(DiaryIndex& index)
 {
-    m_search = new SearchWindow(index, this);
+    m_index = &index;
     connect(m_page, &DayPage::saved, &index, &DiaryIndex::pageSaved);
     // Pages that others add, change or remove are read again once the folder
     // is seen to change.
     connect(m_watch, &DiskWatch::changed, &index, &DiaryIndex::refresh);
-    connect(m_search, &SearchWindow::lineChosen, this,
-            [this](const SearchHit& hit) { RunGuarded([this, &hit] { showFoundLine(hit); }); });
     m_menu->searchItem().setEnabled(true);
 }
 
 void MainWindow::search()
 {
-    if (!m_search)
+    if (!m_index)
         return;
+    // Made at the first search, so that the start builds no widget of it.
+    if (!m_search) {
+        m_search = new SearchWindow(*m_index, this);
+        connect(m_search, &SearchWindow::lineChosen, this,
+                [this](const SearchHit& hit) { RunGuarded([this, &hit] { showFoundLine(hit); }); });
+    }
     // A save that fails is told, and the search opens all the same.
     RunGuarded([this] { m_page->save(m_shownDate); });
     m_search->present();

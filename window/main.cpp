@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWindow>
 
 int main(int argc, char* argv[])
@@ -80,8 +81,13 @@ int main(int argc, char* argv[])
     // runs in this same event loop, so none is under way meanwhile.
     RunAfterFirstExpose(window.windowHandle(),
                         [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
-    // So does the index, which then catches up with the folder on its own
-    // thread: its reading never competes with the start.
-    RunAfterFirstExpose(window.windowHandle(), [&index] { index.refresh(); });
+    // The index catches up with the folder on a thread of its own, once the
+    // start is well over: its reading, and the memory it takes while it
+    // compares every file of the folder with what it knows, never weigh on
+    // the start. A search asked before then makes it look at once.
+    constexpr int IndexAfterWindowMs = 3000;
+    RunAfterFirstExpose(window.windowHandle(), [&index] {
+        QTimer::singleShot(IndexAfterWindowMs, &index, &DiaryIndex::refresh);
+    });
     return app.exec();
 }

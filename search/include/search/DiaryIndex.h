@@ -25,7 +25,8 @@ public:
     static constexpr int MaxDays = 200;
 
     // folder: the diary; indexPath: the index file, empty for one in
-    // memory. Nothing is opened or read before the first request.
+    // memory. No thread runs and nothing is opened or read before the first
+    // refresh() or find().
     DiaryIndex(const QString& folder, const QString& indexPath, QObject* parent = nullptr);
     // Waits for the page being read, not for the rest of an update.
     ~DiaryIndex() override;
@@ -35,6 +36,7 @@ public:
     // a time, with progress() after each few.
     void refresh();
     // The page of that day was just saved (or emptied): read it again now.
+    // Before the first look at the folder, nothing: that look reads it.
     void pageSaved(TDateTime day);
     // Looks for the words; found() answers. A query made before this one's
     // answer is dropped.

@@ -25,7 +25,7 @@ class PageIndex
 public:
     // Changed when the stored tables or their meaning change: an index of
     // another version is started afresh.
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
     // folder: the diary. indexPath: the index file, empty for one in memory.
     PageIndex(const QString& folder, const QString& indexPath);
@@ -59,11 +59,11 @@ public:
     QString indexPath() const { return m_indexPath; }
 
 private:
-    // Stamps of a day's two files as found in the folder; empty for a file
+    // Stamps of a day's two files as found in the folder; 0 for a file
     // that is not there.
     struct Stamps {
-        QString slotFile;
-        QString memoFile;
+        qint64 slotFile = 0;
+        qint64 memoFile = 0;
         bool operator==(const Stamps&) const = default;
     };
     void open();
@@ -74,8 +74,6 @@ private:
     void startAfresh(const SqliteError& failure);
     QHash<qint64, Stamps> pagesInFolder() const;
     QHash<qint64, Stamps> pagesInIndex();
-    void readPage(qint64 day, const Stamps& stamps);
-    void dropPage(qint64 day);
     Stamps stampsOf(qint64 day) const;
 
     QString m_folder;

@@ -104,5 +104,6 @@ private:
     DiskWatch* m_watch = nullptr;
     bool m_pageLoaded = false;
     MainMenu* m_menu = nullptr;
+    DiaryIndex* m_index = nullptr;
     SearchWindow* m_search = nullptr;
 };
