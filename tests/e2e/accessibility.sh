@@ -8,16 +8,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 
 # A session bus of the test's own; the accessibility bus starts on it.
-setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
-    >/dev/null 2>&1 &
-echo "$!" >>"$E2E_TMP/program.pids"
-disown "$!"
-for _ in $(seq 100); do
-    [ -s "$E2E_TMP/bus" ] && break
-    sleep 0.05
-done
-[ -s "$E2E_TMP/bus" ] || e2e_fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$E2E_TMP/bus")"
+e2e_start_session_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 E2E_TIME='@2024-07-14 10:12:00' e2e_start

@@ -121,6 +121,22 @@ e2e_start_display()
     e2e_fail "openbox did not start"
 }
 
+# Starts a D-Bus session bus of the case's own and exports its address; the
+# clean-up stops it with the program.
+e2e_start_session_bus()
+{
+    setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
+        >/dev/null 2>&1 &
+    echo "$!" >>"$E2E_TMP/program.pids"
+    disown "$!"
+    for _ in $(seq 100); do
+        [ -s "$E2E_TMP/bus" ] && break
+        sleep 0.05
+    done
+    [ -s "$E2E_TMP/bus" ] || e2e_fail "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$E2E_TMP/bus")"
+}
+
 # --- Rows of a table ----------------------------------------------------------
 
 E2E_FAILED=()

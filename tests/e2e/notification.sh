@@ -6,16 +6,7 @@ source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 
 # A session bus of the test's own, with a notification service on it.
-setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
-    >/dev/null 2>&1 &
-echo "$!" >>"$E2E_TMP/program.pids"
-disown "$!"
-for _ in $(seq 100); do
-    [ -s "$E2E_TMP/bus" ] && break
-    sleep 0.05
-done
-[ -s "$E2E_TMP/bus" ] || e2e_fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$E2E_TMP/bus")"
+e2e_start_session_bus
 setsid /usr/bin/python3 "$E2E_HERE/notification_service.py" "$E2E_TMP/notifications" \
     >"$E2E_TMP/service.log" 2>&1 &
 echo "$!" >>"$E2E_TMP/program.pids"
