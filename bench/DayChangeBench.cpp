@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's day change and idle minute tick, on the offscreen platform, in
 // a folder that holds no other day and in one that holds 100 000 day files.
 // The days are in the Easter weeks of the year 9999, where the holiday line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fill_day_folder FOLDER COUNT: writes COUNT day files into FOLDER, none for
 // today, so that the program starts there on an empty page as in an empty
 // folder.

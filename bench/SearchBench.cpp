@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search of a diary of 100 000 pages of French text: the first build of
 // the index, the look at the folder at each start, the queries a user types
 // (the one that matters: at most 50 ms), the read of a page just saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one start of a program on the X display, as the X server sees it:
 // from the launch to the MapNotify of its first top-level window (without a
 // window manager the server maps, and so exposes, the window at once). At that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between the floor and the program: the empty window with the diary's
 // controls as the program lays them out (labels, pictures, the memo, the 26
 // slot fields, their fonts) and the program's menu, and nothing else: no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: an empty main window of the program's size with a
 // menu bar, built with the same flags as the program. It shows nothing else
 // and reads no file; what it costs, every Qt window with a menu costs. Like

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshot: the built program on a desktop (Xvfb and
 # openbox) showing a page of 14 July 2024 at 10:12.
 # Usage: docs/make-screenshot.sh [PROGRAM]   (default: build/window/quotidor)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshot of the search window: the built program on a desktop
 # (Xvfb and openbox) in a diary of a few pages, "dentiste" typed into the
 # search window opened beside it with Ctrl+F.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-entry command on any answer, through the window and its box seam,
 // on the offscreen platform in an empty folder: it either moves to a whole
 // day between the years 1 and 9999 and shows it, or stops with a conversion

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day-file readers on any bytes: the slot file gives 26 one-line texts,
 // the memo file a text with "\n" breaks only, and either, saved again, reads
 // back exactly as it was read, so that no page shown from a strange file

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets, with the source and the libraries of each; read by the
 # fuzz build and by the replay of the corpus in the tests.
 set(QUOTIDOR_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})

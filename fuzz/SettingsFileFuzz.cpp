@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader on any bytes: six values of at most 30 characters, no
 // line break in any, and a rewrite that reads back the same six values.
 #include "FuzzSupport.h"

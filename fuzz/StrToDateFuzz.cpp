@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StrToDate on any text, in the French formats at a fixed moment: a text
 // that is no date is a conversion error and nothing else; a date is a whole
 // day between the years 1 and 9999 that its own short form gives back.

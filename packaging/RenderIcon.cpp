@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's XPM icon for the desktop's icon theme: a square PNG of
 // the given size, or (for an .svg target) the same picture as squares.
 // Pixels are repeated, not smoothed, so that the 16-colour picture stays sharp

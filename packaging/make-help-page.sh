@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the help page that Quotidor shows under "Aide" (F1): the day page of
 # 1 January 1900, 19001.tx1 (the notes) and 19001.tx2 (one line per half-hour
 # slot, 07:00 to 19:30), in the program's own file format: Windows-1252, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/Errors.h"
 
 EPlatformError::EPlatformError(const QString& message)

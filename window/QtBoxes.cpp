@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's dialogs behind the box seam. Their buttons are French through Qt's own
 // translation (FrenchTranslation.h), installed before the first of them opens.
 #include "window/QtBoxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/StorableText.h"
 
 #include "runtime/Cp1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the application, its French translations, the one window.
 #include "desktop/RaiseChannel.h"
 #include "runtime/ErrorGuard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the program under test with LD_PRELOAD: appends the caption and
 // the text of every box the program opens to the file named by
 // QUOTIDOR_E2E_BOXES, one line per box ("caption<TAB>text", line breaks of the

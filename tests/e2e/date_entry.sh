@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The date-entry box, opened by a click on the day, on the day name or on the
 # menu "Date": it offers the date shown in the locale's format, and its answer
 # picks the day whose files get what is typed next.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package made by CPack: its files, its menu entry, its
 # dependencies on the libraries, the Qt plugin and the Qt translations the
 # program needs, its documentation, and lintian's verdict on all of it.

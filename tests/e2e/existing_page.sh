@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A day page already on disk is shown as it is stored; a close with no typing
 # leaves both files untouched (same bytes, same time of change); an edit of the
 # notes rewrites the notes file alone.

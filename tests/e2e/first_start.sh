@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First start in an empty folder: the settings file appears with its five
 # default lines and the window opens with its frame at 150, 150, at its fixed
 # size, which the window manager may not change; the close adds the position

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the desktop tests: a private X display with openbox, the program
 # started in a fresh working folder (its clock fixed by faketime when asked),
 # driven with xdotool as a person would, and its files checked byte for byte.

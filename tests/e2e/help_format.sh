@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shipped help page is stored as the program stores a day page: Windows-1252
 # without a byte-order mark, every line ended by CR LF, 26 lines in the slot
 # file; and it is what the generator makes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started by its launcher in a new home, Quotidor gets its folder ~/Quotidor
 # with the help page in it; F1 shows that page, and closing writes nothing
 # into it.

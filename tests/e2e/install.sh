@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a staging folder: the program out of the PATH, the
 # launcher as the command and the menu entry's, a valid desktop entry and
 # AppStream data, the icons of the hicolor theme, the manual pages and the help

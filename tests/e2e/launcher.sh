@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The launcher: it starts the program in the user's Quotidor folder (made when
 # missing) and places the shipped help page there when it is missing, never
 # over the user's own copy. A stand-in program records where it was started.

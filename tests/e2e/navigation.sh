@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The arrows change the day: what is typed after a click lands in the files of
 # the day shown, and today's page, left empty, gets no file.
 source "$(dirname "$0")/harness.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a window manager: the window dragged by its title bar, closed and
 # started again opens where it was left, and again after a second start.
 source "$(dirname "$0")/harness.sh"

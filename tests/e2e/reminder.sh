@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reminders: with the clock 30 times faster (a minute tick every 2 s), a slot
 # of today that holds text is announced in a box when it is due (early by the
 # lead time of the settings file) and again a minute later, the page of today

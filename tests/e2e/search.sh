@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Searching the diary on a desktop: Ctrl+F opens "Rechercher"; a word typed
 # without its accents finds a page that was there before the start, and one
 # typed a moment ago; Enter shows that day with the cursor in the slot found

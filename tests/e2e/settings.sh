@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings file at start and after the close: its title becomes the
 # caption, its colour the colour of the margins, its position the window's;
 # the close rewrites it as six lines of at most 30 characters.

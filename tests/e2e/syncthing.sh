@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The same diary on two machines, kept in step by two real Syncthing
 # instances on loopback, each folder open in a running program on the same
 # day (the clock 60 times faster, so a minute tick comes each second):

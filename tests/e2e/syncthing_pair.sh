@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real Syncthing instances on this machine that keep two folders in step,
 # for the desktop tests. Loopback only: each listens and serves its REST API
 # on 127.0.0.1, knows the other by a tcp://127.0.0.1 address, and has local

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Typing into the notes and into two slots of today, then closing: the two files
 # of today hold exactly what was typed, in Windows-1252 with CR LF line ends.
 source "$(dirname "$0")/harness.sh"

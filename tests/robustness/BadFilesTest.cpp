@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the program may find in its folder that it never wrote: junk, NUL
 // bytes, a huge line, a huge number of lines, lone CRs. The window opens on
 // them without crashing, within the test's time limit and the address-space

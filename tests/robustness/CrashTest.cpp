@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program killed in the middle of a save leaves each file whole: the old
 // version or the new one, never a mix or a part. The crash writer saves two
 // versions of a page and of the settings file in turn until it is killed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on three days in turn, for ever: text typed into slots and
 // notes, the minute tick saving it, a step to the next or the previous day.
 // The crash test kills it at random moments. Every text typed is one of two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the two versions of the page and of the settings file in turn, for
 // ever, in the working folder; the crash test kills it at random moments.
 #include "SavedVersions.h"

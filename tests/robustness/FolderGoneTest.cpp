@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's folder taken away while the window runs: removed, replaced
 // by a file, put back. The typed page stays on screen, the user is told once,
 // nothing is written into the file in the folder's place, and the first tick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk that fills up under the program: every save fails whole, the old
 // files stay as they were, the user is told (the minute tick once, not every
 // minute), the typed page stays on screen and keeps its flags, a change of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target on every file of the folders given, in name order, as
 // ordinary tests do: no libFuzzer, any compiler. A broken property aborts.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per folder: a second start on a folder that a running program
 // holds says so and touches nothing; a lock left by a program that is gone
 // does not keep the folder closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds the working folder's lock for the instance-lock test until its input
 // closes or it is killed. "claim" takes it as the program does; "unreadable"
 // leaves a lock file that names nobody, as a power cut can, but holds it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Odd things in the place of a day file or of the settings file, met by the
 // window at its start, its ticks and its close. Nothing hangs (the test's
 // time limit), nothing crashes, the user is told once, in French, naming the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the full-disk test where it may not mount a file system of
 // its own: the folder named by QUOTIDOR_SMALL_DISK behaves as a disk of
 // QUOTIDOR_SMALL_DISK_BYTES bytes. write(2) into a file there takes what fits

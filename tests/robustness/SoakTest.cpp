@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the window against a simple model of its folder: 20 000
 // steps of random edits, ticks, changes of day, clears and clock jumps, with
 // the clock fixed by the test. After every step the files of the days the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page nobody types into is never written: not by the minute tick, not by
 // a reminder that switches to today, not by a change of day there and back.
 // The files keep their inode and their time, not just their bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real starts of the program on one folder. The second finds the folder
 # held and asks the first to come to the front: it ends at once, without a
 # box. When the first does not answer (stopped), the second says in its box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's folder removed, replaced or put back while it runs: once a
 // folder of its name is back, the files go there, not into the removed one.
 #include "runtime/WorkingFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index on its own thread: requests in the order they were made.
 #include "DiaryFixture.h"
 #include "QtPrinters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the index is kept, and what becomes of one that cannot be used.
 #include "DiaryFixture.h"
 #include "QtPrinters.h"

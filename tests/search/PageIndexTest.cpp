@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a query finds: words and prefixes, case and accents, several words in
 // one page, the newest day first, the line and the place of each word.
 #include "DiaryFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Things other than a plain file in the place of a day file or the settings
 // file: links of every kind, a named pipe, a device, a folder, nothing at
 // all. A link to a plain file is the user's way of keeping a page elsewhere:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest inside a QCoreApplication, for tests of libraries without
 // widgets that need an event loop (signals from another thread).
 #include <QCoreApplication>

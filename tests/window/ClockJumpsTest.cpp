@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock moved under the running window: set forward or back, the two
 // changes of summer time in Paris, midnight and New Year's Eve while a box is
 // open, a machine asleep across a reminder. Saves go to the page they belong

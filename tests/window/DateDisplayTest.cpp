@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date display: the five date captions and the holiday line.
 #include "QtPrinters.h"
 #include "ScratchFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-entry box: what it asks, and where each answer leads.
 #include "RowName.h"
 #include "WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day page through the window: change flags, the bytes of the two files,
 // and what a save or a load does when a file cannot be written or read.
 #include "ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of the page shown, changed by someone else while the window is
 // open: a sync engine bringing the other machine's page, another program.
 #include "WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks and double clicks on the labels and pictures, and the window's
 // events reaching their handlers.
 #include "ScratchFolder.h"

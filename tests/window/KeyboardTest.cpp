@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys the window sees before its controls: F2, and Up, Down and Enter
 // walking the slot fields.
 #include "WindowFixture.h"

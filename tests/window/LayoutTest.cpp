@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it stands before it is first shown: every control at its
 // place with its font, colours, caption, hint and pointer; the tab order; the
 // menu; the fixed size; the pictures; the timer.

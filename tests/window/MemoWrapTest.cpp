@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo's wrap mode follows its text: word wrap for notes, wrapping
 // anywhere while the text holds a run too long for word wrap to lay out.
 #include "window/MemoWrap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that step to another day: arrows, menu, today and help.
 #include "WindowFixture.h"
 

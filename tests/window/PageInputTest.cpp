@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the page fields let in: only what the day files can store.
 #include "RowName.h"
 #include "WindowFixture.h"

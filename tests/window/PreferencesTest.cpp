@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Title, colours, random colours, lead time and credit.
 #include "WindowFixture.h"
 

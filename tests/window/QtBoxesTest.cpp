@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's dialogs behind the box seam, French whatever the system's language
 // (the tests run under LC_ALL=C.UTF-8).
 #include "window/QtBoxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search in the diary: Ctrl+F or the menu item, and the day of the line
 // chosen shown with the cursor at the words.
 #include "WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Rechercher" window over a real index of a scratch diary.
 #include "window/SearchWindow.h"
 #include "QtPrinters.h"

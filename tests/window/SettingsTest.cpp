@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quotidor.ini through the window: the keys, the lead time and the position.
 #include "TextLines.h"
 #include "WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, ended by a signal as a desktop session or a terminal ends
 // it, or left without its display: it must close as by its close button,
 // saving its page and position, and say on its error output why it ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A termination signal that comes while the window is already closing, inside
 // the program's event loop.
 #include "WindowFixture.h"
