@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 
@@ -42,6 +44,30 @@ void TypeText(QWidget* widget, const QString& text)
     TypeCharacters(widget, text);
 }
 
+// Gives the field the text as the row says it arrives: typed, pasted or
+// committed by an input method.
+void Enter(QWidget* widget, How how, const QString& text)
+{
+    switch (how) {
+    case How::Type:
+        TypeText(widget, text);
+        break;
+    case How::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            line->paste();
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+            memo->paste();
+        break;
+    case How::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(widget, &event);
+        break;
+    }
+    }
+}
+
 const QString Emoji = QString::fromUtf8("\xF0\x9F\x99\x82"); // U+1F642
 
 const InputCase InputCases[] = {
@@ -73,24 +99,7 @@ TEST_P(FieldInputTest, FieldsTakeOnlyStorableText)
     const InputCase& row = GetParam();
     QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slot(5)) : memo();
     widget->setFocus();
-    switch (row.how) {
-    case How::Type:
-        TypeText(widget, row.input);
-        break;
-    case How::Paste:
-        QGuiApplication::clipboard()->setText(row.input);
-        if (row.field == Field::Slot)
-            slot(5)->paste();
-        else
-            memo()->paste();
-        break;
-    case How::InputMethod: {
-        QInputMethodEvent event;
-        event.setCommitString(row.input);
-        QCoreApplication::sendEvent(widget, &event);
-        break;
-    }
-    }
+    Enter(widget, row.how, row.input);
     if (row.field == Field::Slot) {
         EXPECT_EQ(slot(5)->text(), row.shown);
         EXPECT_EQ(slot(5)->cursorPosition(), row.shown.size());
@@ -167,21 +176,7 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
         QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slotField) : memoField;
         widget->setFocus();
         for (int time = 0; time < 2; ++time) {
-            switch (row.how) {
-            case How::Type:
-                TypeText(widget, row.input);
-                break;
-            case How::Paste:
-                QGuiApplication::clipboard()->setText(row.input);
-                row.field == Field::Slot ? slotField->paste() : memoField->paste();
-                break;
-            case How::InputMethod: {
-                QInputMethodEvent event;
-                event.setCommitString(row.input);
-                QCoreApplication::sendEvent(widget, &event);
-                break;
-            }
-            }
+            Enter(widget, row.how, row.input);
             QCoreApplication::sendPostedEvents();
             const QString shown =
                 row.field == Field::Slot ? slotField->text() : memoField->toPlainText();
