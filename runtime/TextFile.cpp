@@ -413,15 +413,19 @@ QStringList FileNamesStartingWith(const QString& folder, const QString& prefix)
     return names;
 }
 
+bool RemoveLeftoverTemporary(const QString& folder, const QString& name)
+{
+    if (!IsLeftoverTemporary(name))
+        return false;
+    const QString file = QDir(folder).filePath(name);
+    return !QFileInfo(file).isDir() && QFile::remove(file);
+}
+
 int RemoveLeftoverTemporaries(const QString& folder)
 {
-    const QDir folderDir(folder);
     int removed = 0;
     for (const QString& name : FileNamesStartingWith(folder, TemporaryPrefix)) {
-        if (!IsLeftoverTemporary(name))
-            continue;
-        const QString file = folderDir.filePath(name);
-        if (!QFileInfo(file).isDir() && QFile::remove(file))
+        if (RemoveLeftoverTemporary(folder, name))
             ++removed;
     }
     return removed;

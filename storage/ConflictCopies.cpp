@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +19,7 @@ namespace
 {
 
 const QString ProgramMaker = QStringLiteral("quotidor");
+const QString ConflictMark = QStringLiteral(".sync-conflict-");
 
 QString TwoDigits(int n)
 {
@@ -40,7 +40,7 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString base = dot < 0 ? fileName : fileName.left(dot);
     const QString extension = dot < 0 ? QString() : fileName.mid(dot);
-    return base + QStringLiteral(".sync-conflict-") + stamp + u'-' + maker + extension;
+    return base + ConflictMark + stamp + u'-' + maker + extension;
 }
 
 QString KeepAsConflictCopy(const QString& path, TDateTime when)
@@ -71,16 +71,40 @@ QString KeepAsConflictCopy(const QString& path, TDateTime when)
                           .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error))));
 }
 
+QString ConflictCopyDayKey(QStringView fileName)
+{
+    // Read by hand rather than by a pattern: every name of a folder of years
+    // of pages goes through here when it is read, on any thread.
+    const auto digits = [&fileName](qsizetype from, qsizetype count) {
+        if (from + count > fileName.size())
+            return false;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (fileName[i] < u'0' || fileName[i] > u'9')
+                return false;
+        }
+        return true;
+    };
+    const qsizetype mark = fileName.indexOf(ConflictMark);
+    if (mark <= 0 || !digits(0, mark))
+        return {};
+    qsizetype at = mark + ConflictMark.size();
+    if (!digits(at, 8) || fileName.mid(at + 8, 1) != u"-" || !digits(at + 9, 6) ||
+        fileName.mid(at + 15, 1) != u"-")
+        return {};
+    at += 16;
+    const QStringView rest = fileName.mid(at);
+    const qsizetype dot = rest.indexOf(u'.');
+    if (dot <= 0 || (rest.mid(dot) != u".tx1" && rest.mid(dot) != u".tx2"))
+        return {};
+    return fileName.left(mark).toString();
+}
+
 QStringList ConflictCopiesOf(const QString& folder, const QString& dayKey)
 {
-    const QRegularExpression pattern(QStringLiteral("^%1\\.sync-conflict-[0-9]{8}-[0-9]{6}-[^.]+"
-                                                    "\\.tx[12]$")
-                                         .arg(QRegularExpression::escape(dayKey)));
     QStringList copies;
     const QDir dir(folder);
-    for (const QString& name :
-         FileNamesStartingWith(folder, dayKey + QStringLiteral(".sync-conflict-"))) {
-        if (pattern.match(name).hasMatch() && QFileInfo(dir.filePath(name)).isFile())
+    for (const QString& name : FileNamesStartingWith(folder, dayKey + ConflictMark)) {
+        if (ConflictCopyDayKey(name) == dayKey && QFileInfo(dir.filePath(name)).isFile())
             copies << name;
     }
     return copies;

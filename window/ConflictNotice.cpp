@@ -5,12 +5,12 @@
 #include "runtime/LocaleFormats.h"
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
-#include "window/AfterFirstExpose.h"
+#include "storage/FolderScan.h"
 #include "window/Boxes.h"
 
 #include <QDir>
-#include <QWidget>
-#include <QWindow>
+
+#include <algorithm>
 
 namespace
 {
@@ -26,25 +26,48 @@ ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent) : QObject(parent),
 
 void ConflictNotice::lookForCopies(TDateTime day)
 {
-    // The look reads the whole folder, which holds two files for every page
-    // of years: it runs, and tells what it found, once the event that asked
-    // has returned, and at start once the window is on screen.
-    const auto look = [this, day] { lookNowForCopies(day); };
-    const auto* window = qobject_cast<const QWidget*>(parent());
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (handle && !handle->isExposed()) {
-        RunAfterFirstExpose(handle, look);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [look] { RunGuarded(look); }, Qt::QueuedConnection);
+    m_day = day;
+    tellNewCopies();
 }
 
-void ConflictNotice::lookNowForCopies(TDateTime day)
+void ConflictNotice::knowCopies(const QMap<QString, QStringList>& copies)
 {
-    const QStringList copies = ConflictCopiesOf(QDir::currentPath(), DayKey(day));
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        for (const QString& name : it.value())
+            copyCame(name);
+    }
+}
+
+void ConflictNotice::copyCame(const QString& name)
+{
+    const QString key = ConflictCopyDayKey(name);
+    QStringList& copies = m_copies[key];
+    const auto at = std::lower_bound(copies.begin(), copies.end(), name);
+    if (at != copies.end() && *at == name)
+        return;
+    copies.insert(at, name);
+    if (m_day && key == DayKey(*m_day))
+        tellNewCopies();
+}
+
+void ConflictNotice::copyWent(const QString& name)
+{
+    const auto day = m_copies.find(ConflictCopyDayKey(name));
+    if (day != m_copies.end())
+        day->removeOne(name);
+}
+
+void ConflictNotice::tellNewCopies()
+{
+    if (!m_day)
+        return;
+    const auto day = m_copies.find(DayKey(*m_day));
+    if (day == m_copies.end())
+        return;
+    const QString folder = QDir::currentPath();
+    day->removeIf([&folder](const QString& name) { return !IsFileEntry(folder, name); });
     bool fresh = false;
-    for (const QString& copy : copies) {
+    for (const QString& copy : *day) {
         if (!m_told.contains(copy)) {
             m_told << copy;
             fresh = true;
@@ -52,13 +75,12 @@ void ConflictNotice::lookNowForCopies(TDateTime day)
     }
     if (!fresh)
         return;
-    // Already in the event loop, after the event that asked.
-    m_boxes.ShowMessage(
+    tellLater(
         QStringLiteral("%1 existe en plusieurs versions : la synchronisation a gardé "
                        "l'autre version à côté, dans %2 :\n%3")
-            .arg(PageName(day),
-                 copies.size() == 1 ? QStringLiteral("ce fichier") : QStringLiteral("ces fichiers"),
-                 copies.join(u'\n')));
+            .arg(PageName(*m_day),
+                 day->size() == 1 ? QStringLiteral("ce fichier") : QStringLiteral("ces fichiers"),
+                 day->join(u'\n')));
 }
 
 void ConflictNotice::tellKept(TDateTime day, const QString& copy)

@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/DiskWatch.h"
 
+#include "storage/ConflictCopies.h"
+#include "storage/PageFileNames.h"
+
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <cerrno>
+#include <climits>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -13,41 +21,153 @@ namespace
 // they are over is enough.
 constexpr int SettleMs = 300;
 
+// Writes in place are seen when their file is closed: a write of many parts
+// is one event, not one for each part.
+constexpr std::uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                       IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
+                                       IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t FileEvents =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
 } // namespace
 
-DiskWatch::DiskWatch(QObject* parent)
-    : QObject(parent), m_watcher(new QFileSystemWatcher(this)), m_settle(new QTimer(this))
+DiskWatch::DiskWatch(QObject* parent) : QObject(parent), m_settle(new QTimer(this))
 {
     m_settle->setSingleShot(true);
     m_settle->setInterval(SettleMs);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_settle,
-            qOverload<>(&QTimer::start));
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_settle, qOverload<>(&QTimer::start));
     connect(m_settle, &QTimer::timeout, this, &DiskWatch::changed);
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Without a watch (too many set by other programs) the minute tick still
+    // looks at the page's files.
+    if (m_inotify < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &DiskWatch::readEvents);
+}
+
+DiskWatch::~DiskWatch()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+}
+
+void DiskWatch::start()
+{
+    m_started = true;
+    setFolderWatch();
 }
 
 void DiskWatch::watch(const QStringList& fileNames)
 {
+    m_fileNames = fileNames;
+    watchFiles();
+    // A folder whose watch was lost (removed and put back) is watched again.
+    if (m_started)
+        setFolderWatch();
+}
+
+void DiskWatch::setFolderWatch()
+{
+    if (m_inotify < 0 || m_folderWatch >= 0 || m_setting)
+        return;
+    m_setting = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    const QString folder = QDir::currentPath();
+    m_worker = std::thread([this, folder] {
+        // The watch first: what comes while the folder is read is in both,
+        // and nothing falls between.
+        const int watch =
+            ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), FolderEvents);
+        FolderScan scan = watch < 0 ? FolderScan() : ScanFolder(folder);
+        QMetaObject::invokeMethod(
+            this, [this, watch, scan = std::move(scan)] { folderWatchSet(watch, scan); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DiskWatch::folderWatchSet(int watch, const FolderScan& scan)
+{
+    m_setting = false;
+    if (watch < 0)
+        return;
+    m_folderWatch = watch;
+    emit folderRead(scan);
+    // What changed before the watch was set is looked at once.
+    m_settle->start();
+}
+
+void DiskWatch::watchFiles()
+{
+    if (m_inotify < 0)
+        return;
+    // A file replaced by a rename is another file: each look sets the
+    // watches again.
+    for (auto it = m_fileWatches.cbegin(); it != m_fileWatches.cend(); ++it)
+        ::inotify_rm_watch(m_inotify, it.key());
+    m_fileWatches.clear();
     const QDir folder = QDir::current();
-    QStringList wanted = {folder.absolutePath()};
-    for (const QString& name : fileNames) {
-        if (QFileInfo::exists(name))
-            wanted << folder.absoluteFilePath(name);
+    for (const QString& name : m_fileNames) {
+        const int watch = ::inotify_add_watch(
+            m_inotify, QFile::encodeName(folder.absoluteFilePath(name)).constData(), FileEvents);
+        if (watch >= 0 && watch != m_folderWatch)
+            m_fileWatches.insert(watch, name);
     }
-    const QStringList watched = m_watcher->files() + m_watcher->directories();
-    QStringList stale;
-    for (const QString& path : watched) {
-        if (!wanted.contains(path))
-            stale << path;
+}
+
+void DiskWatch::readEvents()
+{
+    alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    bool anyChange = false;
+    for (;;) {
+        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Changes were lost: the folder is read again.
+                m_folderWatch = -1;
+                anyChange = true;
+            } else if (event->len > 0) {
+                entryChanged(event->mask, QFile::decodeName(event->name));
+            } else if (event->wd == m_folderWatch) {
+                if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                    // The folder went (or moved): watched again by its path
+                    // at the next look.
+                    ::inotify_rm_watch(m_inotify, m_folderWatch);
+                    m_folderWatch = -1;
+                    anyChange = true;
+                }
+            } else if (m_fileWatches.contains(event->wd)) {
+                if (event->mask & IN_IGNORED)
+                    m_fileWatches.remove(event->wd);
+                else
+                    anyChange = true;
+            }
+        }
     }
-    if (!stale.isEmpty())
-        m_watcher->removePaths(stale);
-    QStringList missing;
-    for (const QString& path : wanted) {
-        if (!watched.contains(path))
-            missing << path;
+    if (anyChange)
+        m_settle->start();
+    if (m_started && m_folderWatch < 0)
+        setFolderWatch();
+}
+
+void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
+{
+    if (mask & IN_ISDIR)
+        return;
+    if (!ConflictCopyDayKey(name).isEmpty()) {
+        if (mask & (IN_CREATE | IN_MOVED_TO))
+            emit conflictCopyCame(name);
+        else if (mask & (IN_DELETE | IN_MOVED_FROM))
+            emit conflictCopyWent(name);
+        return;
     }
-    // What cannot be watched is still looked at by the minute tick.
-    if (!missing.isEmpty())
-        m_watcher->addPaths(missing);
+    // The program's own temporaries and the sync engine's are none of these.
+    if (m_fileNames.contains(name) || ParsePageFileName(name))
+        m_settle->start();
 }

@@ -5,10 +5,12 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
 #include "search/DiaryIndex.h"
 #include "search/SearchHit.h"
 #include "storage/DayFiles.h"
 #include "storage/SettingsFile.h"
+#include "window/AfterFirstExpose.h"
 #include "window/Boxes.h"
 #include "window/BringToFront.h"
 #include "window/ClickableLabel.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
@@ -145,6 +148,10 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     m_watch = new DiskWatch(this);
     connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDisk(); }));
+    connect(m_watch, &DiskWatch::folderRead, this,
+            [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
+    connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
+    connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
     auto* notice = new UnstorableNotice(m_boxes, this);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
     m_tick->start();
@@ -211,6 +218,17 @@ void MainWindow::watchShownDay()
     m_pageLoaded = true;
     m_watch->watch({SlotFileName(m_shownDate), MemoFileName(m_shownDate), SettingsFileName});
     m_notice->lookForCopies(m_shownDate);
+}
+
+void MainWindow::folderRead(const FolderScan& scan)
+{
+    m_notice->knowCopies(scan.conflictCopies);
+    // Only the holder of the folder makes this window, and may clear the
+    // temporaries of saves killed before their end. Every save runs in this
+    // event loop: none found by the reading is still under way.
+    const QString folder = QDir::currentPath();
+    for (const QString& name : scan.leftoverTemporaries)
+        RemoveLeftoverTemporary(folder, name);
 }
 
 void MainWindow::followDisk()
@@ -369,6 +387,9 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // The folder, which holds two files for every page of years, is watched
+    // and read once the window is on screen.
+    RunAfterFirstExpose(windowHandle(), [this] { m_watch->start(); });
     // An error is shown and the window opens all the same. Its box waits
     // until the window is on screen and the event loop runs: a box opened
     // here, inside the first show, would leave the window unpainted behind

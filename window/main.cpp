@@ -2,7 +2,6 @@
 // Program entry: the application, its French translations, the one window.
 #include "desktop/RaiseChannel.h"
 #include "runtime/ErrorGuard.h"
-#include "runtime/TextFile.h"
 #include "runtime/WorkingFolder.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
@@ -76,12 +75,6 @@ int main(int argc, char* argv[])
         },
         Qt::DirectConnection);
     window.show();
-    // Only the holder of the folder may clear the temporaries of saves killed
-    // before their end (another program could be writing one). It reads the
-    // whole folder, so it waits until the window is on screen; every save
-    // runs in this same event loop, so none is under way meanwhile.
-    RunAfterFirstExpose(window.windowHandle(),
-                        [folder = QDir::currentPath()] { RemoveLeftoverTemporaries(folder); });
     // The index catches up with the folder on a thread of its own, once the
     // start is well over: its reading, and the memory it takes while it
     // compares every file of the folder with what it knows, never weigh on

@@ -5,6 +5,10 @@
 #include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "storage/ConflictCopies.h"
+#include "storage/FolderScan.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,62 @@ TEST(ConflictCopiesOf, FindsTheCopiesOfOneDayWhoeverMadeThem)
         folder.write(name, "x");
     EXPECT_EQ(ConflictCopiesOf(folder.path(), "2024136"), copies);
     EXPECT_EQ(ConflictCopiesOf(folder.path(), "2024137"), QStringList());
+}
+
+TEST(ConflictCopyDayKey, ReadsTheDayOfACopyAndOfNothingElse)
+{
+    const struct {
+        const char* name;
+        const char* key;
+    } rows[] = {
+        {"2024136.sync-conflict-20241225-090507-QZ76VMQ.tx2", "2024136"},
+        {"20241.sync-conflict-20250102-000000-quotidor-2.tx1", "20241"},
+        {"2024136.tx2", ""},
+        {"2024136.sync-conflict-20241225-090507-QZ76VMQ.ini", ""},
+        {"quotidor.sync-conflict-20241225-090507-QZ76VMQ.ini", ""},
+        {".syncthing.2024136.sync-conflict-20241225-090507-QZ76VMQ.tx2.tmp", ""},
+        {"2024136.sync-conflict-2024122-090507-QZ76VMQ.tx2", ""},   // a digit short
+        {"2024136.sync-conflict-20241225-090507-.tx2", ""},         // no device
+        {"2024136.sync-conflict-20241225-090507-QZ76VMQ.tx2~", ""}, // an editor's backup
+        {"2024136.sync-conflict-20241225-090507-QZ7.6VMQ.tx2", ""},
+        {"x2024136.sync-conflict-20241225-090507-QZ76VMQ.tx2", ""},
+        {".sync-conflict-20241225-090507-QZ76VMQ.tx2", ""},
+        {"2024136.sync-conflict-20241225-090507-QZ76VMQ.tx2.sync-conflict-20241226-090507-"
+         "QZ76VMQ.tx2",
+         ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ConflictCopyDayKey(QString::fromUtf8(row.name)), row.key) << row.name;
+}
+
+// One reading gives the copies of every day and the leftovers of killed
+// saves, and nothing that only looks like them.
+TEST(ScanFolder, FindsEveryDaysCopiesAndTheLeftoverTemporaries)
+{
+    ScratchFolder folder;
+    const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+    for (const QString name : {"2024136.tx2", "2024136.sync-conflict-20241225-090507-B.tx2",
+                               "2024136.sync-conflict-20241225-090507-A.tx1",
+                               "2024137.sync-conflict-20241225-090507-A.tx1", "quotidor.ini",
+                               ".syncthing.2024136.tx2.tmp", leftover.toUtf8().constData()})
+        folder.write(name, "x");
+    // A folder and a dangling link by a copy's name are no copies; a link to
+    // a file is one.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("2024138.sync-conflict-20241225-090507-A.tx1"));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"),
+                            folder.filePath("2024139.sync-conflict-20241225-090507-A.tx1")));
+    ASSERT_TRUE(QFile::link(folder.filePath("2024136.tx2"),
+                            folder.filePath("2024140.sync-conflict-20241225-090507-A.tx2")));
+
+    const FolderScan scan = ScanFolder(folder.path());
+    EXPECT_EQ(scan.conflictCopies.keys(), QStringList({"2024136", "2024137", "2024140"}));
+    EXPECT_EQ(scan.conflictCopies.value("2024136"),
+              QStringList({"2024136.sync-conflict-20241225-090507-A.tx1",
+                           "2024136.sync-conflict-20241225-090507-B.tx2"}));
+    EXPECT_EQ(scan.leftoverTemporaries, QStringList{leftover});
+
+    const FolderScan none = ScanFolder(folder.filePath("missing"));
+    EXPECT_TRUE(none.conflictCopies.isEmpty() && none.leftoverTemporaries.isEmpty());
 }
 
 } // namespace

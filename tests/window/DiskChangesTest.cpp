@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,10 +51,8 @@ TEST(DiskChanges, APageThatArrivesIsShownAndNeverDeleted)
         bench.writeElsewhere("2024136.tx2", slotBytes);
         bench.writeElsewhere("2024136.tx1", "Notes d'ailleurs\r\n");
         if (watched) {
-            QElapsedTimer waited;
-            waited.start();
-            while (bench.form.slotColumn().slotEdit(3)->text().isEmpty() && waited.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !bench.form.slotColumn().slotEdit(3)->text().isEmpty(); }));
         } else {
             bench.tick();
         }
@@ -77,10 +74,8 @@ TEST(DiskChanges, TheWatchFollowsFileAfterFileReplacement)
     DiskBench bench;
     for (const char* text : {"un", "deux", "trois"}) {
         bench.writeElsewhere("2024136.tx2", SlotFileBytes({{1, text}}));
-        QElapsedTimer waited;
-        waited.start();
-        while (bench.form.slotColumn().slotEdit(1)->text() != text && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return bench.form.slotColumn().slotEdit(1)->text() == text; }));
         EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), text);
     }
 }
@@ -175,23 +170,54 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     TestWindow bench(Start);
     const QString first = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
     const QString second = "2024136.sync-conflict-20240515-091500-QZ76VMQ.tx1";
+    const QString third = "2024136.sync-conflict-20240515-092000-QZ76VMQ.tx2";
     bench.folder.write(first, SlotFileBytes({{1, "autre"}}));
     bench.folder.write("2024137.sync-conflict-20240515-091000-QZ76VMQ.tx2", "x\r\n");
     bench.form.show();
     // At start the folder is read once the window is on screen.
     EXPECT_TRUE(bench.boxes.messages().isEmpty());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench.form));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.boxes.messages().isEmpty(); }));
     ASSERT_EQ(bench.boxes.messages().size(), 1);
     EXPECT_TRUE(bench.boxes.messages()[0].contains(first));
     EXPECT_FALSE(bench.boxes.messages()[0].contains("2024137"));
     bench.tick();
     EXPECT_EQ(bench.boxes.messages().size(), 1);
+
+    // One that comes while the window is open is told at once, with the other.
     bench.folder.write(second, "autres notes\r\n");
-    bench.tick();
-    ASSERT_EQ(bench.boxes.messages().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bench.boxes.messages().size() == 2; }));
     EXPECT_TRUE(bench.boxes.messages()[1].contains(first) &&
                 bench.boxes.messages()[1].contains(second));
+
+    // Another day's, a folder by such a name, a copy gone: nothing to tell;
+    // the page's own day again tells nothing new.
+    bench.folder.write("2024137.sync-conflict-20240515-092000-QZ76VMQ.tx1", "y\r\n");
+    ASSERT_TRUE(QDir(bench.folder.path()).mkdir(third));
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath(first)));
+    bench.display(Start + 2);
+    bench.display(Start);
+    QTest::qWait(400);
+    bench.tick();
+    EXPECT_EQ(bench.boxes.messages().size(), 2) << bench.boxes.messages().join('|').toStdString();
+}
+
+// A page among many conflict copies of other days, in a folder whose watch
+// is only set after start: the copies of the day moved to are told from what
+// the one reading found, and so are those of a day that comes later.
+TEST(DiskChanges, CopiesOfAnotherDayAreToldWhenItIsShown)
+{
+    TestWindow bench(Start);
+    const QString copy = "2024140.sync-conflict-20240519-100000-QZ76VMQ.tx2";
+    bench.folder.write(copy, "x\r\n");
+    bench.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench.form));
+    QTest::qWait(400);
+    EXPECT_TRUE(bench.boxes.messages().isEmpty());
+    bench.display(At(2024, 5, 19));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(bench.boxes.messages().size(), 1);
+    EXPECT_TRUE(bench.boxes.messages()[0].contains("19/05/2024") &&
+                bench.boxes.messages()[0].contains(copy));
 }
 
 // The other machine's settings: its title, colour and lead time take effect;

@@ -145,3 +145,6 @@ bool IsLeftoverTemporary(const QString& fileName);
 // end left behind. Only the program that holds the folder may call it; a file
 // that cannot be deleted stays. Gives the number deleted.
 int RemoveLeftoverTemporaries(const QString& folder);
+// The same for one entry of the folder, found by a listing of it: deletes it
+// when it is such a file, and says whether it did.
+bool RemoveLeftoverTemporary(const QString& folder, const QString& name);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Versions of a day file kept beside it when two sides changed the same page:
 // named as Syncthing names its own conflict copies,
@@ -19,6 +20,10 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
 // file: a second copy in the same second gets "-2", then "-3"...) and gives
 // the copy's name. Throws EInOutError when it cannot.
 QString KeepAsConflictCopy(const QString& path, TDateTime when);
+
+// The day key of a conflict copy of a day file ("2024136" for the name
+// above), whoever made it; empty for any other name.
+QString ConflictCopyDayKey(QStringView fileName);
 
 // The conflict copies of the two files of the day dayKey in folder, whoever
 // made them, sorted by name.

@@ -3,9 +3,12 @@
 
 #include "runtime/DateTime.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Boxes;
 
@@ -13,22 +16,33 @@ class Boxes;
 // those a sync engine kept when two machines changed the page (Syncthing's
 // "AAAAJJJ.sync-conflict-…-DEVICE.tx2"), once for each new one, and the one
 // the program kept itself when a save found the file changed elsewhere. The
-// boxes open once the event that found them has returned.
+// copies in the folder are known from its watch, never by reading the folder
+// here; the boxes open once the event that found them has returned.
 class ConflictNotice : public QObject
 {
     Q_OBJECT
 public:
     explicit ConflictNotice(Boxes& boxes, QObject* parent = nullptr);
 
-    // Looks for copies of the day's page that the user has not been told of.
+    // The day shown from now on: tells of its copies the user has not been
+    // told of.
     void lookForCopies(TDateTime day);
+    // The copies a reading of the folder found, by day key; and those that
+    // came or went since.
+    void knowCopies(const QMap<QString, QStringList>& copies);
+    void copyCame(const QString& name);
+    void copyWent(const QString& name);
     // The program kept the other version of a file of the day under this name.
     void tellKept(TDateTime day, const QString& copy);
 
 private:
-    void lookNowForCopies(TDateTime day);
+    void tellNewCopies();
     void tellLater(const QString& text);
 
     Boxes& m_boxes;
+    std::optional<TDateTime> m_day;
+    // By day key, sorted; a copy gone without a word is dropped when its day
+    // is looked at.
+    QMap<QString, QStringList> m_copies;
     QStringList m_told;
 };

@@ -1,30 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FolderScan.h"
+
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
-class QFileSystemWatcher;
+#include <thread>
+
+class QSocketNotifier;
 class QTimer;
 
-// Watches the working folder (for files that appear or go) and a few files
-// of it (for changes in place), and says once when a burst of changes is
-// over. A file replaced by a rename, as sync engines and atomic saves do,
-// drops out of a watch: the files are given again after each look.
+// Watches the working folder and a few files of it, and says once when a
+// burst of changes is over. The folder holds two files for every page of
+// years: its watch is set, and the folder read once, on a thread of its own
+// after start() (once the window is on screen); from then on each entry that
+// comes or goes is followed by its name, and the folder is never read again
+// unless the watch loses track (the folder removed, too many changes at once).
+//
+// Qt's file system watcher is not used here: it does not say which entry of
+// a folder changed, so every change anywhere in the folder, the program's own
+// saves included, would mean reading the whole folder again; and it sets a
+// folder's watch on the calling thread, where the system walks every entry of
+// the folder that it knows (16 ms among 100 000 files).
 class DiskWatch : public QObject
 {
     Q_OBJECT
 public:
     explicit DiskWatch(QObject* parent = nullptr);
+    ~DiskWatch() override;
 
-    // The files of the folder to watch from now on, by name; a file not there
-    // is left out (the folder's watch sees it come).
+    // Sets the folder's watch and reads the folder, away from the caller.
+    void start();
+    // The files of the folder to watch from now on, by name: a change in
+    // place, a file that comes, goes or is replaced by a rename. A file
+    // outside the folder that one of them links to is watched too.
     void watch(const QStringList& fileNames);
 
 signals:
+    // One of the files watched changed, or a day file of the folder (the
+    // pages of other days count too: a search may look for them).
     void changed();
+    // The folder was read, after start() or after the watch lost track.
+    void folderRead(const FolderScan& scan);
+    // A conflict copy of a day file came into the folder or left it.
+    void conflictCopyCame(const QString& name);
+    void conflictCopyWent(const QString& name);
 
 private:
-    QFileSystemWatcher* m_watcher;
+    void setFolderWatch();
+    void folderWatchSet(int watch, const FolderScan& scan);
+    void readEvents();
+    void entryChanged(std::uint32_t mask, const QString& name);
+    void watchFiles();
+
+    int m_inotify = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QTimer* m_settle;
+    bool m_started = false;
+    bool m_setting = false;
+    int m_folderWatch = -1;
+    QStringList m_fileNames;
+    // The watches of the files, by their descriptors.
+    QHash<int, QString> m_fileWatches;
+    std::thread m_worker;
 };

@@ -15,6 +15,7 @@ class DateHeader;
 class DayPage;
 class DiaryIndex;
 class DiskWatch;
+struct FolderScan;
 class MainMenu;
 class MinuteTick;
 class Preferences;
@@ -88,6 +89,7 @@ private:
     // After a load: the files of the day shown are watched, and the user is
     // told of the other versions that lie beside its page.
     void watchShownDay();
+    void folderRead(const FolderScan& scan);
     void comeToFront();
 
     Boxes& m_boxes;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// What one reading of the working folder finds besides the pages: the
+// conflict copies of each day, and the temporaries that saves killed before
+// their end left behind. The folder holds two files for every page of years
+// of use; it is read in one pass, and the names of pages never become text.
+struct FolderScan {
+    // By day key, each list sorted by name.
+    QMap<QString, QStringList> conflictCopies;
+    QStringList leftoverTemporaries;
+};
+
+// Reads the folder; finds nothing in a folder that cannot be read. Touches
+// no state of the program: safe on any thread.
+FolderScan ScanFolder(const QString& folder);
+
+// A folder entry that is no folder: symbolic links are followed.
+bool IsFileEntry(const QString& folder, const QString& name);
