@@ -95,6 +95,9 @@ void DiskWatch::folderWatchSet(int watch, const FolderScan& scan)
         return;
     m_folderWatch = watch;
     emit folderRead(scan);
+    if (m_everSet)
+        emit lostTrack();
+    m_everSet = true;
     // What changed before the watch was set is looked at once.
     m_settle->start();
 }
@@ -168,6 +171,9 @@ void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
         return;
     }
     // The program's own temporaries and the sync engine's are none of these.
-    if (m_fileNames.contains(name) || ParsePageFileName(name))
+    const std::optional<PageFileName> page = ParsePageFileName(name);
+    if (page)
+        emit pageFileChanged(page->day);
+    if (page || m_fileNames.contains(name))
         m_settle->start();
 }

@@ -292,9 +292,10 @@ void MainWindow::attachSearch(DiaryIndex& index)
 {
     m_index = &index;
     connect(m_page, &DayPage::saved, &index, &DiaryIndex::pageSaved);
-    // Pages that others add, change or remove are read again once the folder
-    // is seen to change.
-    connect(m_watch, &DiskWatch::changed, &index, &DiaryIndex::refresh);
+    // Pages that others add, change or remove are read again one by one as
+    // they change, and all are looked at when changes may have gone unseen.
+    connect(m_watch, &DiskWatch::pageFileChanged, &index, &DiaryIndex::pageSaved);
+    connect(m_watch, &DiskWatch::lostTrack, &index, &DiaryIndex::refresh);
     m_menu->searchItem().setEnabled(true);
 }
 

@@ -95,10 +95,14 @@ TEST(ScanFolder, FindsEveryDaysCopiesAndTheLeftoverTemporaries)
 {
     ScratchFolder folder;
     const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
-    for (const QString name : {"2024136.tx2", "2024136.sync-conflict-20241225-090507-B.tx2",
+    const QStringList names = {"2024136.tx2",
+                               "2024136.sync-conflict-20241225-090507-B.tx2",
                                "2024136.sync-conflict-20241225-090507-A.tx1",
-                               "2024137.sync-conflict-20241225-090507-A.tx1", "quotidor.ini",
-                               ".syncthing.2024136.tx2.tmp", leftover.toUtf8().constData()})
+                               "2024137.sync-conflict-20241225-090507-A.tx1",
+                               "quotidor.ini",
+                               ".syncthing.2024136.tx2.tmp",
+                               leftover};
+    for (const QString& name : names)
         folder.write(name, "x");
     // A folder and a dangling link by a copy's name are no copies; a link to
     // a file is one.

@@ -102,6 +102,34 @@ TEST_F(SearchCommandTest, ThePageOnScreenIsSavedAndFoundAtOnce)
     EXPECT_EQ(resultCount(), 1);
 }
 
+// Pages that another program (a sync engine) writes or removes while the
+// window is open are found, or no longer found, at the next search: each is
+// read again as the folder's watch sees it.
+TEST_F(SearchCommandTest, PagesChangedElsewhereAreFoundAtTheNextSearch)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    run([this] { form.search(); });
+    search("dentiste");
+    ASSERT_EQ(resultCount(), 2);
+    QSignalSpy progress(&index, &DiaryIndex::progress);
+
+    const QString arrived = MemoFileName(EncodeDate(2021, 3, 4));
+    folder.write(arrived + ".tmp", "Vaccin du chat\r\n");
+    ASSERT_TRUE(QFile::rename(folder.filePath(arrived + ".tmp"), folder.filePath(arrived)));
+    ASSERT_TRUE(QFile::remove(folder.filePath(SlotFileName(EncodeDate(2023, 1, 2)))));
+    bool seen = false;
+    for (int wait = 0; wait < 50 && !seen; ++wait) {
+        QTest::qWait(100);
+        search("chat");
+        seen = resultCount() == 1;
+    }
+    EXPECT_TRUE(seen);
+    search("dentiste");
+    EXPECT_EQ(resultCount(), 1);
+    // Read one by one: the folder was not looked at again.
+    EXPECT_TRUE(progress.isEmpty());
+}
+
 TEST_F(SearchCommandTest, ChoosingASlotShowsItsDayWithTheCursorAtTheWord)
 {
     slot(1)->setText(QStringLiteral("Tapé avant la recherche"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/DateTime.h"
 #include "storage/FolderScan.h"
 
 #include <QHash>
@@ -44,6 +45,11 @@ signals:
     void changed();
     // The folder was read, after start() or after the watch lost track.
     void folderRead(const FolderScan& scan);
+    // A file of that day's page came, changed or went.
+    void pageFileChanged(TDateTime day);
+    // Changes may have gone unseen (the folder was gone, or too many came at
+    // once): the folder was read again, and its pages must be looked at.
+    void lostTrack();
     // A conflict copy of a day file came into the folder or left it.
     void conflictCopyCame(const QString& name);
     void conflictCopyWent(const QString& name);
@@ -60,6 +66,7 @@ private:
     QTimer* m_settle;
     bool m_started = false;
     bool m_setting = false;
+    bool m_everSet = false;
     int m_folderWatch = -1;
     QStringList m_fileNames;
     // The watches of the files, by their descriptors.
