@@ -39,8 +39,11 @@ double ContrastRatio(const QColor& a, const QColor& b)
 
 double RequiredContrast(const QFont& font)
 {
-    // Pixel sizes at 96 dpi: 18 pt is 24 px, 14 pt is 18.66 px.
-    const int pixels = QFontInfo(font).pixelSize();
+    // Pixel sizes at 96 dpi: 18 pt is 24 px, 14 pt is 18.66 px. The layout
+    // gives every font its size in pixels, which is the size drawn: asking
+    // the font system instead would load each face while the window is
+    // built, before it can be shown, rather than at its first paint.
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const bool large = pixels >= 24 || (font.bold() && pixels * 3 >= 56);
     return large ? 3.0 : 4.5;
 }
