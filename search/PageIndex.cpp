@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace
@@ -145,6 +144,10 @@ PageIndex::~PageIndex() = default;
 
 void PageIndex::open()
 {
+    // Without the library there is no index, and the files of the cache
+    // are left as they are for a run that has it.
+    if (!SqliteDatabase::isAvailable())
+        return;
     if (!m_indexPath.isEmpty()) {
         try {
             if (QDir().mkpath(QFileInfo(m_indexPath).absolutePath())) {
@@ -388,7 +391,7 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
         return {};
     QList<SearchHit> hits;
     if (superseded) {
-        sqlite3_progress_handler(m_db->handle(), 1000, StopWhenSuperseded,
+        m_db->setProgressHandler(1000, StopWhenSuperseded,
                                  const_cast<std::function<bool()>*>(&superseded));
     }
     try {
@@ -405,6 +408,6 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             startAfresh(error);
     }
     if (m_db)
-        sqlite3_progress_handler(m_db->handle(), 0, nullptr, nullptr);
+        m_db->setProgressHandler(0, nullptr, nullptr);
     return hits;
 }

@@ -1,7 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Sqlite.h"
 
+#include <QLibrary>
 #include <sqlite3.h>
+
+namespace
+{
+
+// libsqlite3 is loaded when the index first opens its database, on the
+// index's own thread once the window has long been on screen: linked to the
+// program, its 1.4 MB were mapped and relocated at every start, before the
+// first window, for a search that most runs never make. Only the header is
+// compiled in; the functions used are looked up in the library once.
+struct SqliteLibrary {
+    decltype(&sqlite3_open_v2) open = nullptr;
+    decltype(&sqlite3_close) close = nullptr;
+    decltype(&sqlite3_extended_result_codes) extendedResultCodes = nullptr;
+    decltype(&sqlite3_errstr) errstr = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_exec) exec = nullptr;
+    decltype(&sqlite3_progress_handler) progressHandler = nullptr;
+    decltype(&sqlite3_prepare_v2) prepare = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
+    decltype(&sqlite3_bind_text) bindText = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
+    bool loaded = false;
+
+    SqliteLibrary()
+    {
+        // The soname's version: the one the header describes. The library
+        // stays loaded to the end of the process.
+        QLibrary library(QStringLiteral("sqlite3"), 0);
+        if (!library.load())
+            return;
+        loaded = find(library, open, "sqlite3_open_v2") && find(library, close, "sqlite3_close") &&
+                 find(library, extendedResultCodes, "sqlite3_extended_result_codes") &&
+                 find(library, errstr, "sqlite3_errstr") &&
+                 find(library, errmsg, "sqlite3_errmsg") && find(library, exec, "sqlite3_exec") &&
+                 find(library, progressHandler, "sqlite3_progress_handler") &&
+                 find(library, prepare, "sqlite3_prepare_v2") &&
+                 find(library, finalize, "sqlite3_finalize") &&
+                 find(library, bindInt64, "sqlite3_bind_int64") &&
+                 find(library, bindText, "sqlite3_bind_text") &&
+                 find(library, step, "sqlite3_step") && find(library, reset, "sqlite3_reset") &&
+                 find(library, columnInt64, "sqlite3_column_int64") &&
+                 find(library, columnText, "sqlite3_column_text") &&
+                 find(library, columnBytes, "sqlite3_column_bytes");
+    }
+
+    template <typename Function>
+    static bool find(QLibrary& library, Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(library.resolve(name));
+        return function != nullptr;
+    }
+};
+
+const SqliteLibrary& Sqlite()
+{
+    static const SqliteLibrary library;
+    return library;
+}
+
+} // namespace
 
 SqliteError::SqliteError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code)
@@ -30,36 +96,48 @@ bool SqliteError::isInterruption() const noexcept
     return (m_code & 0xff) == SQLITE_INTERRUPT;
 }
 
+bool SqliteDatabase::isAvailable()
+{
+    return Sqlite().loaded;
+}
+
 SqliteDatabase::SqliteDatabase(const QString& path)
 {
+    if (!isAvailable())
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("libsqlite3 cannot be loaded"));
     const QByteArray name = path.isEmpty() ? QByteArray(":memory:") : path.toUtf8();
-    const int code = sqlite3_open_v2(name.constData(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                                     nullptr);
+    const int code = Sqlite().open(name.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                                   nullptr);
     if (code != SQLITE_OK) {
-        const SqliteError error(code, QString::fromUtf8(sqlite3_errstr(code)));
-        sqlite3_close(m_db);
+        const SqliteError error(code, QString::fromUtf8(Sqlite().errstr(code)));
+        Sqlite().close(m_db);
         throw error;
     }
-    sqlite3_extended_result_codes(m_db, 1);
+    Sqlite().extendedResultCodes(m_db, 1);
 }
 
 SqliteDatabase::~SqliteDatabase()
 {
-    sqlite3_close(m_db);
+    Sqlite().close(m_db);
 }
 
 void SqliteDatabase::fail(int code) const
 {
-    throw SqliteError(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw SqliteError(code, QString::fromUtf8(Sqlite().errmsg(m_db)));
 }
 
 void SqliteDatabase::exec(const char* sql)
 {
-    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    const int code = Sqlite().exec(m_db, sql, nullptr, nullptr, nullptr);
     if (code != SQLITE_OK)
         fail(code);
+}
+
+void SqliteDatabase::setProgressHandler(int instructions, int (*handler)(void*), void* context)
+{
+    Sqlite().progressHandler(m_db, instructions, handler, context);
 }
 
 QString SqliteDatabase::value(const char* sql)
@@ -70,19 +148,19 @@ QString SqliteDatabase::value(const char* sql)
 
 SqliteStatement::SqliteStatement(SqliteDatabase& db, const char* sql) : m_db(db)
 {
-    const int code = sqlite3_prepare_v2(db.handle(), sql, -1, &m_statement, nullptr);
+    const int code = Sqlite().prepare(db.handle(), sql, -1, &m_statement, nullptr);
     if (code != SQLITE_OK)
         db.fail(code);
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_statement);
+    Sqlite().finalize(m_statement);
 }
 
 SqliteStatement& SqliteStatement::bind(int index, qint64 value)
 {
-    const int code = sqlite3_bind_int64(m_statement, index, value);
+    const int code = Sqlite().bindInt64(m_statement, index, value);
     if (code != SQLITE_OK)
         m_db.fail(code);
     return *this;
@@ -91,7 +169,7 @@ SqliteStatement& SqliteStatement::bind(int index, qint64 value)
 SqliteStatement& SqliteStatement::bind(int index, const QString& value)
 {
     const QByteArray utf8 = value.toUtf8();
-    const int code = sqlite3_bind_text(m_statement, index, utf8.constData(),
+    const int code = Sqlite().bindText(m_statement, index, utf8.constData(),
                                        static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (code != SQLITE_OK)
         m_db.fail(code);
@@ -100,30 +178,30 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& value)
 
 bool SqliteStatement::step()
 {
-    const int code = sqlite3_step(m_statement);
+    const int code = Sqlite().step(m_statement);
     if (code == SQLITE_ROW)
         return true;
     if (code == SQLITE_DONE)
         return false;
     // The error comes back once more from reset(), which is harmless.
-    sqlite3_reset(m_statement);
+    Sqlite().reset(m_statement);
     m_db.fail(code);
 }
 
 void SqliteStatement::reset()
 {
-    sqlite3_reset(m_statement);
+    Sqlite().reset(m_statement);
 }
 
 qint64 SqliteStatement::integer(int column) const
 {
-    return sqlite3_column_int64(m_statement, column);
+    return Sqlite().columnInt64(m_statement, column);
 }
 
 QString SqliteStatement::text(int column) const
 {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    const auto* bytes = reinterpret_cast<const char*>(Sqlite().columnText(m_statement, column));
+    return QString::fromUtf8(bytes, Sqlite().columnBytes(m_statement, column));
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
@@ -134,7 +212,7 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
 SqliteTransaction::~SqliteTransaction()
 {
     if (m_open)
-        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        Sqlite().exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteTransaction::commit()

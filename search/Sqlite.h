@@ -40,8 +40,14 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
+    // Whether libsqlite3 could be loaded; without it no database opens.
+    static bool isAvailable();
+
     // Runs statements that give no rows. Throws SqliteError.
     void exec(const char* sql);
+    // Calls the handler every so many virtual machine instructions of a
+    // statement, which stops when it returns non-zero; none without a handler.
+    void setProgressHandler(int instructions, int (*handler)(void*), void* context);
     // The one value of a query of one row and one column. Throws SqliteError.
     QString value(const char* sql);
 

@@ -39,7 +39,7 @@ grep -q 'rwxr-xr-x root/root .* ./usr/bin/quotidor$' "$tmp/listing" ||
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-liberation \
-    qt6-translations-l10n; do
+    qt6-translations-l10n libcanberra0 libsqlite3-0; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || problem "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = quotidor ] || problem "the package is not named quotidor"
