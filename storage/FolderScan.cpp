@@ -40,6 +40,7 @@ FolderScan ScanFolder(const QString& folder)
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return scan;
+    scan.read = true;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (std::strncmp(name, TemporaryPrefix, std::strlen(TemporaryPrefix)) == 0) {

@@ -81,7 +81,7 @@ void DiskWatch::setFolderWatch()
         // and nothing falls between.
         const int watch =
             ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), FolderEvents);
-        FolderScan scan = watch < 0 ? FolderScan() : ScanFolder(folder);
+        FolderScan scan = ScanFolder(folder);
         QMetaObject::invokeMethod(
             this, [this, watch, scan = std::move(scan)] { folderWatchSet(watch, scan); },
             Qt::QueuedConnection);
@@ -91,10 +91,13 @@ void DiskWatch::setFolderWatch()
 void DiskWatch::folderWatchSet(int watch, const FolderScan& scan)
 {
     m_setting = false;
+    // A folder that cannot be watched (too many watches on the system) is
+    // still read, at each look, so that its conflict copies are known.
+    if (scan.read)
+        emit folderRead(scan);
     if (watch < 0)
         return;
     m_folderWatch = watch;
-    emit folderRead(scan);
     if (m_everSet)
         emit lostTrack();
     m_everSet = true;

@@ -113,6 +113,7 @@ TEST(ScanFolder, FindsEveryDaysCopiesAndTheLeftoverTemporaries)
                             folder.filePath("2024140.sync-conflict-20241225-090507-A.tx2")));
 
     const FolderScan scan = ScanFolder(folder.path());
+    EXPECT_TRUE(scan.read);
     EXPECT_EQ(scan.conflictCopies.keys(), QStringList({"2024136", "2024137", "2024140"}));
     EXPECT_EQ(scan.conflictCopies.value("2024136"),
               QStringList({"2024136.sync-conflict-20241225-090507-A.tx1",
@@ -120,6 +121,7 @@ TEST(ScanFolder, FindsEveryDaysCopiesAndTheLeftoverTemporaries)
     EXPECT_EQ(scan.leftoverTemporaries, QStringList{leftover});
 
     const FolderScan none = ScanFolder(folder.filePath("missing"));
+    EXPECT_FALSE(none.read);
     EXPECT_TRUE(none.conflictCopies.isEmpty() && none.leftoverTemporaries.isEmpty());
 }
 

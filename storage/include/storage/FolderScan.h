@@ -13,6 +13,8 @@ struct FolderScan {
     // By day key, each list sorted by name.
     QMap<QString, QStringList> conflictCopies;
     QStringList leftoverTemporaries;
+    // False when the folder could not be read.
+    bool read = false;
 };
 
 // Reads the folder; finds nothing in a folder that cannot be read. Touches
