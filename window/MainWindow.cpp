@@ -24,6 +24,7 @@
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
 #include "window/SearchWindow.h"
+#include "window/SharpPicture.h"
 #include "window/SlotColumn.h"
 #include "window/SlotKeys.h"
 #include "window/UnstorableNotice.h"
@@ -114,7 +115,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(WindowLayout::Caption));
-    const QIcon icon(QString::fromUtf8(WindowLayout::ProgramIcon));
+    const QIcon icon(
+        QPixmap::fromImage(LayoutPicture(QString::fromUtf8(WindowLayout::ProgramIcon))));
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
     setCentralWidget(m_area);

@@ -7,6 +7,7 @@
 #include "search/IndexLocation.h"
 #include "window/AfterFirstExpose.h"
 #include "window/BringToFront.h"
+#include "window/DeferredIconStyle.h"
 #include "window/FrenchTranslation.h"
 #include "window/InstanceLock.h"
 #include "window/MainWindow.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     // desktop's global menu (which also spares the start a D-Bus round trip).
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
     InstallFrenchTranslationOnFirstUse(app);
     // The application's name alone, no display name: Qt would add a display
     // name to every window title, and the caption is the stored title as it is.
