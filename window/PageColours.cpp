@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/PageColours.h"
 
+#include "LinearChannels.h"
 #include "window/QtColors.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 
-double Linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double Luminance(const QColor& colour)
 {
-    return 0.2126 * Linear(colour.red()) + 0.7152 * Linear(colour.green()) +
-           0.0722 * Linear(colour.blue());
+    return 0.2126 * LinearChannels[colour.red()] + 0.7152 * LinearChannels[colour.green()] +
+           0.0722 * LinearChannels[colour.blue()];
 }
 
 // Where the control keeps the ground it was painted on: the colour the
