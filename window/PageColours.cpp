@@ -22,6 +22,13 @@ double Luminance(const QColor& colour)
 // layout gave, so that a later ink is measured against the same one.
 const char* const GroundProperty = "quotidorGround";
 
+void SetInkRoles(QPalette& palette, const QColor& shown)
+{
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, shown);
+    palette.setColor(QPalette::PlaceholderText, shown);
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b)
@@ -69,18 +76,17 @@ void PaintControl(QWidget& control, TColor ink, TColor ground)
     if (control.autoFillBackground())
         palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Base, back);
+    // Ground and ink in one palette: each one set on a control is a change
+    // that it and its children take in, 63 controls at each start.
+    SetInkRoles(palette, ReadableInk(ink, ground, control.font()));
     control.setPalette(palette);
-    SetInk(control, ink);
 }
 
 void SetInk(QWidget& control, TColor ink)
 {
     const QVariant ground = control.property(GroundProperty);
     const TColor back = ground.isValid() ? TColor(ground.toInt()) : clWhite;
-    const QColor shown = ReadableInk(ink, back, control.font());
     QPalette palette = control.palette();
-    palette.setColor(QPalette::WindowText, shown);
-    palette.setColor(QPalette::Text, shown);
-    palette.setColor(QPalette::PlaceholderText, shown);
+    SetInkRoles(palette, ReadableInk(ink, back, control.font()));
     control.setPalette(palette);
 }
