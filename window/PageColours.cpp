@@ -29,6 +29,19 @@ void SetInkRoles(QPalette& palette, const QColor& shown)
     palette.setColor(QPalette::PlaceholderText, shown);
 }
 
+// Whether the ink is the control's own in every role and state SetInkRoles
+// gives it, not one it takes from its parent or the theme.
+bool HoldsInk(const QPalette& palette, const QColor& shown)
+{
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::PlaceholderText})
+            if (!palette.isBrushSet(group, role) || palette.brush(group, role) != QBrush(shown))
+                return false;
+    return true;
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b)
@@ -86,7 +99,12 @@ void SetInk(QWidget& control, TColor ink)
 {
     const QVariant ground = control.property(GroundProperty);
     const TColor back = ground.isValid() ? TColor(ground.toInt()) : clWhite;
+    const QColor shown = ReadableInk(ink, back, control.font());
+    // The slots take their inks again at each minute, most of them the same:
+    // a palette that already holds this ink is left as it is.
+    if (HoldsInk(control.palette(), shown))
+        return;
     QPalette palette = control.palette();
-    SetInkRoles(palette, ReadableInk(ink, back, control.font()));
+    SetInkRoles(palette, shown);
     control.setPalette(palette);
 }
