@@ -6,6 +6,7 @@
 // is what its own work at start costs; its distance to the floor, what
 // showing those controls costs.
 #include "window/ClientArea.h"
+#include "window/DeferredIconStyle.h"
 #include "window/MainMenu.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[])
 {
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    // The program's style, so that both load the same image readers.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
     QMainWindow window;
     window.setWindowTitle("Commandes");
     new MainMenu(*window.menuBar());
