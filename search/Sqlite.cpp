@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Sqlite.h"
 
+#include "runtime/LibraryFunction.h"
+
 #include <QLibrary>
 #include <sqlite3.h>
 
@@ -38,26 +40,22 @@ struct SqliteLibrary {
         QLibrary library(QStringLiteral("sqlite3"), 0);
         if (!library.load())
             return;
-        loaded = find(library, open, "sqlite3_open_v2") && find(library, close, "sqlite3_close") &&
-                 find(library, extendedResultCodes, "sqlite3_extended_result_codes") &&
-                 find(library, errstr, "sqlite3_errstr") &&
-                 find(library, errmsg, "sqlite3_errmsg") && find(library, exec, "sqlite3_exec") &&
-                 find(library, progressHandler, "sqlite3_progress_handler") &&
-                 find(library, prepare, "sqlite3_prepare_v2") &&
-                 find(library, finalize, "sqlite3_finalize") &&
-                 find(library, bindInt64, "sqlite3_bind_int64") &&
-                 find(library, bindText, "sqlite3_bind_text") &&
-                 find(library, step, "sqlite3_step") && find(library, reset, "sqlite3_reset") &&
-                 find(library, columnInt64, "sqlite3_column_int64") &&
-                 find(library, columnText, "sqlite3_column_text") &&
-                 find(library, columnBytes, "sqlite3_column_bytes");
-    }
-
-    template <typename Function>
-    static bool find(QLibrary& library, Function& function, const char* name)
-    {
-        function = reinterpret_cast<Function>(library.resolve(name));
-        return function != nullptr;
+        loaded = ResolveFunction(library, open, "sqlite3_open_v2") &&
+                 ResolveFunction(library, close, "sqlite3_close") &&
+                 ResolveFunction(library, extendedResultCodes, "sqlite3_extended_result_codes") &&
+                 ResolveFunction(library, errstr, "sqlite3_errstr") &&
+                 ResolveFunction(library, errmsg, "sqlite3_errmsg") &&
+                 ResolveFunction(library, exec, "sqlite3_exec") &&
+                 ResolveFunction(library, progressHandler, "sqlite3_progress_handler") &&
+                 ResolveFunction(library, prepare, "sqlite3_prepare_v2") &&
+                 ResolveFunction(library, finalize, "sqlite3_finalize") &&
+                 ResolveFunction(library, bindInt64, "sqlite3_bind_int64") &&
+                 ResolveFunction(library, bindText, "sqlite3_bind_text") &&
+                 ResolveFunction(library, step, "sqlite3_step") &&
+                 ResolveFunction(library, reset, "sqlite3_reset") &&
+                 ResolveFunction(library, columnInt64, "sqlite3_column_int64") &&
+                 ResolveFunction(library, columnText, "sqlite3_column_text") &&
+                 ResolveFunction(library, columnBytes, "sqlite3_column_bytes");
     }
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/Beeper.h"
 
+#include "runtime/LibraryFunction.h"
+
 #include <QLibrary>
 #include <canberra.h>
 #include <utility>
@@ -25,12 +27,11 @@ struct SoundLibrary {
         QLibrary library(QStringLiteral("canberra"), 0);
         if (!library.load())
             return;
-        create = reinterpret_cast<decltype(create)>(library.resolve("ca_context_create"));
-        changeProps =
-            reinterpret_cast<decltype(changeProps)>(library.resolve("ca_context_change_props"));
-        play = reinterpret_cast<decltype(play)>(library.resolve("ca_context_play"));
-        destroy = reinterpret_cast<decltype(destroy)>(library.resolve("ca_context_destroy"));
-        if (!create || !changeProps || !play || !destroy || create(&context) != CA_SUCCESS) {
+        const bool found = ResolveFunction(library, create, "ca_context_create") &&
+                           ResolveFunction(library, changeProps, "ca_context_change_props") &&
+                           ResolveFunction(library, play, "ca_context_play") &&
+                           ResolveFunction(library, destroy, "ca_context_destroy");
+        if (!found || create(&context) != CA_SUCCESS) {
             context = nullptr;
             return;
         }
