@@ -368,7 +368,7 @@ FileStamp AtomicTextWriter::commit()
 namespace
 {
 
-const QString TemporaryPrefix = QStringLiteral(".syncthing.");
+const QString TemporaryPrefix = QString::fromLatin1(TemporaryNamePrefix);
 const QString TemporaryMark = QStringLiteral(".quotidor-");
 const QString TemporarySuffix = QStringLiteral(".tmp");
 constexpr int TemporaryRandomLength = 6;

@@ -3,6 +3,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "storage/FolderScan.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace
 {
 
 const QString ProgramMaker = QStringLiteral("quotidor");
-const QString ConflictMark = QStringLiteral(".sync-conflict-");
+const QString ConflictMark = QString::fromLatin1(ConflictCopyMark);
 
 QString TwoDigits(int n)
 {
@@ -102,9 +103,8 @@ QString ConflictCopyDayKey(QStringView fileName)
 QStringList ConflictCopiesOf(const QString& folder, const QString& dayKey)
 {
     QStringList copies;
-    const QDir dir(folder);
     for (const QString& name : FileNamesStartingWith(folder, dayKey + ConflictMark)) {
-        if (ConflictCopyDayKey(name) == dayKey && QFileInfo(dir.filePath(name)).isFile())
+        if (ConflictCopyDayKey(name) == dayKey && IsFileEntry(folder, name))
             copies << name;
     }
     return copies;

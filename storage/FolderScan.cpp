@@ -10,27 +10,6 @@
 
 #include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
-
-namespace
-{
-
-// Both marks are plain ASCII, so a byte search finds them in any name.
-constexpr const char* ConflictMark = ".sync-conflict-";
-constexpr const char* TemporaryPrefix = ".syncthing.";
-
-bool IsNotAFile(DIR* dir, const dirent& entry)
-{
-    if (entry.d_type == DT_REG)
-        return false;
-    if (entry.d_type == DT_DIR)
-        return true;
-    struct stat info {
-    };
-    return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) != 0 || S_ISDIR(info.st_mode);
-}
-
-} // namespace
 
 FolderScan ScanFolder(const QString& folder)
 {
@@ -43,14 +22,15 @@ FolderScan ScanFolder(const QString& folder)
     scan.read = true;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, TemporaryPrefix, std::strlen(TemporaryPrefix)) == 0) {
+        // Both marks are plain ASCII: a byte comparison finds them in any name.
+        if (std::strncmp(name, TemporaryNamePrefix, sizeof TemporaryNamePrefix - 1) == 0) {
             const QString text = QFile::decodeName(name);
             if (IsLeftoverTemporary(text))
                 scan.leftoverTemporaries << text;
-        } else if (std::strstr(name, ConflictMark)) {
+        } else if (std::strstr(name, ConflictCopyMark)) {
             const QString text = QFile::decodeName(name);
             const QString key = ConflictCopyDayKey(text);
-            if (!key.isEmpty() && !IsNotAFile(dir, *entry))
+            if (!key.isEmpty() && (entry->d_type == DT_REG || IsFileEntry(folder, text)))
                 scan.conflictCopies[key] << text;
         }
     }
@@ -63,6 +43,5 @@ FolderScan ScanFolder(const QString& folder)
 
 bool IsFileEntry(const QString& folder, const QString& name)
 {
-    const QFileInfo info(QDir(folder).filePath(name));
-    return info.exists() && !info.isDir();
+    return QFileInfo(QDir(folder).filePath(name)).isFile();
 }

@@ -139,6 +139,8 @@ private:
 // ".syncthing.2024136.tx2.quotidor-Ab3xYz.tmp". Syncthing ignores the names
 // it gives its own temporary files, ".syncthing.*.tmp", in every folder.
 QString TemporaryNameFor(const QString& fileName);
+// How every such name begins (Syncthing's own temporaries begin so too).
+inline constexpr char TemporaryNamePrefix[] = ".syncthing.";
 // True for a name TemporaryNameFor() gives, and only for those.
 bool IsLeftoverTemporary(const QString& fileName);
 // Deletes, in the folder, the temporary files that writes killed before their

@@ -21,6 +21,9 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
 // the copy's name. Throws EInOutError when it cannot.
 QString KeepAsConflictCopy(const QString& path, TDateTime when);
 
+// What every conflict copy's name holds after the name of the file kept.
+inline constexpr char ConflictCopyMark[] = ".sync-conflict-";
+
 // The day key of a conflict copy of a day file ("2024136" for the name
 // above), whoever made it; empty for any other name.
 QString ConflictCopyDayKey(QStringView fileName);

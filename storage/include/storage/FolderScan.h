@@ -21,5 +21,5 @@ struct FolderScan {
 // no state of the program: safe on any thread.
 FolderScan ScanFolder(const QString& folder);
 
-// A folder entry that is no folder: symbolic links are followed.
+// A folder entry that is a plain file, or a link to one.
 bool IsFileEntry(const QString& folder, const QString& name);
