@@ -14,9 +14,24 @@
 namespace
 {
 
+// Words looked for, and the lines found, newest first, words in brackets.
+struct Row {
+    const char* name;
+    const char* words;
+    QStringList hits;
+};
+
 class PageIndexTest : public DiaryFixture
 {
 protected:
+    template <std::size_t Count> static void expectFound(PageIndex& index, const Row (&rows)[Count])
+    {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
+        }
+    }
+
     void SetUp() override
     {
         writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard, voir le CPE"));
@@ -33,11 +48,6 @@ TEST_F(PageIndexTest, IgnoresCaseAndAccentsOnWholeWordsAndPrefixes)
 {
     PageIndex index(diary.path(), indexPath());
     index.update();
-    struct Row {
-        const char* name;
-        const char* words;
-        QStringList hits;
-    };
     const QString eleve = QStringLiteral("2024-05-15 08:00 [Élève] en retard, voir le CPE");
     const QString eleves = QStringLiteral("2023-01-02 notes 0 Mardi, réunion des [élèves]");
     const Row rows[] = {
@@ -65,21 +75,13 @@ TEST_F(PageIndexTest, IgnoresCaseAndAccentsOnWholeWordsAndPrefixes)
          {QStringLiteral("2024-05-15 notes 2 Rendez-[vous] chez l'ophtalmo à 18h")}},
         {"a word in no page", "piscine", {}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
-    }
+    expectFound(index, rows);
 }
 
 TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
 {
     PageIndex index(diary.path(), indexPath());
     index.update();
-    struct Row {
-        const char* name;
-        const char* words;
-        QStringList hits;
-    };
     const Row rows[] = {
         {"one word, every page, newest first",
          "dentiste",
@@ -101,10 +103,7 @@ TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
          "pain pain",
          {QStringLiteral("2024-05-15 notes 0 Penser au [pain]")}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
-    }
+    expectFound(index, rows);
 }
 
 TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
@@ -113,11 +112,6 @@ TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QString page = QStringLiteral("2022-03-01 07:30 ");
-    struct Row {
-        const char* name;
-        const char* words;
-        QStringList hits;
-    };
     const Row rows[] = {
         {"a query keyword", "NOT", {page + "Ne pas oublier: [NOT] OR AND NEAR \"guillemets\""}},
         {"keywords only", "OR AND", {page + "Ne pas oublier: NOT [OR] [AND] NEAR \"guillemets\""}},
@@ -132,10 +126,7 @@ TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
         {"blanks only", " \t ", {}},
         {"nothing", "", {}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(found(index, QString::fromUtf8(row.words)), row.hits);
-    }
+    expectFound(index, rows);
 }
 
 TEST_F(PageIndexTest, SavedPageIsFoundAtOnceAndAnEmptiedOneIsGone)
