@@ -40,6 +40,7 @@ public:
     QString InputBox(const QString&, const QString&, const QString& text) override { return text; }
     bool InputQuery(const QString&, const QString&, QString&) override { return false; }
     void ShowMessage(const QString&) override {}
+    void ShowNotice(const QString&) override {}
     bool ExecuteColorDialog(TColor&) override { return false; }
     void ShowError(const QString& text) override { lastError = text; }
     bool Confirm(const QString&, const QString&, const QString&) override { return false; }

@@ -29,6 +29,7 @@ public:
         return true;
     }
     void ShowMessage(const QString&) override {}
+    void ShowNotice(const QString&) override {}
     bool ExecuteColorDialog(TColor&) override { return false; }
     void ShowError(const QString&) override {}
     bool Confirm(const QString&, const QString&, const QString&) override { return false; }

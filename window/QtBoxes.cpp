@@ -74,6 +74,19 @@ void QtBoxes::ShowError(const QString& text)
     ShowBox(m_parent, QMessageBox::Critical, text);
 }
 
+// For now a box that opens without taking the focus from the field typed in.
+void QtBoxes::ShowNotice(const QString& text)
+{
+    EnsureFrenchTranslation();
+    auto* box = new QMessageBox(QMessageBox::Information, BoxCaption, text, QMessageBox::Ok,
+                                m_parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)
 {
     EnsureFrenchTranslation();

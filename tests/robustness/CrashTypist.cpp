@@ -32,6 +32,7 @@ public:
     }
     bool InputQuery(const QString&, const QString&, QString&) override { return false; }
     void ShowMessage(const QString&) override {}
+    void ShowNotice(const QString&) override {}
     bool ExecuteColorDialog(TColor&) override { return false; }
     void ShowError(const QString& text) override
     {

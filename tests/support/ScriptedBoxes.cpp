@@ -28,6 +28,15 @@ void ScriptedBoxes::opened(Asked box)
         whileOpen(box);
 }
 
+QStringList ScriptedBoxes::notices() const
+{
+    QStringList out;
+    for (const auto& a : m_asked)
+        if (a.kind == "Notice")
+            out << a.text;
+    return out;
+}
+
 QStringList ScriptedBoxes::confirms() const
 {
     QStringList out;
@@ -114,4 +123,9 @@ bool ScriptedBoxes::Confirm(const QString& text, const QString& goAhead, const Q
     const bool answer = m_confirms.front();
     m_confirms.pop_front();
     return answer;
+}
+
+void ScriptedBoxes::ShowNotice(const QString& text)
+{
+    opened({"Notice", {}, {}, text});
 }

@@ -18,7 +18,7 @@ class ScriptedBoxes : public Boxes
 public:
     struct Asked {
         QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError",
-                      // "Confirm"
+                      // "Confirm", "Notice"
         QString caption;
         QString prompt;
         QString text; // default text, initial text, message or error text
@@ -39,6 +39,8 @@ public:
     QStringList messages() const;
     QStringList errors() const;
     QStringList confirms() const;
+    // The texts of the notices raised so far (they take no answer).
+    QStringList notices() const;
     void clear();
 
     QString InputBox(const QString& caption, const QString& prompt,
@@ -48,6 +50,7 @@ public:
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
+    void ShowNotice(const QString& text) override;
     // Notifications are recorded apart from the boxes: "title\ntext".
     void Notify(const QString& title, const QString& text) override;
     const QStringList& notifications() const { return m_notifications; }

@@ -27,6 +27,11 @@ public:
     // (goAhead), false for the one that stays where the user is (stay), which
     // is also what closing the box answers.
     virtual bool Confirm(const QString& text, const QString& goAhead, const QString& stay) = 0;
+    // A notice the program raises on its own, while the user may be typing
+    // (a conflict, a save that failed at a tick, characters left out): it
+    // never takes the keyboard, stays in sight until the user dismisses it,
+    // and is announced to a screen reader. Waits for nothing.
+    virtual void ShowNotice(const QString& text) = 0;
     // A desktop notification beside a reminder's box; it waits for nothing,
     // and a desktop without a notification service shows only the box. None
     // unless a seam shows it.

@@ -23,6 +23,7 @@ public:
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
+    void ShowNotice(const QString& text) override;
     void Notify(const QString& title, const QString& text) override;
 
 private:
