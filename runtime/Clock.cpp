@@ -15,6 +15,12 @@ ClockSource& clockSource()
     return source;
 }
 
+std::function<SteadyTime()>& steadySource()
+{
+    static std::function<SteadyTime()> source = [] { return std::chrono::steady_clock::now(); };
+    return source;
+}
+
 } // namespace
 
 TDateTime Now()
@@ -62,4 +68,20 @@ void ScopedClock::advanceMinutes(int minutes)
 {
     // Kept on whole milliseconds so that many small steps add up exactly.
     m_fixed = std::round((m_fixed + minutes / 1440.0) * 86'400'000.0) / 86'400'000.0;
+}
+
+SteadyTime SteadyNow()
+{
+    return steadySource()();
+}
+
+ScopedSteadyClock::ScopedSteadyClock()
+    : m_now(std::chrono::steady_clock::now()),
+      m_previous(std::exchange(steadySource(), [this] { return m_now; }))
+{
+}
+
+ScopedSteadyClock::~ScopedSteadyClock()
+{
+    steadySource() = std::move(m_previous);
 }

@@ -95,6 +95,6 @@ void ConflictNotice::tellKept(TDateTime day, const QString& copy)
 void ConflictNotice::tellLater(const QString& text)
 {
     QMetaObject::invokeMethod(
-        this, [this, text] { RunGuarded([&] { m_boxes.ShowMessage(text); }); },
+        this, [this, text] { RunGuarded([&] { m_boxes.ShowNotice(text); }); },
         Qt::QueuedConnection);
 }

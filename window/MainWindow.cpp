@@ -27,6 +27,7 @@
 #include "window/SharpPicture.h"
 #include "window/SlotColumn.h"
 #include "window/SlotKeys.h"
+#include "window/TypingPause.h"
 #include "window/UnstorableNotice.h"
 #include "window/WindowSettings.h"
 
@@ -133,10 +134,12 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
         *this, [this](std::int32_t minutes) { m_preferences->setLeadMinutes(minutes); });
     m_preferences =
         new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
+    m_typingPause = new TypingPause(*this, this);
     m_tick = new MinuteTick(
         *m_slots,
         {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); },
-         [this] { followDisk(); }},
+         [this] { followDisk(); },
+         [this](std::function<void()> action) { m_typingPause->afterPause(std::move(action)); }},
         [this] { return m_preferences->leadMinutes(); }, m_boxes, this);
     m_dateEntry = std::make_unique<DateEntry>(m_boxes);
     auto* keys = new SlotKeys(*this, *m_slots, *m_page->memo());
@@ -149,7 +152,7 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     m_notice = new ConflictNotice(m_boxes, this);
     m_watch = new DiskWatch(this);
     connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
-    connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDisk(); }));
+    connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDiskTellingOnce(); }));
     connect(m_watch, &DiskWatch::folderRead, this,
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
@@ -258,6 +261,21 @@ void MainWindow::followDisk()
     // the other one in its conflict copy.
     if (keepBoth)
         m_page->save(m_shownDate);
+}
+
+// A change seen on disk comes while the user may be typing: what fails is
+// told in a notice, once until it works again, and never takes the keys.
+void MainWindow::followDiskTellingOnce()
+{
+    try {
+        followDisk();
+        m_diskFailureTold.clear();
+    } catch (const EPlatformError& error) {
+        if (error.message() != m_diskFailureTold) {
+            m_diskFailureTold = error.message();
+            m_boxes.ShowNotice(error.message());
+        }
+    }
 }
 
 void MainWindow::showDay(TDateTime day)
@@ -393,17 +411,18 @@ void MainWindow::showEvent(QShowEvent* event)
     // The folder, which holds two files for every page of years, is watched
     // and read once the window is on screen.
     RunAfterFirstExpose(windowHandle(), [this] { m_watch->start(); });
-    // An error is shown and the window opens all the same. Its box waits
-    // until the window is on screen and the event loop runs: a box opened
-    // here, inside the first show, would leave the window unpainted behind
-    // it, and a close while it is open (a termination signal) could not end
-    // the program, whose event loop has not started yet.
+    // An error is told and the window opens all the same, in a notice that
+    // leaves the keyboard to the page. It waits until the window is on screen
+    // and the event loop runs, so that it shows over the window.
     RunGuarded([this] {
         try {
             start();
         } catch (const EPlatformError& error) {
             QMetaObject::invokeMethod(
-                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
+                this,
+                [this, message = error.message()] {
+                    RunGuarded([&] { m_boxes.ShowNotice(message); });
+                },
                 Qt::QueuedConnection);
         }
     });

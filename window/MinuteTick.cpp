@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -65,12 +66,17 @@ MinuteTick::MinuteTick(SlotColumn& slotColumn, PageActions page, LeadMinutes lea
 
 void MinuteTick::start()
 {
+    // The page shows the day of the start; the minute of the start itself
+    // counts as unseen, since no tick looked at it.
+    const TDateTime now = Now();
+    m_lastTick = now - 1.0 / (24 * 60);
+    m_latestDay = DateOf(now);
     m_timer->start();
 }
 
 // Runs a step of the tick that may fail on the files. A failure is shown
-// once, not every minute, until a save of the tick works again; its box waits
-// for the tick to return, like a reminder, and the rest of the tick goes on.
+// once, not every minute, until a save of the tick works again, in a notice
+// that leaves the keyboard to the user; the rest of the tick goes on.
 template <typename Step> bool MinuteTick::runStep(Step step)
 {
     try {
@@ -79,9 +85,7 @@ template <typename Step> bool MinuteTick::runStep(Step step)
     } catch (const EPlatformError& error) {
         if (error.message() != m_lastFailure) {
             m_lastFailure = error.message();
-            QMetaObject::invokeMethod(
-                this, [message = error.message()] { RunGuarded([&] { ReportError(message); }); },
-                Qt::QueuedConnection);
+            m_boxes.ShowNotice(error.message());
         }
         return false;
     }
@@ -99,11 +103,12 @@ void MinuteTick::checkReminders()
     DecodeDate(now, year, month, day);
     const ClockTime time = ClockTimeOf(Time());
 
-    // Once a day: a clock set back across midnight brings the minute 00:00
-    // again, but not a new day.
-    if (time.hour == 0 && time.minute == 0 && DateOf(now) != m_midnightDay) {
-        m_midnightDay = DateOf(now);
-        runStep(m_page.showToday);
+    // The first tick of a new day brings the page to it, at 00:00 or as the
+    // machine wakes in the morning; a clock set back across midnight brings
+    // no day that is new.
+    if (DateOf(now) > m_latestDay) {
+        m_latestDay = DateOf(now);
+        m_newDayWaiting = true;
     }
 
     const std::int32_t lead = m_leadMinutes();
@@ -114,18 +119,66 @@ void MinuteTick::checkReminders()
     // the clock set forward) come now, once, marked late: the rule of the
     // exact minute alone would lose them without a word.
     std::vector<Reminder> late;
-    if (m_lastTick != 0) {
-        const std::vector<DueSlot> missed = SlotsMissedBetween(m_lastTick, now, lead);
-        const std::optional<SlotTexts> texts =
-            missed.empty() ? std::nullopt : TodaysSlotTexts(year);
-        for (const DueSlot& slot : missed)
-            if (std::optional<Reminder> reminder = texts ? ReminderFor(slot, *texts) : std::nullopt)
-                late.push_back(*reminder);
-    }
+    const std::vector<DueSlot> missed = SlotsMissedBetween(m_lastTick, now, lead);
+    const std::optional<SlotTexts> texts = missed.empty() ? std::nullopt : TodaysSlotTexts(year);
+    for (const DueSlot& slot : missed)
+        if (std::optional<Reminder> reminder = texts ? ReminderFor(slot, *texts) : std::nullopt)
+            late.push_back(*reminder);
     m_lastTick = now;
-    if (due.empty() && late.empty())
-        return;
 
+    // The desktop's notification takes no keyboard: it reaches the user at
+    // once, away from the window too.
+    const auto notify = [this](const std::vector<Reminder>& reminders, bool areLate) {
+        for (const Reminder& reminder : reminders) {
+            const QString title =
+                QStringLiteral("Rendez-vous de %1").arg(m_slots.timeLabel(reminder.slot)->text());
+            m_boxes.Notify(areLate ? "En retard : " + title : title, reminder.text);
+        }
+    };
+    notify(late, true);
+    notify(due, false);
+    // A slot announced again while an earlier announcement still waits for
+    // the pause is told once.
+    const auto keep = [](std::vector<Reminder>& waiting, const std::vector<Reminder>& news) {
+        for (const Reminder& reminder : news) {
+            const bool known = std::any_of(waiting.begin(), waiting.end(), [&](const Reminder& r) {
+                return r.slot == reminder.slot && r.text == reminder.text;
+            });
+            if (!known)
+                waiting.push_back(reminder);
+        }
+    };
+    keep(m_lateWaiting, late);
+    keep(m_dueWaiting, due);
+    if (m_newDayWaiting || !m_dueWaiting.empty() || !m_lateWaiting.empty())
+        deliverWhenPaused();
+}
+
+void MinuteTick::deliverWhenPaused()
+{
+    if (m_deliveryWaiting)
+        return;
+    m_deliveryWaiting = true;
+    const auto go = [this] {
+        m_deliveryWaiting = false;
+        deliver();
+    };
+    if (m_page.afterTypingPause)
+        m_page.afterTypingPause(go);
+    else
+        go();
+}
+
+void MinuteTick::deliver()
+{
+    const std::vector<Reminder> due = std::exchange(m_dueWaiting, {});
+    const std::vector<Reminder> late = std::exchange(m_lateWaiting, {});
+    const bool newDay = std::exchange(m_newDayWaiting, false);
+    if (due.empty() && late.empty()) {
+        if (newDay)
+            runStep(m_page.showToday);
+        return;
+    }
     // A page on screen that cannot be saved stays there, and the reminder is
     // given all the same.
     runStep(m_page.showToday);
@@ -143,12 +196,6 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
 {
     if (reminders.empty())
         return;
-    // The desktop's notification reaches the user away from the window too.
-    for (const Reminder& reminder : reminders) {
-        const QString title =
-            QStringLiteral("Rendez-vous de %1").arg(m_slots.timeLabel(reminder.slot)->text());
-        m_boxes.Notify(late ? "En retard : " + title : title, reminder.text);
-    }
     QMetaObject::invokeMethod(
         this,
         [this, reminders, late] {
@@ -157,7 +204,7 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
                 for (const Reminder& reminder : reminders)
                     lines << (late ? LateReminderMessage(Time(), reminder)
                                    : ReminderMessage(Time(), reminder));
-                m_boxes.ShowMessage(lines.join(u'\n'));
+                m_boxes.ShowReminder(lines.join(u'\n'));
             });
         },
         Qt::QueuedConnection);

@@ -7,25 +7,66 @@
 #include "window/FrenchTranslation.h"
 #include "window/QtColors.h"
 
+#include "runtime/Clock.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 
 namespace
 {
 
 const QString BoxCaption = "Quotidor";
 
+// A box that opens by itself (a reminder) while the user types would take
+// the next key as its answer and close unseen: for its first second it takes
+// no key. The mouse still answers it.
+class FirstSecondKeyGuard : public QObject
+{
+public:
+    static constexpr std::chrono::milliseconds kDeaf{1000};
+
+    explicit FirstSecondKeyGuard(QWidget& box) : m_box(box), m_opened(SteadyNow())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstSecondKeyGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &m_box || SteadyNow() - m_opened >= kDeaf)
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    QWidget& m_box;
+    SteadyTime m_opened;
+};
+
 // Messages carry texts the user typed (a date, a slot text): shown as plain
 // text, so that a "<" in them is never read as markup.
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool deafAtFirst = false)
 {
     EnsureFrenchTranslation();
     QMessageBox box(icon, BoxCaption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    std::optional<FirstSecondKeyGuard> guard;
+    if (deafAtFirst)
+        guard.emplace(box);
     box.exec();
 }
 
@@ -69,21 +110,39 @@ void QtBoxes::ShowMessage(const QString& text)
     ShowBox(m_parent, QMessageBox::NoIcon, text);
 }
 
+void QtBoxes::ShowReminder(const QString& text)
+{
+    ShowBox(m_parent, QMessageBox::NoIcon, text, true);
+}
+
 void QtBoxes::ShowError(const QString& text)
 {
     ShowBox(m_parent, QMessageBox::Critical, text);
 }
 
-// For now a box that opens without taking the focus from the field typed in.
+// A box beside the window that neither blocks it nor takes the keyboard: the
+// keys typed after it keep landing in the field. It stays until its button is
+// clicked; as a message box it is announced to a screen reader as an alert.
+// The same text already in sight is not shown twice.
 void QtBoxes::ShowNotice(const QString& text)
 {
     EnsureFrenchTranslation();
-    auto* box = new QMessageBox(QMessageBox::Information, BoxCaption, text, QMessageBox::Ok,
-                                m_parent);
+    if (m_parent) {
+        for (QMessageBox* open : m_parent->findChildren<QMessageBox*>(QStringLiteral("Notice"),
+                                                                      Qt::FindDirectChildrenOnly))
+            if (open->isVisible() && open->text() == text)
+                return;
+    }
+    auto* box =
+        new QMessageBox(QMessageBox::Information, BoxCaption, text, QMessageBox::Ok, m_parent);
+    box->setObjectName(QStringLiteral("Notice"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->setWindowModality(Qt::NonModal);
+    for (QAbstractButton* button : box->buttons())
+        button->setFocusPolicy(Qt::NoFocus);
     box->show();
 }
 

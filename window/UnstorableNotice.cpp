@@ -29,7 +29,7 @@ void UnstorableNotice::tell(const QString& characters)
         this,
         [this, news] {
             RunGuarded([&] {
-                m_boxes.ShowMessage(
+                m_boxes.ShowNotice(
                     QStringLiteral("Ces caractères ne peuvent pas être enregistrés dans les "
                                    "fichiers du carnet ; ils n'ont pas été pris : %1.")
                         .arg(describeCharacters(news)));

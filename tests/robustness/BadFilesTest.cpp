@@ -160,8 +160,8 @@ TEST_P(BadFilesTest, OpensOnThemAndRewritesNone)
         EXPECT_TRUE(form.page().memo()->isReadOnly());
     }
     if (row.slotFile == HugeLine && row.memoFile == HugeLine) {
-        ASSERT_EQ(boxes.errors().size(), 1);
-        const QString error = boxes.errors().constFirst();
+        ASSERT_EQ(boxes.notices().size(), 1);
+        const QString error = boxes.notices().constFirst();
         EXPECT_TRUE(error.contains(SlotFileName(Today)) && error.contains(MemoFileName(Today)) &&
                     error.count("trop grand") == 2)
             << error.toStdString();

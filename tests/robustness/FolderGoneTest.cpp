@@ -68,7 +68,7 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     window.show();
     QCoreApplication::sendPostedEvents();
     window.preferences().setLeadMinutes(-1);
-    ASSERT_EQ(boxes.errors(), QStringList());
+    ASSERT_EQ(boxes.notices(), QStringList());
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
     if (GetParam() == Away::ReplacedByAFile) {
@@ -79,7 +79,7 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     window.slotColumn().slotEdit(3)->setText("Dentiste");
     for (int minute = 0; minute < 3; ++minute)
         tick();
-    EXPECT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+    EXPECT_EQ(boxes.notices().size(), 1) << boxes.notices().join('\n').toStdString();
     EXPECT_EQ(window.slotColumn().slotEdit(3)->text(), "Dentiste");
     if (GetParam() == Away::ReplacedByAFile) {
         QFile file(folder);
@@ -93,7 +93,7 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     QFile saved(folder + "/2024136.tx2");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), SlotFileBytes({{3, "Dentiste"}}));
-    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_EQ(boxes.notices().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FolderGoneTest, ::testing::Values(Away::Removed, Away::ReplacedByAFile),

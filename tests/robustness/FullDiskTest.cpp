@@ -240,14 +240,14 @@ TEST_F(FullDiskTest, TheTickSaysSoOnceAndSavesOnceThereIsRoom)
         QCoreApplication::processEvents();
         clock.advanceMinutes(1);
     }
-    EXPECT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
+    EXPECT_EQ(boxes.notices().size(), 1) << boxes.notices().join('\n').toStdString();
     expectOldFiles();
     expectTypedPageOnScreen();
 
     QFile::remove(filler());
     form->minuteTick().tick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_EQ(boxes.notices().size(), 1);
     EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
     EXPECT_EQ(read(MemoFileName(Today)), "nouvelles notes\r\n");
     EXPECT_FALSE(form->page().slotsChanged());
@@ -267,7 +267,7 @@ TEST_F(FullDiskTest, AMemoThatFitsOnlyInPartIsNotSavedAtAll)
 
     form->minuteTick().tick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(boxes.errors().size(), 1);
+    EXPECT_EQ(boxes.notices().size(), 1);
     EXPECT_TRUE(read(SlotFileName(Today)).contains("\r\n\r\nnouveau rendez-vous\r\n"));
     EXPECT_FALSE(form->page().slotsChanged());
     EXPECT_EQ(read(MemoFileName(Today)), OldMemo);

@@ -163,10 +163,10 @@ TEST_P(OddFilesTest, ToldOnceNamingTheFileAndNothingChanges)
     EXPECT_NE(Child<QLabel>(form, "Label5")->text(), "Semaines xx, Jours yy")
         << "the date page is not filled in";
     if (readable) {
-        EXPECT_EQ(boxes.errors(), QStringList());
+        EXPECT_EQ(boxes.notices(), QStringList());
     } else {
-        ASSERT_EQ(boxes.errors().size(), 1) << boxes.errors().join('\n').toStdString();
-        const QString error = boxes.errors().constFirst();
+        ASSERT_EQ(boxes.notices().size(), 1) << boxes.notices().join('\n').toStdString();
+        const QString error = boxes.notices().constFirst();
         EXPECT_TRUE(error.contains(QStringLiteral("« %1 »").arg(name))) << error.toStdString();
     }
     EXPECT_EQ(ChangesBetween(inside, SnapshotOf(folder.path())), QStringList());

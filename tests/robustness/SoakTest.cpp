@@ -139,7 +139,8 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
 
     FolderModel model;
     Page screen;
-    TDateTime midnightDay = 0;
+    // The first tick of a day later than any seen brings the page to it.
+    TDateTime latestDay = DateOf(start);
     const auto load = [&] { screen = model.stored(window.shownDate()); };
     // The model's side of a change of day: the page shown is saved first.
     const auto changeDay = [&](auto change) {
@@ -175,10 +176,10 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
             clock.advanceMinutes(1);
             const TDateTime now = Now();
             model.save(window.shownDate(), screen);
-            const bool midnight = Time() < 1.0 / 1440 && DateOf(now) != midnightDay;
+            const bool newDay = DateOf(now) > latestDay;
             RunGuarded([&] { window.minuteTick().tick(); });
-            if (midnight) {
-                midnightDay = DateOf(now);
+            if (newDay) {
+                latestDay = DateOf(now);
                 load();
             }
         } else if (what < 87) {

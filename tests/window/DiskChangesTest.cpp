@@ -62,7 +62,7 @@ TEST(DiskChanges, APageThatArrivesIsShownAndNeverDeleted)
         EXPECT_TRUE(bench.form.close());
         EXPECT_EQ(bench.folder.read("2024136.tx2"), slotBytes);
         EXPECT_EQ(bench.folder.read("2024136.tx1"), "Notes d'ailleurs\r\n");
-        EXPECT_EQ(bench.boxes.messages(), QStringList());
+        EXPECT_EQ(bench.boxes.notices(), QStringList());
         EXPECT_EQ(bench.copies(), QStringList());
     }
 }
@@ -151,14 +151,14 @@ TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
             EXPECT_EQ(bench.folder.read(row.file), saved);
         if (row.elsewhere.isEmpty()) {
             EXPECT_EQ(bench.copies(), QStringList());
-            EXPECT_EQ(bench.boxes.messages(), QStringList());
+            EXPECT_EQ(bench.boxes.notices(), QStringList());
             continue;
         }
         const QString copy = ConflictCopyName(row.file, Start, "quotidor");
         EXPECT_EQ(bench.copies(), QStringList{copy});
         EXPECT_EQ(bench.folder.read(copy), row.elsewhere);
-        ASSERT_EQ(bench.boxes.messages().size(), 1);
-        const QString told = bench.boxes.messages()[0];
+        ASSERT_EQ(bench.boxes.notices().size(), 1);
+        const QString told = bench.boxes.notices()[0];
         EXPECT_TRUE(told.contains("15/05/2024") && told.contains(copy)) << told.toStdString();
     }
 }
@@ -175,19 +175,19 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     bench.folder.write("2024137.sync-conflict-20240515-091000-QZ76VMQ.tx2", "x\r\n");
     bench.form.show();
     // At start the folder is read once the window is on screen.
-    EXPECT_TRUE(bench.boxes.messages().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.boxes.messages().isEmpty(); }));
-    ASSERT_EQ(bench.boxes.messages().size(), 1);
-    EXPECT_TRUE(bench.boxes.messages()[0].contains(first));
-    EXPECT_FALSE(bench.boxes.messages()[0].contains("2024137"));
+    EXPECT_TRUE(bench.boxes.notices().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bench.boxes.notices().isEmpty(); }));
+    ASSERT_EQ(bench.boxes.notices().size(), 1);
+    EXPECT_TRUE(bench.boxes.notices()[0].contains(first));
+    EXPECT_FALSE(bench.boxes.notices()[0].contains("2024137"));
     bench.tick();
-    EXPECT_EQ(bench.boxes.messages().size(), 1);
+    EXPECT_EQ(bench.boxes.notices().size(), 1);
 
     // One that comes while the window is open is told at once, with the other.
     bench.folder.write(second, "autres notes\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bench.boxes.messages().size() == 2; }));
-    EXPECT_TRUE(bench.boxes.messages()[1].contains(first) &&
-                bench.boxes.messages()[1].contains(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bench.boxes.notices().size() == 2; }));
+    EXPECT_TRUE(bench.boxes.notices()[1].contains(first) &&
+                bench.boxes.notices()[1].contains(second));
 
     // Another day's, a folder by such a name, a copy gone: nothing to tell;
     // the page's own day again tells nothing new.
@@ -198,7 +198,7 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     bench.display(Start);
     QTest::qWait(400);
     bench.tick();
-    EXPECT_EQ(bench.boxes.messages().size(), 2) << bench.boxes.messages().join('|').toStdString();
+    EXPECT_EQ(bench.boxes.notices().size(), 2) << bench.boxes.notices().join('|').toStdString();
 }
 
 // A page among many conflict copies of other days, in a folder whose watch
@@ -212,12 +212,12 @@ TEST(DiskChanges, CopiesOfAnotherDayAreToldWhenItIsShown)
     bench.form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench.form));
     QTest::qWait(400);
-    EXPECT_TRUE(bench.boxes.messages().isEmpty());
+    EXPECT_TRUE(bench.boxes.notices().isEmpty());
     bench.display(At(2024, 5, 19));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(bench.boxes.messages().size(), 1);
-    EXPECT_TRUE(bench.boxes.messages()[0].contains("19/05/2024") &&
-                bench.boxes.messages()[0].contains(copy));
+    ASSERT_EQ(bench.boxes.notices().size(), 1);
+    EXPECT_TRUE(bench.boxes.notices()[0].contains("19/05/2024") &&
+                bench.boxes.notices()[0].contains(copy));
 }
 
 // The other machine's settings: its title, colour and lead time take effect;

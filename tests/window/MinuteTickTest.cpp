@@ -281,7 +281,7 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     bench.form.slotColumn().slotEdit(1)->setText("Veille");
 
     bench.tick();
-    ASSERT_EQ(bench.boxes.errors().size(), 1);
+    ASSERT_EQ(bench.boxes.notices().size(), 1);
     // The reminder is given; the page that could not be saved stays shown.
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 08:00:00, à 08:00:00 -> Dentiste"});
     EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 14));
@@ -289,21 +289,21 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
 
     bench.clock.set(At(2024, 5, 15, 8, 1));
     bench.tick();
-    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    EXPECT_EQ(bench.boxes.notices().size(), 1);
     EXPECT_EQ(bench.boxes.messages().size(), 2);
 
     ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024135.tx2"));
     bench.clock.set(At(2024, 5, 15, 8, 2));
     bench.tick();
     EXPECT_EQ(bench.folder.read("2024135.tx2"), SlotFileBytes({{1, "Veille"}}));
-    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    EXPECT_EQ(bench.boxes.notices().size(), 1);
 
     // Once a save has worked, the same failure is news again.
     ASSERT_TRUE(QFile::remove(bench.folder.filePath("2024135.tx2")));
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
     bench.form.slotColumn().slotEdit(1)->setText("Veille, encore");
     bench.tick();
-    EXPECT_EQ(bench.boxes.errors().size(), 2);
+    EXPECT_EQ(bench.boxes.notices().size(), 2);
 }
 
 TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)

@@ -184,11 +184,11 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
         }
         // Told at the first edit only.
         if (row.told.isEmpty()) {
-            EXPECT_EQ(rowBoxes.messages(), QStringList());
+            EXPECT_EQ(rowBoxes.notices(), QStringList());
             continue;
         }
-        ASSERT_EQ(rowBoxes.messages().size(), 1) << rowBoxes.messages().join('\n').toStdString();
-        const QString message = rowBoxes.messages()[0];
+        ASSERT_EQ(rowBoxes.notices().size(), 1) << rowBoxes.notices().join('\n').toStdString();
+        const QString message = rowBoxes.notices()[0];
         EXPECT_TRUE(message.startsWith("Ces caractères ne peuvent pas être enregistrés"))
             << message.toStdString();
         for (const QString& character : row.told)
@@ -212,7 +212,7 @@ TEST_F(PageInputTest, AMegabytePasteIntoTheNotesIsKeptWholeButWhatCannotBeStored
     QString expected = pasted;
     expected.remove(Emoji);
     EXPECT_EQ(memoText(), expected);
-    EXPECT_EQ(boxes.messages().size(), 1);
+    EXPECT_EQ(boxes.notices().size(), 1);
     form.page().save(form.shownDate());
     QString lines = expected;
     lines.replace("\n", "\r\n");

@@ -136,7 +136,7 @@ TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
     // box opened.
     std::vector<bool> windowShownAtError;
     bench.boxes.whileOpen = [&](const ScriptedBoxes::Asked& box) {
-        if (box.kind == "ShowError")
+        if (box.kind == "Notice")
             windowShownAtError.push_back(bench.form.isVisible() &&
                                          bench.form.windowHandle()->isVisible());
     };
@@ -146,7 +146,7 @@ TEST(Startup, AnErrorIsShownAndTheWindowOpensAllTheSame)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_TRUE(bench.form.isVisible());
-    EXPECT_EQ(bench.boxes.errors().size(), 1);
+    EXPECT_EQ(bench.boxes.notices().size(), 1);
     // The box opens over the window once the show is over, not inside it.
     EXPECT_EQ(windowShownAtError, std::vector{true});
 }
@@ -162,8 +162,8 @@ TEST(Startup, ASettingsFileThatFailsIsToldOnceAndTheStartGoesOn)
     bench.folder.write("2024136.tx1", "Notes\r\n");
     bench.form.show();
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(bench.boxes.errors().size(), 1) << bench.boxes.errors().join('\n').toStdString();
-    EXPECT_TRUE(bench.boxes.errors()[0].contains("« quotidor.ini »"));
+    ASSERT_EQ(bench.boxes.notices().size(), 1) << bench.boxes.notices().join('\n').toStdString();
+    EXPECT_TRUE(bench.boxes.notices()[0].contains("« quotidor.ini »"));
 
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
     EXPECT_NE(Child<QLabel>(bench.form, "Label5")->text(), "Semaines xx, Jours yy");
@@ -177,7 +177,8 @@ TEST(Startup, ASettingsFileThatFailsIsToldOnceAndTheStartGoesOn)
     EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{3, "Dentiste"}, {4, "Pharmacie"}}));
     // The position cannot be stored either: told, and the window closes.
     EXPECT_TRUE(bench.form.close());
-    EXPECT_EQ(bench.boxes.errors().size(), 2);
+    EXPECT_EQ(bench.boxes.notices().size(), 1);
+    EXPECT_EQ(bench.boxes.errors().size(), 1);
 }
 
 // A start whose page cannot be read leaves the fields empty while the day's
@@ -189,7 +190,7 @@ TEST(Startup, AfterAPageThatCannotBeReadNoSaveTouchesItUntilOneIsLoaded)
     bench.folder.write("2024136.tx1", "Notes\r\n");
     bench.form.show();
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(bench.boxes.errors().size(), 1);
+    ASSERT_EQ(bench.boxes.notices().size(), 1);
 
     bench.tick();
     EXPECT_TRUE(bench.form.close());

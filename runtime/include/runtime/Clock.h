@@ -3,6 +3,7 @@
 
 #include "runtime/DateTime.h"
 
+#include <chrono>
 #include <functional>
 
 // Every reading of the clock goes through here, so that a test can fix the time.
@@ -33,4 +34,26 @@ public:
 private:
     TDateTime m_fixed = 0;
     ClockSource m_previous;
+};
+
+// The clock that only goes forward, for waits of a few seconds (a pause in
+// the typing): a setting of the wall clock never moves it. A test replaces it.
+using SteadyTime = std::chrono::steady_clock::time_point;
+SteadyTime SteadyNow();
+
+// Replaces the steady clock by one that moves only when told, for as long as
+// the object lives.
+class ScopedSteadyClock
+{
+public:
+    ScopedSteadyClock();
+    ~ScopedSteadyClock();
+    ScopedSteadyClock(const ScopedSteadyClock&) = delete;
+    ScopedSteadyClock& operator=(const ScopedSteadyClock&) = delete;
+
+    void advance(std::chrono::milliseconds step) { m_now += step; }
+
+private:
+    SteadyTime m_now;
+    std::function<SteadyTime()> m_previous;
 };

@@ -19,6 +19,9 @@ public:
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // A box with one button.
     virtual void ShowMessage(const QString& text) = 0;
+    // A reminder's box: it opens by itself, maybe under the user's fingers, so
+    // a key typed just as it opens must not answer it.
+    virtual void ShowReminder(const QString& text) { ShowMessage(text); }
     // The colour dialog, opened on color; true on OK with color set to the pick.
     virtual bool ExecuteColorDialog(TColor& color) = 0;
     // The error box for an error that escaped an event handler.

@@ -4,6 +4,7 @@
 #include "runtime/DateTime.h"
 
 #include <QMainWindow>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@ class Preferences;
 class SearchWindow;
 class SlotColumn;
 class SlotKeys;
+class TypingPause;
 class WindowSettings;
 struct SearchHit;
 
@@ -79,6 +81,7 @@ public:
     Preferences& preferences() const { return *m_preferences; }
     WindowSettings& settings() const { return *m_settings; }
     MinuteTick& minuteTick() const { return *m_tick; }
+    TypingPause& typingPause() const { return *m_typingPause; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +93,7 @@ private:
     // told of the other versions that lie beside its page.
     void watchShownDay();
     void folderRead(const FolderScan& scan);
+    void followDiskTellingOnce();
     void comeToFront();
 
     Boxes& m_boxes;
@@ -102,10 +106,13 @@ private:
     std::unique_ptr<WindowSettings> m_settings;
     Preferences* m_preferences = nullptr;
     MinuteTick* m_tick = nullptr;
+    TypingPause* m_typingPause = nullptr;
     std::unique_ptr<DateEntry> m_dateEntry;
     ConflictNotice* m_notice = nullptr;
     DiskWatch* m_watch = nullptr;
     bool m_pageLoaded = false;
+    // The failure to follow the disk last told, so that it is told once.
+    QString m_diskFailureTold;
     MainMenu* m_menu = nullptr;
     DiaryIndex* m_index = nullptr;
     SearchWindow* m_search = nullptr;

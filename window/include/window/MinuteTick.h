@@ -21,11 +21,15 @@ class MinuteTick : public QObject
     Q_OBJECT
 public:
     // What the tick does to the page shown: save it, switch it to today,
-    // and first take in what changed on disk elsewhere.
+    // and first take in what changed on disk elsewhere. A switch to today
+    // (and the reminder's box that goes with it) waits in afterTypingPause
+    // while the user types, so that the words typed stay on the day they are
+    // typed into; without one it comes at once.
     struct PageActions {
         std::function<void()> save;
         std::function<void()> showToday;
         std::function<void()> followDisk = {};
+        std::function<void(std::function<void()>)> afterTypingPause = {};
     };
     using LeadMinutes = std::function<std::int32_t()>;
 
@@ -45,6 +49,9 @@ signals:
 
 private:
     template <typename Step> bool runStep(Step step);
+    // The switch to today and the reminders' boxes, once the user has paused.
+    void deliverWhenPaused();
+    void deliver();
     // Opens the box of the reminders once the tick has returned; late ones
     // share one box.
     void announce(const std::vector<Reminder>& reminders, bool late);
@@ -57,10 +64,19 @@ private:
     // The tick's failure last shown (a save, a change of page), so that it is
     // shown once, not every minute; cleared by a save of the tick that works.
     QString m_lastFailure;
-    // When the tick before ran (0 before the first), so that a tick that
-    // comes late can give the reminders whose minutes no tick saw.
+    // When the tick before ran (before the first: the minute before the
+    // start), so that a tick that comes late can give the reminders whose
+    // minutes no tick saw, also between the start and the first tick.
     TDateTime m_lastTick = 0;
-    // The day midnight last brought the page to, so that a clock set back
-    // across midnight does not switch to it a second time.
-    TDateTime m_midnightDay = 0;
+    // The latest day the page was brought to (at first the day of the start):
+    // the first tick of a later day switches to it once, whether it falls in
+    // the minute 00:00 or after a night's sleep, and a clock set back across
+    // midnight does not switch again.
+    TDateTime m_latestDay = 0;
+    // What waits for the user to pause: a switch to a new day, the
+    // reminders (late ones apart), each slot once.
+    bool m_newDayWaiting = false;
+    std::vector<Reminder> m_dueWaiting;
+    std::vector<Reminder> m_lateWaiting;
+    bool m_deliveryWaiting = false;
 };

@@ -20,6 +20,8 @@ public:
                      const QString& defaultText) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void ShowMessage(const QString& text) override;
+    // For its first second, the box takes no key as its answer.
+    void ShowReminder(const QString& text) override;
     bool ExecuteColorDialog(TColor& color) override;
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
