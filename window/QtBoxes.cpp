@@ -139,8 +139,9 @@ void QtBoxes::ShowNotice(const QString& text)
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->setWindowModality(Qt::NonModal);
+    // After the modality, which sets the window's flags anew.
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     for (QAbstractButton* button : box->buttons())
         button->setFocusPolicy(Qt::NoFocus);
     box->show();

@@ -95,6 +95,46 @@ TEST(ClockJumps, MidnightSwitchesOnceWhenTheClockGoesBackAcrossIt)
     EXPECT_EQ(bench.form.shownDate(), May15) << "the 16th was switched to already";
 }
 
+// A laptop closed at 23:40 and opened at 08:10: the first tick of the new
+// day shows it, once, and what was typed the evening before stays on its day.
+// A reminder of the morning that went by in the night comes late, on today's
+// page.
+TEST(ClockJumps, TheFirstTickAfterANightsSleepShowsTodayOnce)
+{
+    TestWindow bench(At(2024, 5, 15, 23, 40));
+    bench.folder.write("2024137.tx2", SlotFileBytes({{3, "Dentiste"}}));
+    bench.form.show();
+    bench.slot(20)->setText("tapé le soir");
+    bench.tick();
+
+    bench.clock.set(At(2024, 5, 16, 8, 10));
+    bench.tick();
+    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{20, "tapé le soir"}}));
+    EXPECT_EQ(bench.boxes.messages(),
+              QStringList{"En retard : Il est 08:10:00, à 08:00:00 -> Dentiste"});
+
+    // Back on the 15th by choice: later ticks of the 16th leave it there.
+    bench.form.showDay(May15);
+    bench.clock.set(At(2024, 5, 16, 8, 11));
+    bench.tick();
+    EXPECT_EQ(bench.form.shownDate(), May15);
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+}
+
+// The machine sleeps between the start and the first tick: the reminder
+// whose minute went by in that sleep comes, late, at the first tick.
+TEST(ClockJumps, AReminderBetweenTheStartAndTheFirstTickComesLate)
+{
+    TestWindow bench(At(2024, 5, 15, 7, 58, 20));
+    bench.folder.write("2024136.tx2", SlotFileBytes({{3, "Dentiste"}}));
+    bench.form.show();
+    bench.clock.set(At(2024, 5, 15, 8, 5));
+    bench.tick();
+    EXPECT_EQ(bench.boxes.messages(),
+              QStringList{"En retard : Il est 08:05:00, à 08:00:00 -> Dentiste"});
+}
+
 // New Year's Eve with the date box open: the ticks under it save the old
 // year's page under its own name, switch once to the new year, and the
 // answer then counts from the day shown.

@@ -3,6 +3,7 @@
 // (the tests run under LC_ALL=C.UTF-8).
 #include "window/QtBoxes.h"
 #include "QtPrinters.h"
+#include "runtime/Clock.h"
 #include "window/FrenchTranslation.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,10 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
@@ -207,3 +211,65 @@ TEST_F(TranslationOnFirstUseTest, TheFirstBoxOpensInFrench)
 }
 
 } // namespace
+
+// A notice opens beside the window while the user types: the field keeps the
+// keyboard, nothing is modal, and the notice stays until its button is clicked.
+TEST_F(QtBoxesTest, ANoticeLeavesTheKeyboardToTheFieldAndStaysUntilAnswered)
+{
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    QCoreApplication::processEvents();
+
+    boxes.ShowNotice("Ces caractères ne peuvent pas être enregistrés : ł.");
+    boxes.ShowNotice("Ces caractères ne peuvent pas être enregistrés : ł.");
+    QCoreApplication::processEvents();
+
+    const auto notices = window.findChildren<QMessageBox*>("Notice");
+    ASSERT_EQ(notices.size(), 1) << "the same text in sight is not shown twice";
+    QMessageBox& notice = *notices.front();
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    for (const QAbstractButton* button : notice.buttons())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(notice.textFormat(), Qt::PlainText);
+
+    // Keys typed after it land in the field.
+    QTest::keyClicks(field, "bcdef");
+    EXPECT_EQ(field->text(), "bcdef");
+    EXPECT_TRUE(notice.isVisible());
+
+    QTest::mouseClick(notice.buttons().front(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.findChildren<QMessageBox*>("Notice").isEmpty());
+}
+
+// A reminder's box that opens just as a key comes does not take that key as
+// its answer: for its first second no key closes it; then the keys do.
+TEST_F(QtBoxesTest, AReminderBoxTakesNoKeyInItsFirstSecond)
+{
+    ScopedSteadyClock steady;
+    bool closed = false;
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+        QWidget* button = box.buttons().value(0);
+        ASSERT_NE(button, nullptr);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_TRUE(box.isVisible()) << "a key in the first second closed the box";
+        steady.advance(std::chrono::milliseconds(999));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_TRUE(box.isVisible());
+        steady.advance(std::chrono::milliseconds(1));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        closed = !box.isVisible();
+        if (!closed)
+            box.reject();
+    });
+    boxes.ShowReminder("Il est 10:00:03, à 10:00:00 -> Dentiste");
+    EXPECT_TRUE(closed);
+}
