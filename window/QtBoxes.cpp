@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <optional>
 
@@ -79,6 +80,36 @@ int WidthForCaption(const QWidget& box, const QString& caption)
     QFont titleFont = box.font();
     titleFont.setBold(true);
     return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarButtons;
+}
+
+// A notice lies below the window (above it when the screen ends there), so
+// that it hides none of the page being typed into; notices open together
+// step down a little, each in sight.
+void PlaceBesideWindow(QWidget& notice, const QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    const QRect frame = window->frameGeometry();
+    const QScreen* screen = window->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const QSize size = notice.frameGeometry().size();
+    const int others =
+        int(window->findChildren<QMessageBox*>(QStringLiteral("Notice"), Qt::FindDirectChildrenOnly)
+                .size()) -
+        1;
+    const int step = 24 * std::max(0, others);
+    // Placed by its client area until the window manager frames it: its
+    // title bar is taken as high as the window's.
+    const int titleBar = window->geometry().top() - frame.top();
+    QPoint place(frame.center().x() - size.width() / 2, frame.bottom() + 8 + titleBar + step);
+    if (room.isValid() && place.y() + size.height() > room.bottom())
+        place.setY(frame.top() - 8 - size.height() - step);
+    if (room.isValid() && place.y() < room.top())
+        return; // no room beside it: the notice stays centred over the window
+    if (room.isValid())
+        place.setX(
+            std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+    notice.move(place);
 }
 
 } // namespace
@@ -145,6 +176,7 @@ void QtBoxes::ShowNotice(const QString& text)
     for (QAbstractButton* button : box->buttons())
         button->setFocusPolicy(Qt::NoFocus);
     box->show();
+    PlaceBesideWindow(*box, m_parent);
 }
 
 bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)
