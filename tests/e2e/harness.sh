@@ -397,6 +397,20 @@ e2e_wait_box()
     sleep 0.2
 }
 
+# e2e_answer_notice WID: clicks the OK button of a notice, which takes no
+# keys (it sits at the box's bottom right), and waits for it to close.
+e2e_answer_notice()
+{
+    local width height
+    width="$(xwininfo -id "$1" | sed -n 's/^ *Width: //p')"
+    height="$(xwininfo -id "$1" | sed -n 's/^ *Height: //p')"
+    # Above any other window that lies over it (another program's notice).
+    xdotool windowraise "$1" 2>/dev/null || true
+    sleep 0.2
+    xdotool mousemove --window "$1" $((width - 50)) $((height - 24)) click 1
+    e2e_wait_box_gone "$1"
+}
+
 e2e_wait_box_gone()
 {
     for _ in $(seq 50); do

@@ -20,8 +20,9 @@ focused="$(xdotool getwindowfocus 2>/dev/null || true)"
 [ "$focused" != "$box" ] || e2e_fail "the notice took the keyboard"
 e2e_copy_field_until End 'abcdef'
 [ "$E2E_FIELD" = 'abcdef' ] || e2e_fail "the slot holds '$E2E_FIELD', expected 'abcdef'"
-# Still there until answered.
+# Still there until answered, with a click.
 xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || e2e_fail "the notice went by itself"
+e2e_answer_notice "$box"
 e2e_close
 
 e2e_expect_file 2024136.tx2 "$(slot_file_format 5 'abcdef')"

@@ -59,16 +59,14 @@ side_boxes()
 }
 
 # Waits for SIDE to tell its user something matching PATTERN (as the box
-# probe saw it) and answers the box.
+# probe saw it) and answers its notice.
 side_told()
 {
     local side="$1" pattern="$2" boxes="BOXES_$1" box
     st_wait 10 grep -qE "$pattern" "${!boxes}" || e2e_fail "$side was not told /$pattern/ ($(cat "${!boxes}"))"
     st_wait 5 test -n "$(side_boxes "$side")" || e2e_fail "$side shows no box"
     for box in $(side_boxes "$side"); do
-        timeout 3 xdotool windowactivate --sync "$box" 2>/dev/null || true
-        xdotool key --clearmodifiers Return
-        e2e_wait_box_gone "$box"
+        e2e_answer_notice "$box"
     done
 }
 
