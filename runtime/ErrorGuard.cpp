@@ -49,21 +49,37 @@ void reportSafely(const QString& message) noexcept
     }
 }
 
-} // namespace
-
-bool RunGuarded(const std::function<void()>& handler) noexcept
+template <typename Report>
+bool runGuarded(const std::function<void()>& handler, const Report& report) noexcept
 {
     try {
         handler();
         return true;
     } catch (const EPlatformError& error) {
-        reportSafely(error.message());
+        report(error.message());
     } catch (const std::bad_alloc&) {
-        reportSafely(QStringLiteral("Mémoire insuffisante"));
+        report(QStringLiteral("Mémoire insuffisante"));
     } catch (const std::exception& error) {
-        reportSafely(QString::fromLocal8Bit(error.what()));
+        report(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        reportSafely(QStringLiteral("Erreur inconnue"));
+        report(QStringLiteral("Erreur inconnue"));
     }
     return false;
+}
+
+} // namespace
+
+bool RunGuarded(const std::function<void()>& handler) noexcept
+{
+    return runGuarded(handler, reportSafely);
+}
+
+bool RunGuardedOnWorker(const char* worker, const std::function<void()>& handler) noexcept
+{
+    return runGuarded(handler, [worker](const QString& message) noexcept {
+        try {
+            qWarning("%s: %s", worker, qUtf8Printable(message));
+        } catch (...) {
+        }
+    });
 }

@@ -3,8 +3,6 @@
 
 #include "search/DiaryIndex.h"
 
-#include <QMetaObject>
-
 namespace
 {
 
@@ -14,54 +12,58 @@ constexpr int PagesPerBatch = 200;
 
 } // namespace
 
-IndexWorker::IndexWorker(QString folder, QString indexPath,
-                         std::shared_ptr<std::atomic<quint64>> latestQuery)
-    : m_folder(std::move(folder)), m_indexPath(std::move(indexPath)),
-      m_latestQuery(std::move(latestQuery))
+IndexWorker::IndexWorker(QString folder, QString indexPath, PageReaders readers,
+                         std::stop_token stop, std::shared_ptr<std::atomic<quint64>> latestQuery,
+                         Reports reports)
+    : m_folder(std::move(folder)), m_indexPath(std::move(indexPath)), m_readers(std::move(readers)),
+      m_stop(std::move(stop)), m_latestQuery(std::move(latestQuery)), m_reports(std::move(reports))
 {
 }
 
 PageIndex& IndexWorker::index()
 {
     if (!m_index)
-        m_index.emplace(m_folder, m_indexPath);
+        m_index.emplace(m_folder, m_indexPath, m_readers, m_stop);
     return *m_index;
 }
 
 void IndexWorker::refresh()
 {
     // One update at a time: a look asked for during one comes after it.
-    if (m_batchQueued) {
+    if (m_updating) {
         m_refreshAgain = true;
         return;
     }
+    m_dropped = false;
     index().beginUpdate();
-    emit progress(index().updatedPages(), index().pagesToUpdate());
+    m_reports.progress(index().updatedPages(), index().pagesToUpdate());
     // The first batch at once: the few pages a look usually finds changed
     // are then read before any query asked after it.
-    m_batchQueued = true;
+    m_updating = true;
     updateBatch();
 }
 
 void IndexWorker::continueUpdate()
 {
-    if (m_batchQueued || index().updatedPages() >= index().pagesToUpdate())
-        return;
-    m_batchQueued = true;
-    QMetaObject::invokeMethod(this, &IndexWorker::updateBatch, Qt::QueuedConnection);
+    if (!m_dropped)
+        m_updating = index().updatedPages() < index().pagesToUpdate();
 }
 
 void IndexWorker::updateBatch()
 {
-    m_batchQueued = false;
-    const bool more = index().updateSome(PagesPerBatch);
-    emit progress(index().updatedPages(), index().pagesToUpdate());
-    if (more) {
-        continueUpdate();
-    } else if (m_refreshAgain) {
+    m_updating = index().updateSome(PagesPerBatch);
+    m_reports.progress(index().updatedPages(), index().pagesToUpdate());
+    if (!m_updating && m_refreshAgain) {
         m_refreshAgain = false;
         refresh();
     }
+}
+
+void IndexWorker::dropUpdate()
+{
+    m_updating = false;
+    m_refreshAgain = false;
+    m_dropped = true;
 }
 
 void IndexWorker::pageSaved(TDateTime day)
@@ -78,6 +80,6 @@ void IndexWorker::find(quint64 query, const QString& words)
         return;
     const QList<SearchHit> hits = index().find(words, DiaryIndex::MaxDays, superseded);
     if (!superseded())
-        emit found(words, hits);
+        m_reports.found(words, hits);
     continueUpdate();
 }

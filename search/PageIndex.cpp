@@ -134,8 +134,10 @@ void Run(SqliteStatement& statement)
 
 } // namespace
 
-PageIndex::PageIndex(const QString& folder, const QString& indexPath)
-    : m_folder(folder), m_indexPath(indexPath)
+PageIndex::PageIndex(const QString& folder, const QString& indexPath, PageReaders readers,
+                     std::stop_token stop)
+    : m_folder(folder), m_indexPath(indexPath), m_readers(std::move(readers)),
+      m_stop(std::move(stop))
 {
     open();
 }
@@ -151,7 +153,7 @@ void PageIndex::open()
     if (!m_indexPath.isEmpty()) {
         try {
             if (QDir().mkpath(QFileInfo(m_indexPath).absolutePath())) {
-                m_db = std::make_unique<SqliteDatabase>(m_indexPath);
+                m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
                 if (isUsable())
                     return;
             }
@@ -160,7 +162,7 @@ void PageIndex::open()
         m_db.reset();
         RemoveIndexFiles(m_indexPath);
         try {
-            m_db = std::make_unique<SqliteDatabase>(m_indexPath);
+            m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
             createTables();
             return;
         } catch (const SqliteError&) {
@@ -171,7 +173,7 @@ void PageIndex::open()
         m_indexPath.clear();
     }
     try {
-        m_db = std::make_unique<SqliteDatabase>(QString());
+        m_db = std::make_unique<SqliteDatabase>(QString(), m_stop);
         createTables();
     } catch (const SqliteError&) {
         m_db.reset();
@@ -216,6 +218,11 @@ void PageIndex::createTables()
     transaction.commit();
 }
 
+bool PageIndex::stopped(const SqliteError& failure) const
+{
+    return failure.isInterruption() || stopped();
+}
+
 void PageIndex::startAfresh(const SqliteError& failure)
 {
     m_db.reset();
@@ -238,7 +245,7 @@ QHash<qint64, PageIndex::Stamps> PageIndex::pagesInFolder() const
     QHash<qint64, Stamps> pages;
     QDirIterator files(m_folder, {QStringLiteral("*.tx1"), QStringLiteral("*.tx2")},
                        QDir::Files | QDir::Hidden);
-    while (files.hasNext()) {
+    while (files.hasNext() && !stopped()) {
         const QString path = files.next();
         const std::optional<PageFileName> name = ParsePageFileName(files.fileName());
         if (!name)
@@ -253,7 +260,7 @@ QHash<qint64, PageIndex::Stamps> PageIndex::pagesInIndex()
 {
     QHash<qint64, Stamps> pages;
     SqliteStatement rows(*m_db, "SELECT day, slots, memo FROM page");
-    while (rows.step())
+    while (!stopped() && rows.step())
         pages.insert(rows.integer(0), {rows.integer(1), rows.integer(2)});
     return pages;
 }
@@ -267,13 +274,16 @@ PageIndex::Stamps PageIndex::stampsOf(qint64 day) const
 
 void PageIndex::beginUpdate()
 {
-    if (!m_db)
+    m_pending.clear();
+    m_done = 0;
+    if (!m_db || stopped())
         return;
     try {
         const QHash<qint64, Stamps> inFolder = pagesInFolder();
         const QHash<qint64, Stamps> inIndex = pagesInIndex();
-        m_pending.clear();
-        m_done = 0;
+        // Both are partial once stopped.
+        if (stopped())
+            return;
         for (auto page = inFolder.cbegin(); page != inFolder.cend(); ++page) {
             const auto indexed = inIndex.constFind(page.key());
             if (indexed == inIndex.cend() || !(*indexed == page.value()))
@@ -287,19 +297,22 @@ void PageIndex::beginUpdate()
         // first build is still under way.
         std::sort(m_pending.begin(), m_pending.end(), std::greater<>());
     } catch (const SqliteError& error) {
-        startAfresh(error);
+        m_pending.clear();
+        if (!stopped(error))
+            startAfresh(error);
     }
 }
 
 bool PageIndex::updateSome(int maxPages)
 {
-    if (!m_db || m_done >= m_pending.size())
+    if (!m_db || m_done >= m_pending.size() || stopped())
         return false;
     try {
         SqliteTransaction transaction(*m_db);
         PageWriter writer(*m_db);
         const int end = std::min(m_done + maxPages, static_cast<int>(m_pending.size()));
-        for (int n = m_done; n < end; ++n) {
+        int n = m_done;
+        for (; n < end && !stopped(); ++n) {
             const qint64 day = m_pending.at(n);
             const Stamps stamps = stampsOf(day);
             if (stamps.slotFile == 0 && stamps.memoFile == 0) {
@@ -317,13 +330,13 @@ bool PageIndex::updateSome(int maxPages)
             // its file is tried again at the next update.
             try {
                 if (stamps.slotFile != 0)
-                    slotTexts = ReadSlotFile(folder.filePath(SlotFileName(day)));
+                    slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(day)));
             } catch (const EPlatformError&) {
                 read.slotFile = 0;
             }
             try {
                 if (stamps.memoFile != 0)
-                    memo = ReadMemoFile(folder.filePath(MemoFileName(day)));
+                    memo = m_readers.readMemo(folder.filePath(MemoFileName(day)));
             } catch (const EPlatformError&) {
                 read.memoFile = 0;
             }
@@ -341,12 +354,16 @@ bool PageIndex::updateSome(int maxPages)
             writer.keepStamps.bind(1, day).bind(2, read.slotFile).bind(3, read.memoFile);
             Run(writer.keepStamps);
         }
+        // Stopped, it leaves the batch: the pages read before it are kept.
+        if (stopped())
+            return false;
         transaction.commit();
-        m_done = end;
+        m_done = n;
     } catch (const SqliteError& error) {
-        startAfresh(error);
+        if (!stopped(error))
+            startAfresh(error);
     }
-    return m_done < m_pending.size();
+    return m_done < m_pending.size() && !stopped();
 }
 
 void PageIndex::update()
@@ -358,7 +375,7 @@ void PageIndex::update()
 
 void PageIndex::updatePage(TDateTime day)
 {
-    if (!m_db)
+    if (!m_db || stopped())
         return;
     const qint64 number = DayNumber(day);
     // A save that wrote nothing leaves the page as it was indexed.
@@ -369,14 +386,21 @@ void PageIndex::updatePage(TDateTime day)
         if (indexed == stampsOf(number))
             return;
     } catch (const SqliteError& error) {
-        startAfresh(error);
+        if (!stopped(error))
+            startAfresh(error);
         return;
     }
     // Read by itself as one pending page of its own, then the update under
     // way goes on where it was.
     const QList<qint64> pending = std::exchange(m_pending, {number});
     const int done = std::exchange(m_done, 0);
-    updateSome(1);
+    try {
+        updateSome(1);
+    } catch (...) {
+        m_pending = pending;
+        m_done = done;
+        throw;
+    }
     if (m_done == 1) {
         m_pending = pending;
         m_done = done;
@@ -387,7 +411,7 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
                                  const std::function<bool()>& superseded)
 {
     const QString query = FullTextQuery(words);
-    if (!m_db || query.isEmpty())
+    if (!m_db || query.isEmpty() || stopped())
         return {};
     QList<SearchHit> hits;
     if (superseded) {
@@ -404,7 +428,7 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             hits.append(HitsOfPage(static_cast<TDateTime>(rows.integer(0)), rows.text(1)));
     } catch (const SqliteError& error) {
         hits.clear();
-        if (!error.isInterruption())
+        if (!stopped(error))
             startAfresh(error);
     }
     if (m_db)

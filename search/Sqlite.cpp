@@ -22,6 +22,7 @@ struct SqliteLibrary {
     decltype(&sqlite3_errmsg) errmsg = nullptr;
     decltype(&sqlite3_exec) exec = nullptr;
     decltype(&sqlite3_progress_handler) progressHandler = nullptr;
+    decltype(&sqlite3_interrupt) interrupt = nullptr;
     decltype(&sqlite3_prepare_v2) prepare = nullptr;
     decltype(&sqlite3_finalize) finalize = nullptr;
     decltype(&sqlite3_bind_int64) bindInt64 = nullptr;
@@ -47,6 +48,7 @@ struct SqliteLibrary {
                  ResolveFunction(library, errmsg, "sqlite3_errmsg") &&
                  ResolveFunction(library, exec, "sqlite3_exec") &&
                  ResolveFunction(library, progressHandler, "sqlite3_progress_handler") &&
+                 ResolveFunction(library, interrupt, "sqlite3_interrupt") &&
                  ResolveFunction(library, prepare, "sqlite3_prepare_v2") &&
                  ResolveFunction(library, finalize, "sqlite3_finalize") &&
                  ResolveFunction(library, bindInt64, "sqlite3_bind_int64") &&
@@ -99,7 +101,7 @@ bool SqliteDatabase::isAvailable()
     return Sqlite().loaded;
 }
 
-SqliteDatabase::SqliteDatabase(const QString& path)
+SqliteDatabase::SqliteDatabase(const QString& path, std::stop_token stop)
 {
     if (!isAvailable())
         throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("libsqlite3 cannot be loaded"));
@@ -114,10 +116,14 @@ SqliteDatabase::SqliteDatabase(const QString& path)
         throw error;
     }
     Sqlite().extendedResultCodes(m_db, 1);
+    // sqlite3_interrupt() is the one call safe from another thread while the
+    // connection is in use.
+    m_interrupt.emplace(std::move(stop), [db = m_db] { Sqlite().interrupt(db); });
 }
 
 SqliteDatabase::~SqliteDatabase()
 {
+    m_interrupt.reset();
     Sqlite().close(m_db);
 }
 

@@ -3,7 +3,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,7 +26,8 @@ public:
     // The file cannot be written (full, read-only, gone, held by another
     // program): a file of the cache is no use for now.
     bool isUnwritable() const noexcept;
-    // A query stopped because it was no longer wanted.
+    // A query stopped because it was no longer wanted, or the index is
+    // closing.
     bool isInterruption() const noexcept;
 
 private:
@@ -34,8 +38,9 @@ class SqliteDatabase
 {
 public:
     // A database file, made when missing; the empty path opens one in memory.
-    // Throws SqliteError.
-    explicit SqliteDatabase(const QString& path);
+    // Once stop is asked (from any thread), the statement running stops
+    // with SQLITE_INTERRUPT. Throws SqliteError.
+    explicit SqliteDatabase(const QString& path, std::stop_token stop = {});
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -56,6 +61,9 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    // Gone before the connection closes: an interruption asked meanwhile
+    // is waited for.
+    std::optional<std::stop_callback<std::function<void()>>> m_interrupt;
 };
 
 class SqliteStatement

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 
-FolderScan ScanFolder(const QString& folder)
+FolderScan ScanFolder(const QString& folder, std::stop_token stop)
 {
     // readdir() rather than QDir: QDir makes a text and a file information of
     // each of the 100 000 names, where two byte comparisons are enough.
@@ -21,6 +21,10 @@ FolderScan ScanFolder(const QString& folder)
         return scan;
     scan.read = true;
     while (const dirent* entry = ::readdir(dir)) {
+        if (stop.stop_requested()) {
+            ::closedir(dir);
+            return {};
+        }
         const char* name = entry->d_name;
         // Both marks are plain ASCII: a byte comparison finds them in any name.
         if (std::strncmp(name, TemporaryNamePrefix, sizeof TemporaryNamePrefix - 1) == 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/DiskWatch.h"
 
+#include "runtime/ErrorGuard.h"
+#include "runtime/ThreadInbox.h"
 #include "storage/ConflictCopies.h"
 #include "storage/PageFileNames.h"
 
@@ -31,7 +33,16 @@ constexpr std::uint32_t FileEvents =
 
 } // namespace
 
-DiskWatch::DiskWatch(QObject* parent) : QObject(parent), m_settle(new QTimer(this))
+DiskWatch::DiskWatch(QObject* parent)
+    : DiskWatch(
+          [](const QString& folder, std::stop_token stop) { return ScanFolder(folder, stop); },
+          parent)
+{
+}
+
+DiskWatch::DiskWatch(FolderReader readFolder, QObject* parent)
+    : QObject(parent), m_readFolder(std::move(readFolder)), m_inbox(new ThreadInbox(this)),
+      m_settle(new QTimer(this))
 {
     m_settle->setSingleShot(true);
     m_settle->setInterval(SettleMs);
@@ -47,6 +58,7 @@ DiskWatch::DiskWatch(QObject* parent) : QObject(parent), m_settle(new QTimer(thi
 
 DiskWatch::~DiskWatch()
 {
+    m_worker.request_stop();
     if (m_worker.joinable())
         m_worker.join();
     if (m_inotify >= 0)
@@ -76,15 +88,22 @@ void DiskWatch::setFolderWatch()
     if (m_worker.joinable())
         m_worker.join();
     const QString folder = QDir::currentPath();
-    m_worker = std::thread([this, folder] {
+    m_worker = std::jthread([this, folder](std::stop_token stop) {
         // The watch first: what comes while the folder is read is in both,
         // and nothing falls between.
         const int watch =
             ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), FolderEvents);
-        FolderScan scan = ScanFolder(folder);
-        QMetaObject::invokeMethod(
-            this, [this, watch, scan = std::move(scan)] { folderWatchSet(watch, scan); },
-            Qt::QueuedConnection);
+        // A reading that fails counts as a watch not set: the next look
+        // sets it again and reads the folder. The answer comes all the same,
+        // or no watch would ever be set again.
+        FolderScan scan;
+        const bool read =
+            RunGuardedOnWorker("folder watch", [&] { scan = m_readFolder(folder, stop); });
+        RunGuardedOnWorker("folder watch", [&] {
+            m_inbox->post([this, watch = read ? watch : -1, scan = std::move(scan)] {
+                folderWatchSet(watch, scan);
+            });
+        });
     });
 }
 
@@ -123,22 +142,32 @@ void DiskWatch::watchFiles()
     }
 }
 
+void DiskWatch::setWatchesAgain()
+{
+    // A file replaced while its events were lost has a watch on what is no
+    // longer there; the folder's watch is set again, and the folder read,
+    // once the events have been read.
+    watchFiles();
+    m_folderWatch = -1;
+}
+
 void DiskWatch::readEvents()
 {
     alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
     bool anyChange = false;
+    bool lost = false;
     for (;;) {
         const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
         if (length <= 0)
             break;
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                // Changes were lost: the folder is read again.
-                m_folderWatch = -1;
-                anyChange = true;
-            } else if (event->len > 0) {
+                lost = true;
+            } else if (event->wd == m_folderWatch && event->len > 0) {
                 entryChanged(event->mask, QFile::decodeName(event->name));
             } else if (event->wd == m_folderWatch) {
                 if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
@@ -149,12 +178,18 @@ void DiskWatch::readEvents()
                     anyChange = true;
                 }
             } else if (m_fileWatches.contains(event->wd)) {
+                // A watched name may be a folder, whose entries' events come
+                // with their names: they are of no entry of the working folder.
                 if (event->mask & IN_IGNORED)
                     m_fileWatches.remove(event->wd);
                 else
                     anyChange = true;
             }
         }
+    }
+    if (lost) {
+        setWatchesAgain();
+        anyChange = true;
     }
     if (anyChange)
         m_settle->start();

@@ -78,4 +78,14 @@ TEST_F(ErrorGuardTest, GuardedWrapsAHandlerForAnySignal)
     EXPECT_EQ(reported, (QStringList{"stop", "stop"}));
 }
 
+// A worker's error never reaches the reporter, which would open a box from
+// the worker's thread.
+TEST_F(ErrorGuardTest, AWorkersErrorStaysOffTheReporter)
+{
+    EXPECT_FALSE(RunGuardedOnWorker("index", [] { throw std::runtime_error("disk"); }));
+    EXPECT_FALSE(RunGuardedOnWorker("index", [] { throw 42; }));
+    EXPECT_TRUE(RunGuardedOnWorker("index", [] {}));
+    EXPECT_TRUE(reported.isEmpty());
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "search/DiaryIndex.h"
 
 #include <QSignalSpy>
+#include <atomic>
+#include <stdexcept>
 
 namespace
 {
@@ -61,6 +63,31 @@ TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)
     EXPECT_EQ(spy.first().at(0).toString(), QStringLiteral("ele"));
     // Nothing else comes.
     EXPECT_FALSE(spy.wait(200));
+}
+
+// An error of no type the index knows, thrown while it reads a page, does
+// not end the program: the update stops there, the next requests are
+// answered, and the next look at the folder reads the page.
+TEST_F(DiaryIndexTest, AnUnexpectedErrorInARequestLeavesTheIndexWorking)
+{
+    writeSlot(Day(2024, 5, 14), 1, QStringLiteral("Marche"));
+    writeSlot(Day(2024, 5, 15), 1, QStringLiteral("Marche"));
+    auto failures = std::make_shared<std::atomic<int>>(2);
+    PageReaders readers;
+    readers.readSlots = [failures](const QString& path) {
+        if (failures->fetch_sub(1) > 0)
+            throw std::runtime_error("lecture impossible");
+        return ReadSlotFile(path);
+    };
+    DiaryIndex index(diary.path(), indexPath(), readers);
+    index.refresh();
+    EXPECT_TRUE(answer(index, QStringLiteral("marche")).isEmpty());
+    // Thrown in a request of its own too.
+    index.pageSaved(Day(2024, 5, 15));
+    EXPECT_TRUE(answer(index, QStringLiteral("marche")).isEmpty());
+
+    index.refresh();
+    EXPECT_EQ(answer(index, QStringLiteral("marche")).size(), 2);
 }
 
 } // namespace

@@ -233,4 +233,41 @@ TEST_F(PageIndexTest, AtMostTheLatestDaysAsked)
     EXPECT_EQ(hits[2].day, Day(2020, 2, 3));
 }
 
+// Stopped (the window closing) in the middle of a build, the index reads
+// no page after the one under way, keeps the batches it wrote before, and
+// does nothing afterwards.
+using BuildStopTest = DiaryFixture;
+
+TEST_F(BuildStopTest, AStopEndsABuildAtItsNextPageAndKeepsTheBatchesWritten)
+{
+    for (int day = 1; day <= 10; ++day)
+        writeSlot(Day(2024, 1, day), 1, QStringLiteral("Marche"));
+    std::stop_source stop;
+    int reads = 0;
+    PageReaders readers;
+    readers.readSlots = [&](const QString& path) {
+        if (++reads == 3)
+            stop.request_stop();
+        return ReadSlotFile(path);
+    };
+    {
+        PageIndex index(diary.path(), indexPath(), readers, stop.get_token());
+        index.beginUpdate();
+        ASSERT_EQ(index.pagesToUpdate(), 10);
+        EXPECT_TRUE(index.updateSome(2));
+        EXPECT_FALSE(index.updateSome(1000));
+        EXPECT_EQ(reads, 3);
+        EXPECT_EQ(index.updatedPages(), 2);
+        EXPECT_FALSE(index.updateSome(1000));
+        index.updatePage(Day(2024, 1, 1));
+        EXPECT_EQ(reads, 3);
+        EXPECT_TRUE(index.find(QStringLiteral("marche"), 100).isEmpty());
+    }
+    PageIndex again(diary.path(), indexPath());
+    again.beginUpdate();
+    EXPECT_EQ(again.pagesToUpdate(), 8);
+    again.update();
+    EXPECT_EQ(found(again, QStringLiteral("marche")).size(), 10);
+}
+
 } // namespace

@@ -18,6 +18,11 @@ void ReportError(const QString& message);
 // Runs the handler; returns false when an error escaped it (and was reported).
 bool RunGuarded(const std::function<void()>& handler) noexcept;
 
+// The same guard for the work of a worker's thread: what escapes goes to
+// the error output with the worker's name, never to the reporter, which
+// opens a box and belongs to the window's thread.
+bool RunGuardedOnWorker(const char* worker, const std::function<void()>& handler) noexcept;
+
 template <typename Handler> auto guarded(Handler handler)
 {
     return [handler = std::move(handler)](auto&&...) { RunGuarded(handler); };

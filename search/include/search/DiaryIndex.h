@@ -2,22 +2,24 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "search/PageIndex.h"
 #include "search/SearchHit.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <memory>
 
 class IndexWorker;
+class ThreadInbox;
 
 // The index of a diary folder, kept up to date and asked on a thread of its
 // own, so that neither a first build nor a query ever holds up the window.
 // Requests are carried out in the order they are made: a query made after
 // pageSaved() sees the page as saved. Results and progress come back as
-// signals on the thread that made the index.
+// signals on the thread that made the index. What a request throws is
+// written to the error output, and the next request is carried out.
 class DiaryIndex : public QObject
 {
     Q_OBJECT
@@ -27,9 +29,12 @@ public:
 
     // folder: the diary; indexPath: the index file, empty for one in
     // memory. No thread runs and nothing is opened or read before the first
-    // refresh() or find().
+    // refresh() or find(). readers: how the pages' files are read.
     DiaryIndex(const QString& folder, const QString& indexPath, QObject* parent = nullptr);
-    // Waits for the page being read, not for the rest of an update.
+    DiaryIndex(const QString& folder, const QString& indexPath, PageReaders readers,
+               QObject* parent = nullptr);
+    // Stops at once: waits for the page being read, or for the SQLite call
+    // under way to be interrupted, not for the rest of an update.
     ~DiaryIndex() override;
 
     // Looks at the folder for pages added, changed or removed since the last
@@ -50,7 +55,15 @@ signals:
     void found(const QString& words, const QList<SearchHit>& hits);
 
 private:
-    QThread m_thread;
-    IndexWorker* m_worker = nullptr;
+    struct Thread;
+    using Request = std::function<void(IndexWorker&)>;
+    // Starts the thread at the first request.
+    void ask(Request request);
+
+    QString m_folder;
+    QString m_indexPath;
+    PageReaders m_readers;
+    ThreadInbox* m_inbox;
     std::shared_ptr<std::atomic<quint64>> m_latestQuery;
+    std::unique_ptr<Thread> m_thread;
 };

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <stop_token>
 
 // What one reading of the working folder finds besides the pages: the
 // conflict copies of each day, and the temporaries that saves killed before
@@ -17,9 +18,10 @@ struct FolderScan {
     bool read = false;
 };
 
-// Reads the folder; finds nothing in a folder that cannot be read. Touches
-// no state of the program: safe on any thread.
-FolderScan ScanFolder(const QString& folder);
+// Reads the folder; finds nothing in a folder that cannot be read, nor once
+// stop is asked (checked at each entry: the program is closing). Touches no
+// state of the program: safe on any thread.
+FolderScan ScanFolder(const QString& folder, std::stop_token stop = {});
 
 // A folder entry that is a plain file, or a link to one.
 bool IsFileEntry(const QString& folder, const QString& name);

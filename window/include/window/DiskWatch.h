@@ -8,10 +8,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <stop_token>
 #include <thread>
 
 class QSocketNotifier;
 class QTimer;
+class ThreadInbox;
 
 // Watches the working folder and a few files of it, and says once when a
 // burst of changes is over. The folder holds two files for every page of
@@ -29,7 +32,12 @@ class DiskWatch : public QObject
 {
     Q_OBJECT
 public:
+    // How the folder is read on the worker; the tests put their own in.
+    using FolderReader = std::function<FolderScan(const QString& folder, std::stop_token stop)>;
+
     explicit DiskWatch(QObject* parent = nullptr);
+    explicit DiskWatch(FolderReader readFolder, QObject* parent = nullptr);
+    // Does not wait for the folder's reading: it stops at its next entry.
     ~DiskWatch() override;
 
     // Sets the folder's watch and reads the folder, away from the caller.
@@ -60,7 +68,11 @@ private:
     void readEvents();
     void entryChanged(std::uint32_t mask, const QString& name);
     void watchFiles();
+    // Every watch set again, and the folder read again, after changes lost.
+    void setWatchesAgain();
 
+    FolderReader m_readFolder;
+    ThreadInbox* m_inbox;
     int m_inotify = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_settle;
@@ -71,5 +83,5 @@ private:
     QStringList m_fileNames;
     // The watches of the files, by their descriptors.
     QHash<int, QString> m_fileWatches;
-    std::thread m_worker;
+    std::jthread m_worker;
 };
