@@ -7,6 +7,7 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
+#include "runtime/WallClockMinuteTimer.h"
 #include "storage/DayFiles.h"
 #include "window/Beeper.h"
 #include "window/Boxes.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -56,12 +56,10 @@ std::optional<Reminder> DueReminder(std::uint16_t year, ClockTime time, std::int
 MinuteTick::MinuteTick(SlotColumn& slotColumn, PageActions page, LeadMinutes leadMinutes,
                        Boxes& boxes, QObject* parent)
     : QObject(parent), m_slots(slotColumn), m_page(std::move(page)),
-      m_leadMinutes(std::move(leadMinutes)), m_boxes(boxes), m_timer(new QTimer(this))
+      m_leadMinutes(std::move(leadMinutes)), m_boxes(boxes), m_timer(new WallClockMinuteTimer(this))
 {
     m_timer->setObjectName("Timer1");
-    m_timer->setInterval(60000);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, guarded([this] { tick(); }));
+    connect(m_timer, &WallClockMinuteTimer::minuteDue, this, guarded([this] { tick(); }));
 }
 
 void MinuteTick::start()

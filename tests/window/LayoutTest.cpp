@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "runtime/Clock.h"
 #include "runtime/DateTime.h"
+#include "runtime/WallClockMinuteTimer.h"
 #include "window/ClickableLabel.h"
 
 #include <QAction>
@@ -316,12 +317,21 @@ TEST_F(LayoutTest, TheWindowStartsAsDesigned)
     EXPECT_EQ(form.frameGeometry().left(), 397);
     EXPECT_EQ(form.frameGeometry().top(), 105);
 
-    ASSERT_NE(Child<QTimer>(form, "Timer1"), nullptr);
-    EXPECT_EQ(Child<QTimer>(form, "Timer1")->objectName(), "Timer1");
-    EXPECT_EQ(Child<QTimer>(form, "Timer1")->interval(), 60000);
-    EXPECT_EQ(Child<QTimer>(form, "Timer1")->timerType(), Qt::PreciseTimer);
-    EXPECT_FALSE(Child<QTimer>(form, "Timer1")->isSingleShot());
-    EXPECT_TRUE(Child<QTimer>(form, "Timer1")->isActive());
+    // At 07:50:00, the first tick is armed for 07:51, just past the minute.
+    const auto* timer = Child<WallClockMinuteTimer>(form, "Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), std::chrono::milliseconds(60'050));
+    EXPECT_TRUE(timer->isActive());
+}
+
+// The tick follows the wall clock, not a minute counted from the start: a
+// window started at 11:29:45 ticks at 11:30, and its reminder of 11:30 reads
+// the minute itself.
+TEST(Layout, TheFirstTickComesAtTheNextWallMinute)
+{
+    TestWindow bench(At(2024, 5, 15, 11, 29, 45));
+    EXPECT_EQ(Child<WallClockMinuteTimer>(bench.form, "Timer1")->interval(),
+              std::chrono::milliseconds(15'050));
 }
 
 TEST_F(LayoutTest, TheWindowMovesByItsFrameCorner)

@@ -3,6 +3,7 @@
 #include "window/PageColours.h"
 
 #include "calendar/Holidays.h"
+#include "runtime/WallClockMinuteTimer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -343,14 +344,17 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
         --depth;
     };
 
-    // The real timer, only faster, so that the first box is opened by a tick
-    // of Timer1 itself.
-    Child<QTimer>(bench.form, "Timer1")->start(10);
+    // Timer1 itself ticks, told every 10 ms that the clock moved, so that the
+    // first box is opened by one of its ticks and the next ones come under it.
+    auto* timer = Child<WallClockMinuteTimer>(bench.form, "Timer1");
+    QTimer clockMoves;
+    QObject::connect(&clockMoves, &QTimer::timeout, timer, &WallClockMinuteTimer::wallClockMoved);
+    clockMoves.start(10);
     QElapsedTimer waited;
     waited.start();
     while (!firstClosed && waited.elapsed() < 15'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Child<QTimer>(bench.form, "Timer1")->stop();
+    clockMoves.stop();
 
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.front(), std::pair(QString("Il est 08:00:00, à 08:00:00 -> Dentiste"), 1));

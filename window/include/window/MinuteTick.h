@@ -10,12 +10,12 @@
 #include <vector>
 
 class Boxes;
-class QTimer;
 class SlotColumn;
+class WallClockMinuteTimer;
 
-// The one periodic activity, "Timer1", once a minute: the row of the current
-// half hour turns red, the page shown is saved, the window follows midnight,
-// and a due slot of today raises its reminder.
+// The one periodic activity, "Timer1", at each minute of the wall clock: the
+// row of the current half hour turns red, the page shown is saved, the window
+// follows midnight, and a due slot of today raises its reminder.
 class MinuteTick : public QObject
 {
     Q_OBJECT
@@ -60,7 +60,7 @@ private:
     PageActions m_page;
     LeadMinutes m_leadMinutes;
     Boxes& m_boxes;
-    QTimer* m_timer;
+    WallClockMinuteTimer* m_timer;
     // The tick's failure last shown (a save, a change of page), so that it is
     // shown once, not every minute; cleared by a save of the tick that works.
     QString m_lastFailure;
