@@ -8,6 +8,7 @@
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
+#include "storage/PageFileNames.h"
 #include "window/MemoWrap.h"
 #include "window/SlotColumn.h"
 #include "window/StorableText.h"
@@ -68,6 +69,9 @@ DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
 
 void DayPage::save(TDateTime day)
 {
+    // Its names are another day's files: nothing to write, nothing saved.
+    if (!HasPageFiles(day))
+        return;
     QStringList failures;
 
     if (!m_slotsUnread) {
@@ -137,6 +141,23 @@ void DayPage::save(TDateTime day)
 
 void DayPage::load(TDateTime day)
 {
+    if (!HasPageFiles(day)) {
+        // Shown empty and closed to typing like a half that could not be
+        // read, and no file is read: its names are another day's.
+        m_slots.clear();
+        setMemoText(QString());
+        setSlotsUnread(true);
+        setMemoUnread(true);
+        m_slotStamp = {};
+        m_memoStamp = {};
+        m_slotsAsStored = {};
+        m_memoAsStored.clear();
+        m_slotsChanged = false;
+        m_memoChanged = false;
+        m_memo.document()->clearUndoRedoStacks();
+        emit pageWithoutFiles(day);
+        return;
+    }
     QStringList failures;
 
     // Each half is loaded on its own: a file that cannot be read leaves its
@@ -227,6 +248,8 @@ void DayPage::loadMemo(TDateTime day)
 
 bool DayPage::followDisk(TDateTime day)
 {
+    if (!HasPageFiles(day))
+        return false;
     bool editedChangedElsewhere = false;
     const auto follow = [&](bool slotHalf) {
         // A half whose file could not be read waits for the next load.

@@ -33,10 +33,12 @@ public:
     // is never written over or deleted: a half not edited here since is
     // loaded again instead, and the other version of an edited one is kept
     // beside it as a conflict copy (otherVersionKept) before the half is saved.
+    // A day without page files saves nothing.
     void save(TDateTime day);
     // Each half loads on its own: a file that cannot be read leaves its half
     // empty and closed to typing, the other half still loads, and then the
-    // failure throws EInOutError.
+    // failure throws EInOutError. A day without page files (HasPageFiles)
+    // shows an empty page closed to typing, and pageWithoutFiles says why.
     void load(TDateTime day);
     // Empties the memo and every slot ("Effacer"); the next save deletes the files.
     void clear();
@@ -65,6 +67,9 @@ signals:
     // A save of that day's page ran: its files may have been written or
     // removed (also when one half failed).
     void saved(TDateTime day);
+    // That day was loaded, and has no page files: its page stays empty and
+    // nothing is saved for it.
+    void pageWithoutFiles(TDateTime day);
 
 private:
     // Each fills its half from its file, or empties it when there is none;
