@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -77,7 +78,8 @@ void DayPage::save(TDateTime day)
     if (!m_slotsUnread) {
         const QString slotFile = SlotFileName(day);
         RunSaveStep(failures, [&] {
-            const bool empty = !m_slots.anyFilled();
+            // Lines after the 26th keep the file when the slots are all empty.
+            const bool empty = !m_slots.anyFilled() && m_slotsExtraLines.isEmpty();
             if (empty ? !FileExists(slotFile) : !m_slotsChanged)
                 return;
             const SlotTexts texts = m_slots.texts();
@@ -95,7 +97,7 @@ void DayPage::save(TDateTime day)
                 m_slotStamp = {};
                 m_slotsAsStored = {};
             } else {
-                m_slotStamp = WriteSlotFile(slotFile, texts);
+                m_slotStamp = WriteSlotFile(slotFile, texts, m_slotsExtraLines);
                 m_slotsAsStored = texts;
                 m_slotsChanged = false;
             }
@@ -151,6 +153,7 @@ void DayPage::load(TDateTime day)
         m_slotStamp = {};
         m_memoStamp = {};
         m_slotsAsStored = {};
+        m_slotsExtraLines.clear();
         m_memoAsStored.clear();
         m_slotsChanged = false;
         m_memoChanged = false;
@@ -193,6 +196,7 @@ void DayPage::loadSlots(TDateTime day)
         m_slots.clear();
         m_slotStamp = {};
         m_slotsAsStored = {};
+        m_slotsExtraLines.clear();
     };
     if (!NameTaken(slotFile)) {
         none();
@@ -200,17 +204,19 @@ void DayPage::loadSlots(TDateTime day)
     }
     try {
         FileStamp stamp;
-        const SlotTexts texts = ReadSlotFile(slotFile, &stamp);
+        SlotFileContents contents = ReadSlotFileContents(slotFile, &stamp);
         setSlotsUnread(false);
-        m_slots.setTexts(texts);
+        m_slots.setTexts(contents.texts);
         m_slotsChanged = false;
         m_slotStamp = stamp;
-        m_slotsAsStored = texts;
+        m_slotsAsStored = contents.texts;
+        m_slotsExtraLines = std::move(contents.extraLines);
     } catch (const EFileNotFound&) {
         // Gone between the look and the read: the day has no slot file.
         none();
     } catch (const EPlatformError&) {
         m_slots.clear();
+        m_slotsExtraLines.clear();
         setSlotsUnread(true);
         throw;
     }

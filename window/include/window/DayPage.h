@@ -40,7 +40,8 @@ public:
     // failure throws EInOutError. A day without page files (HasPageFiles)
     // shows an empty page closed to typing, and pageWithoutFiles says why.
     void load(TDateTime day);
-    // Empties the memo and every slot ("Effacer"); the next save deletes the files.
+    // Empties the memo and every slot ("Effacer"); the next save deletes the
+    // files, but for a slot file with lines after the 26th, which keeps them.
     void clear();
     // Until a load, the fields stand for no file: closed to typing and out of
     // every save, or a save would delete the day's files.
@@ -101,5 +102,7 @@ private:
     FileStamp m_slotStamp;
     FileStamp m_memoStamp;
     SlotTexts m_slotsAsStored{};
+    // The slot file's lines after the 26th, written back after the slots.
+    QByteArray m_slotsExtraLines;
     QString m_memoAsStored;
 };
