@@ -315,6 +315,11 @@ void AtomicTextWriter::writeLineEnd()
     m_buffer.append("\r\n", 2);
 }
 
+void AtomicTextWriter::writeBytes(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+}
+
 // Written by hand over the system's calls: QSaveFile cannot be told the name
 // of its temporary file, takes a short write (a full disk, a file size limit)
 // for a success and ignores the result of its own sync.

@@ -267,6 +267,9 @@ QHash<qint64, PageIndex::Stamps> PageIndex::pagesInIndex()
 
 PageIndex::Stamps PageIndex::stampsOf(qint64 day) const
 {
+    // Its names are another day's files: the day has no page to index.
+    if (!HasPageFiles(day))
+        return {};
     const QDir folder(m_folder);
     return {VersionOf(folder.filePath(SlotFileName(day))),
             VersionOf(folder.filePath(MemoFileName(day)))};

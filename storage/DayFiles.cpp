@@ -68,7 +68,10 @@ QString MemoFileName(TDateTime date)
     return DayKey(date) + QStringLiteral(".tx1");
 }
 
-SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
+namespace
+{
+
+SlotFileContents ReadSlots(const QString& path, FileStamp* stamp, bool withExtraLines)
 {
     // The size of the opened file is checked before reading, so that a huge
     // file is never loaded. A file that grows in between, or one whose size
@@ -77,9 +80,9 @@ SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
     TextFileReader reader(path);
     if (reader.size() > SlotFileMaxBytes)
         throw SlotFileTooLarge(QStringLiteral("de lire"), path, reader.size());
-    SlotTexts texts;
+    SlotFileContents contents;
     qint64 left = SlotFileMaxBytes;
-    for (QString& slot : texts) {
+    for (QString& slot : contents.texts) {
         slot = reader.readLine(left + 1);
         if (slot.size() > left) {
             throw SlotFileTooLarge(QStringLiteral("de lire"), path,
@@ -87,19 +90,35 @@ SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
         }
         left -= slot.size();
     }
-    if (stamp) {
+    if (withExtraLines)
+        contents.extraLines = reader.readRest();
+    if (stamp || withExtraLines) {
         // Bounded like the lines: what follows them counts towards the size.
-        *stamp = reader.finish();
-        if (stamp->size > SlotFileMaxBytes)
-            throw SlotFileTooLarge(QStringLiteral("de lire"), path, stamp->size);
+        const FileStamp read = reader.finish();
+        if (read.size > SlotFileMaxBytes)
+            throw SlotFileTooLarge(QStringLiteral("de lire"), path, read.size);
+        if (stamp)
+            *stamp = read;
     }
-    return texts;
+    return contents;
 }
 
-FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts)
+} // namespace
+
+SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
+{
+    return ReadSlots(path, stamp, false).texts;
+}
+
+SlotFileContents ReadSlotFileContents(const QString& path, FileStamp* stamp)
+{
+    return ReadSlots(path, stamp, true);
+}
+
+FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts, const QByteArray& extraLines)
 {
     SlotTexts lines;
-    qint64 size = 0;
+    qint64 size = extraLines.size();
     for (int n = 0; n < kSlotCount; ++n) {
         lines[n] = JoinedOnOneLine(texts[n]);
         size += lines[n].size() + 2;
@@ -113,6 +132,7 @@ FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts)
         writer.write(line);
         writer.writeLineEnd();
     }
+    writer.writeBytes(extraLines);
     return writer.commit();
 }
 

@@ -2,6 +2,7 @@
 #include "storage/PageFileNames.h"
 
 #include "calendar/Calendar.h"
+#include "storage/DayFiles.h"
 
 namespace
 {
@@ -38,4 +39,19 @@ std::optional<PageFileName> ParsePageFileName(QStringView fileName)
         return std::nullopt;
     page.day = EncodeDate(static_cast<std::uint16_t>(year), 1, 1) + (dayOfYear - 1);
     return page;
+}
+
+bool HasPageFiles(TDateTime day)
+{
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    return HasPageFiles(year, DayOrWeekNumber(QStringLiteral("jour"), day));
+}
+
+bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear)
+{
+    const std::optional<PageFileName> page = ParsePageFileName(SlotFileName(year, dayOfYear));
+    return !page || page->day == EncodeDate(year, 1, 1) + (dayOfYear - 1);
 }

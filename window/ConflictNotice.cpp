@@ -6,6 +6,7 @@
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
 #include "storage/FolderScan.h"
+#include "storage/PageFileNames.h"
 #include "window/Boxes.h"
 
 #include <QDir>
@@ -59,7 +60,8 @@ void ConflictNotice::copyWent(const QString& name)
 
 void ConflictNotice::tellNewCopies()
 {
-    if (!m_day)
+    // A day without page files shares its key with another day's copies.
+    if (!m_day || !HasPageFiles(*m_day))
         return;
     const auto day = m_copies.find(DayKey(*m_day));
     if (day == m_copies.end())

@@ -8,6 +8,7 @@
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
+#include "storage/PageFileNames.h"
 #include "window/MemoWrap.h"
 #include "window/SlotColumn.h"
 #include "window/StorableText.h"
@@ -21,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -68,12 +70,16 @@ DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
 
 void DayPage::save(TDateTime day)
 {
+    // Its names are another day's files: nothing to write, nothing saved.
+    if (!HasPageFiles(day))
+        return;
     QStringList failures;
 
     if (!m_slotsUnread) {
         const QString slotFile = SlotFileName(day);
         RunSaveStep(failures, [&] {
-            const bool empty = !m_slots.anyFilled();
+            // Lines after the 26th keep the file when the slots are all empty.
+            const bool empty = !m_slots.anyFilled() && m_slotsExtraLines.isEmpty();
             if (empty ? !FileExists(slotFile) : !m_slotsChanged)
                 return;
             const SlotTexts texts = m_slots.texts();
@@ -91,7 +97,7 @@ void DayPage::save(TDateTime day)
                 m_slotStamp = {};
                 m_slotsAsStored = {};
             } else {
-                m_slotStamp = WriteSlotFile(slotFile, texts);
+                m_slotStamp = WriteSlotFile(slotFile, texts, m_slotsExtraLines);
                 m_slotsAsStored = texts;
                 m_slotsChanged = false;
             }
@@ -137,6 +143,24 @@ void DayPage::save(TDateTime day)
 
 void DayPage::load(TDateTime day)
 {
+    if (!HasPageFiles(day)) {
+        // Shown empty and closed to typing like a half that could not be
+        // read, and no file is read: its names are another day's.
+        m_slots.clear();
+        setMemoText(QString());
+        setSlotsUnread(true);
+        setMemoUnread(true);
+        m_slotStamp = {};
+        m_memoStamp = {};
+        m_slotsAsStored = {};
+        m_slotsExtraLines.clear();
+        m_memoAsStored.clear();
+        m_slotsChanged = false;
+        m_memoChanged = false;
+        m_memo.document()->clearUndoRedoStacks();
+        emit pageWithoutFiles(day);
+        return;
+    }
     QStringList failures;
 
     // Each half is loaded on its own: a file that cannot be read leaves its
@@ -172,6 +196,7 @@ void DayPage::loadSlots(TDateTime day)
         m_slots.clear();
         m_slotStamp = {};
         m_slotsAsStored = {};
+        m_slotsExtraLines.clear();
     };
     if (!NameTaken(slotFile)) {
         none();
@@ -179,17 +204,19 @@ void DayPage::loadSlots(TDateTime day)
     }
     try {
         FileStamp stamp;
-        const SlotTexts texts = ReadSlotFile(slotFile, &stamp);
+        SlotFileContents contents = ReadSlotFileContents(slotFile, &stamp);
         setSlotsUnread(false);
-        m_slots.setTexts(texts);
+        m_slots.setTexts(contents.texts);
         m_slotsChanged = false;
         m_slotStamp = stamp;
-        m_slotsAsStored = texts;
+        m_slotsAsStored = contents.texts;
+        m_slotsExtraLines = std::move(contents.extraLines);
     } catch (const EFileNotFound&) {
         // Gone between the look and the read: the day has no slot file.
         none();
     } catch (const EPlatformError&) {
         m_slots.clear();
+        m_slotsExtraLines.clear();
         setSlotsUnread(true);
         throw;
     }
@@ -227,6 +254,8 @@ void DayPage::loadMemo(TDateTime day)
 
 bool DayPage::followDisk(TDateTime day)
 {
+    if (!HasPageFiles(day))
+        return false;
     bool editedChangedElsewhere = false;
     const auto follow = [&](bool slotHalf) {
         // A half whose file could not be read waits for the next load.

@@ -5,10 +5,12 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "runtime/LocaleFormats.h"
 #include "runtime/TextFile.h"
 #include "search/DiaryIndex.h"
 #include "search/SearchHit.h"
 #include "storage/DayFiles.h"
+#include "storage/PageFileNames.h"
 #include "storage/SettingsFile.h"
 #include "window/AfterFirstExpose.h"
 #include "window/Boxes.h"
@@ -96,6 +98,15 @@ private:
     QStringList m_messages;
 };
 
+// What the folder's watch follows while the day is shown: its page's files,
+// when it has any, and the settings.
+QStringList WatchedNames(TDateTime day)
+{
+    if (!HasPageFiles(day))
+        return {SettingsFileName};
+    return {SlotFileName(day), MemoFileName(day), SettingsFileName};
+}
+
 // The help text is the page of 1 January 1900, read and edited like any day.
 TDateTime HelpPageDate()
 {
@@ -159,6 +170,14 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
     auto* notice = new UnstorableNotice(m_boxes, this);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
+    connect(m_page, &DayPage::pageWithoutFiles, this, [this](TDateTime day) {
+        RunGuarded([&] {
+            m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
+                                              "fichiers serait celui d'un autre jour. Rien n'y "
+                                              "est enregistré.")
+                                   .arg(DateToStr(day)));
+        });
+    });
     m_tick->start();
 }
 
@@ -221,7 +240,7 @@ void MainWindow::showDay(const std::function<TDateTime()>& newDay)
 void MainWindow::watchShownDay()
 {
     m_pageLoaded = true;
-    m_watch->watch({SlotFileName(m_shownDate), MemoFileName(m_shownDate), SettingsFileName});
+    m_watch->watch(WatchedNames(m_shownDate));
     m_notice->lookForCopies(m_shownDate);
 }
 
@@ -242,7 +261,7 @@ void MainWindow::followDisk()
     if (!m_pageLoaded)
         return;
     const bool keepBoth = m_page->followDisk(m_shownDate);
-    m_watch->watch({SlotFileName(m_shownDate), MemoFileName(m_shownDate), SettingsFileName});
+    m_watch->watch(WatchedNames(m_shownDate));
     m_notice->lookForCopies(m_shownDate);
     // The title, colour and lead time of the other machine take effect; the
     // window stays where it is on this one. A settings file that cannot be

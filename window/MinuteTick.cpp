@@ -9,6 +9,7 @@
 #include "runtime/TextFile.h"
 #include "runtime/WallClockMinuteTimer.h"
 #include "storage/DayFiles.h"
+#include "storage/PageFileNames.h"
 #include "window/Beeper.h"
 #include "window/Boxes.h"
 #include "window/SlotColumn.h"
@@ -30,7 +31,10 @@ namespace
 // and the page itself is not touched.
 std::optional<SlotTexts> TodaysSlotTexts(std::uint16_t year)
 {
-    const QString fileName = SlotFileName(year, DayOrWeekNumber("jour", Now()));
+    const std::uint16_t dayOfYear = DayOrWeekNumber("jour", Now());
+    if (!HasPageFiles(year, dayOfYear))
+        return std::nullopt;
+    const QString fileName = SlotFileName(year, dayOfYear);
     if (!FileExists(fileName))
         return std::nullopt;
     try {

@@ -149,6 +149,22 @@ TEST_F(PageIndexTest, SavedPageIsFoundAtOnceAndAnEmptiedOneIsGone)
     EXPECT_EQ(found(index, "cafe"), QStringList());
 }
 
+// Year 202, day 41 has the key of 1 January 2024 and so no files: told it
+// was saved, the index never files 2024's page under it.
+TEST_F(PageIndexTest, ADayWithoutPageFilesNeverTakesAnotherDaysPage)
+{
+    writeSlot(Day(2024, 1, 1), 1, QStringLiteral("Nouvel an"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const QStringList newYear{QStringLiteral("2024-01-01 07:00 [Nouvel] an")};
+    ASSERT_EQ(found(index, "nouvel"), newYear);
+
+    index.updatePage(Day(202, 2, 10));
+    EXPECT_EQ(found(index, "nouvel"), newYear);
+    index.update();
+    EXPECT_EQ(found(index, "nouvel"), newYear);
+}
+
 TEST_F(PageIndexTest, UpdateFollowsPagesChangedAddedAndDeletedOnDisk)
 {
     {

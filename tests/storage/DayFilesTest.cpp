@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include "TextLines.h"
 
+#include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
@@ -166,6 +167,73 @@ TEST_F(DayFilesTest, SlotFileLinesGoToSlotsWhateverTheLineEnds)
         WriteFile("20241.tx2", row.bytes);
         EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), Slots(row.first));
     }
+}
+
+// The lines after the 26th are no slot, but a rewrite puts them back
+// exactly as they were, whatever their line ends.
+TEST_F(DayFilesTest, SlotFileLinesAfterTheTwentySixthComeBackByteForByte)
+{
+    QByteArray first26;
+    std::vector<QString> texts26;
+    for (int n = 1; n <= 26; ++n) {
+        first26 += "ligne " + QByteArray::number(n) + "\r\n";
+        texts26.push_back(QStringLiteral("ligne %1").arg(n));
+    }
+    // The 26th line's CR LF across the reader's first buffer.
+    const QByteArray across = LinesBreakingAt({64 * 1024}, 26);
+    std::vector<QString> acrossTexts{QString(64 * 1024 - 1, u'x')};
+    for (int n = 1; n <= 25; ++n)
+        acrossTexts.push_back(QStringLiteral("after %1").arg(n));
+
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QString> first;
+        QByteArray extra;
+    };
+    const Row rows[] = {
+        {"thirty CR LF lines", first26 + "l27\r\nl28\r\nl29\r\nl30\r\n", texts26,
+         "l27\r\nl28\r\nl29\r\nl30\r\n"},
+        {"extra lines without a final line end", first26 + "l27\r\nl28", texts26, "l27\r\nl28"},
+        {"LF lines throughout", QByteArray("a\n").repeated(26) + "b\n\nc\n",
+         std::vector<QString>(26, QStringLiteral("a")), "b\n\nc\n"},
+        {"lone CR, then mixed line ends", QByteArray("a\r").repeated(26) + "b\rc\n\rd\r\n",
+         std::vector<QString>(26, QStringLiteral("a")), "b\rc\n\rd\r\n"},
+        {"high bytes kept as they are", first26 + "\x81\x8D\x8F\x90\x9D \x80\xFF\r\n", texts26,
+         "\x81\x8D\x8F\x90\x9D \x80\xFF\r\n"},
+        {"one empty line after the 26th", first26 + "\r\n", texts26, "\r\n"},
+        {"26th line end across a read buffer", across, acrossTexts, "after 26\r\n"},
+        {"exactly 26 lines", first26, texts26, ""},
+        {"26th line without a line end", first26.chopped(2), texts26, ""},
+        {"fewer lines", "a\r\nb\r\n", {"a", "b"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("20241.tx2", row.bytes);
+        FileStamp stamp;
+        const SlotFileContents contents = ReadSlotFileContents(QStringLiteral("20241.tx2"), &stamp);
+        EXPECT_EQ(contents.texts, Slots(row.first));
+        EXPECT_EQ(contents.extraLines, row.extra);
+        EXPECT_EQ(stamp.size, row.bytes.size());
+        EXPECT_EQ(ReadSlotFile(QStringLiteral("20241.tx2")), Slots(row.first));
+
+        SlotTexts edited = contents.texts;
+        edited[2] = QStringLiteral("modifié");
+        WriteSlotFile(QStringLiteral("20241.tx2"), edited, contents.extraLines);
+        QByteArray lines;
+        for (const QString& text : edited)
+            lines += encodeCp1252(text) + "\r\n";
+        EXPECT_EQ(FileBytes("20241.tx2"), lines + row.extra);
+    }
+
+    // The extra lines count towards the bound of what is written.
+    SlotTexts empty;
+    const QByteArray largest(SlotFileMaxBytes - 2 * kSlotCount, 'z');
+    WriteSlotFile(QStringLiteral("20242.tx2"), empty, largest);
+    EXPECT_EQ(QFile("20242.tx2").size(), SlotFileMaxBytes);
+    EXPECT_EQ(ReadSlotFileContents(QStringLiteral("20242.tx2")).extraLines, largest);
+    EXPECT_THROW(WriteSlotFile(QStringLiteral("20242.tx2"), empty, largest + "z"), EInOutError);
+    EXPECT_EQ(QFile("20242.tx2").size(), SlotFileMaxBytes);
 }
 
 TEST_F(DayFilesTest, SlotFileSizeIsBoundedBothWays)

@@ -5,6 +5,7 @@
 #include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace
@@ -37,6 +38,43 @@ TEST(PageFileNamesTest, OtherNamesAreNoPages)
           "20241234.tx2", "2024.tx2", ".tx2", "2024 36.tx2", "+202436.tx1", "２０２４１.tx2"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ParsePageFileName(QString::fromUtf8(name)));
+    }
+}
+
+// A day has page files unless its key reads back as another day's; every
+// day keeps its key, with files or without.
+TEST(PageFileNamesTest, OnlyADayWhoseKeyIsAnotherDaysHasNoFiles)
+{
+    struct Row {
+        const char* name;
+        std::uint16_t year;
+        std::uint16_t dayOfYear;
+        const char* key;
+        bool hasFiles;
+    };
+    const Row rows[] = {
+        {"1 January 2024", 2024, 1, "20241", true},
+        {"9 February 2024", 2024, 40, "202440", true},
+        {"31 December 2024", 2024, 366, "2024366", true},
+        {"help page, 1 January 1900", 1900, 1, "19001", true},
+        {"first four-digit year", 1000, 1, "10001", true},
+        {"last day of the calendar", 9999, 365, "9999365", true},
+        {"year 202, day 41: 1 January 2024's key", 202, 41, "20241", false},
+        {"year 999, day 365: day 65 of 9993's key", 999, 365, "999365", false},
+        {"year 123, day 45: day 5 of 1234's key", 123, 45, "12345", false},
+        {"year 1, day 1: reads as no page", 1, 1, "11", true},
+        {"year 5, day 3: reads as no page", 5, 3, "53", true},
+        {"year 12, day 300: day 0 of 1230 is none", 12, 300, "12300", true},
+        {"year 100, day 10: day 0 of 1001 is none", 100, 10, "10010", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TDateTime day = EncodeDate(row.year, 1, 1) + (row.dayOfYear - 1);
+        EXPECT_EQ(SlotFileName(day), QString::fromLatin1(row.key) + ".tx2");
+        EXPECT_EQ(MemoFileName(day), QString::fromLatin1(row.key) + ".tx1");
+        EXPECT_EQ(SlotFileName(row.year, row.dayOfYear), QString::fromLatin1(row.key) + ".tx2");
+        EXPECT_EQ(HasPageFiles(day), row.hasFiles);
+        EXPECT_EQ(HasPageFiles(row.year, row.dayOfYear), row.hasFiles);
     }
 }
 

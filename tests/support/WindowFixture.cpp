@@ -6,8 +6,12 @@
 
 TDateTime At(int year, int month, int day, int hour, int minute, int second)
 {
-    return EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)) +
-           EncodeTime(std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0);
+    const TDateTime date =
+        EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day));
+    const TDateTime time =
+        EncodeTime(std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0);
+    // Before 30 December 1899 the time of day is the fraction away from zero.
+    return date < 0 ? date - time : date + time;
 }
 
 QString DateText(TDateTime value)

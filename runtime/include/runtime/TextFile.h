@@ -117,6 +117,8 @@ public:
     void write(const QString& text);
     // CR LF.
     void writeLineEnd();
+    // Bytes as they are, for what was read without being decoded.
+    void writeBytes(const QByteArray& bytes);
     // Writes out, syncs the data, renames over the old file and syncs the
     // folder; gives the stamp of the file written. Throws EInOutError on any
     // failure: the old file is unchanged, unless only the sync of the folder

@@ -4,6 +4,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/FileStamp.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -34,17 +35,30 @@ QString MemoFileName(TDateTime date);
 inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 
 // Line n to slot n; missing lines read empty, lines after the 26th are not
-// read at all. CR LF, a lone LF and a lone CR all end a line. Throws
+// read into any slot. CR LF, a lone LF and a lone CR all end a line. Throws
 // EInOutError for a file over SlotFileMaxBytes, EFileNotFound when there is
 // no file by that name (so a file that goes between a look and the read is
 // seen as gone, not as broken). The stamp, when asked for, is that of the
 // whole file as it was read.
 SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp = nullptr);
-// Exactly 26 lines, each ended by CR LF. A line break inside a slot is
-// written as a blank, so that no slot can shift the ones after it. Throws
-// EInOutError, leaving the old file as it was, when the file would exceed
-// SlotFileMaxBytes. Gives the stamp of the file written.
-FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts);
+
+// A slot file written elsewhere may carry lines after the 26th. They are no
+// slot, but they are someone's: a page that rewrites the file puts them back.
+struct SlotFileContents {
+    SlotTexts texts;
+    // Every byte after the end of the 26th line, line ends as they are (none
+    // when the file has 26 lines or fewer).
+    QByteArray extraLines;
+};
+// ReadSlotFile, with the lines after the 26th.
+SlotFileContents ReadSlotFileContents(const QString& path, FileStamp* stamp = nullptr);
+
+// Exactly 26 lines, each ended by CR LF, then the extra lines byte for byte.
+// A line break inside a slot is written as a blank, so that no slot can shift
+// the ones after it. Throws EInOutError, leaving the old file as it was, when
+// the file would exceed SlotFileMaxBytes. Gives the stamp of the file written.
+FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts,
+                        const QByteArray& extraLines = {});
 
 // Memo file format: every line of the memo (the text split on "\n") followed
 // by CR LF, so the file always ends with a line break: "a\nb" is stored as

@@ -33,12 +33,15 @@ public:
     // is never written over or deleted: a half not edited here since is
     // loaded again instead, and the other version of an edited one is kept
     // beside it as a conflict copy (otherVersionKept) before the half is saved.
+    // A day without page files saves nothing.
     void save(TDateTime day);
     // Each half loads on its own: a file that cannot be read leaves its half
     // empty and closed to typing, the other half still loads, and then the
-    // failure throws EInOutError.
+    // failure throws EInOutError. A day without page files (HasPageFiles)
+    // shows an empty page closed to typing, and pageWithoutFiles says why.
     void load(TDateTime day);
-    // Empties the memo and every slot ("Effacer"); the next save deletes the files.
+    // Empties the memo and every slot ("Effacer"); the next save deletes the
+    // files, but for a slot file with lines after the 26th, which keeps them.
     void clear();
     // Until a load, the fields stand for no file: closed to typing and out of
     // every save, or a save would delete the day's files.
@@ -65,6 +68,9 @@ signals:
     // A save of that day's page ran: its files may have been written or
     // removed (also when one half failed).
     void saved(TDateTime day);
+    // That day was loaded, and has no page files: its page stays empty and
+    // nothing is saved for it.
+    void pageWithoutFiles(TDateTime day);
 
 private:
     // Each fills its half from its file, or empties it when there is none;
@@ -96,5 +102,7 @@ private:
     FileStamp m_slotStamp;
     FileStamp m_memoStamp;
     SlotTexts m_slotsAsStored{};
+    // The slot file's lines after the 26th, written back after the slots.
+    QByteArray m_slotsExtraLines;
     QString m_memoAsStored;
 };
