@@ -52,6 +52,24 @@ bool HasPageFiles(TDateTime day)
 
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear)
 {
-    const std::optional<PageFileName> page = ParsePageFileName(SlotFileName(year, dayOfYear));
-    return !page || page->day == EncodeDate(year, 1, 1) + (dayOfYear - 1);
+    const QString name = SlotFileName(year, dayOfYear);
+    const std::optional<PageFileName> page = ParsePageFileName(name);
+    if (page)
+        return page->day == EncodeDate(year, 1, 1) + (dayOfYear - 1);
+    // A key that reads back as no page is still shared when another year and
+    // day give it too: year 1, day 11 and year 11, day 1 are both "111".
+    const QStringView key = QStringView(name).chopped(4);
+    for (qsizetype yearDigits = 1; yearDigits < key.size(); ++yearDigits) {
+        const QStringView otherYear = key.left(yearDigits);
+        const QStringView otherDay = key.mid(yearDigits);
+        if (otherDay.front() == u'0')
+            continue;
+        const int y = otherYear.toInt();
+        const int d = otherDay.toInt();
+        if (y == year || y < 1 || y > 9999 || d < 1)
+            continue;
+        if (d <= 365 + IsLeapYear(static_cast<std::uint16_t>(y)))
+            return false;
+    }
+    return true;
 }

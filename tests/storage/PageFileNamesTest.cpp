@@ -66,6 +66,10 @@ TEST(PageFileNamesTest, OnlyADayWhoseKeyIsAnotherDaysHasNoFiles)
         {"year 5, day 3: reads as no page", 5, 3, "53", true},
         {"year 12, day 300: day 0 of 1230 is none", 12, 300, "12300", true},
         {"year 100, day 10: day 0 of 1001 is none", 100, 10, "10010", true},
+        {"year 1, day 11: year 11, day 1's key too", 1, 11, "111", false},
+        {"year 11, day 1: year 1, day 11's key too", 11, 1, "111", false},
+        {"year 99, day 365: day 5 of 9936's key", 99, 365, "99365", false},
+        {"year 9, day 9: no other day has 99", 9, 9, "99", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

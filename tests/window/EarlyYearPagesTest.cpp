@@ -100,12 +100,12 @@ TEST_F(EarlyYearPage, TheOtherDaysConflictCopiesAreNotTold)
     notice.copyCame(copy);
     notice.lookForCopies(EncodeDate(202, 2, 10));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(told.messages(), QStringList());
+    EXPECT_EQ(told.notices(), QStringList());
 
     notice.lookForCopies(EncodeDate(2024, 1, 1));
     QCoreApplication::sendPostedEvents();
-    ASSERT_EQ(told.messages().size(), 1);
-    EXPECT_TRUE(told.messages()[0].contains("01/01/2024") && told.messages()[0].contains(copy));
+    ASSERT_EQ(told.notices().size(), 1);
+    EXPECT_TRUE(told.notices()[0].contains("01/01/2024") && told.notices()[0].contains(copy));
 }
 
 // Today is 10 February 202 (a clock set far back): its reminders are not

@@ -26,7 +26,9 @@ std::optional<PageFileName> ParsePageFileName(QStringView fileName);
 // Whether the day has page files at all. A key of a year before 1000 may read
 // back as another day's: year 202, day 41 gives "20241", the key of 1 January
 // 2024. Such a day has no files, or its page would show and overwrite that
-// other day's. Every other day keeps its key, also one that reads back as no
-// page ("53", year 5, day 3). Ask before turning a day into a file name.
+// other day's; so has a day whose key another day gives too (year 1, day 11
+// and year 11, day 1 are both "111"). Every other day keeps its key, also one
+// that reads back as no page ("53", year 5, day 3). Ask before turning a day
+// into a file name.
 bool HasPageFiles(TDateTime day);
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear);
