@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -161,6 +163,40 @@ TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
         const QString told = bench.boxes.notices()[0];
         EXPECT_TRUE(told.contains("15/05/2024") && told.contains(copy)) << told.toStdString();
     }
+}
+
+// The notes kept elsewhere through a link, changed there while typed in
+// here: the save copies the other version beside the link and writes the
+// user's text through it, the link still a link to the same file.
+TEST(DiskChanges, AConflictOnALinkedPageKeepsTheLink)
+{
+    TestWindow bench(Start);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("notes.tx1");
+    const QString page = bench.folder.filePath("2024136.tx1");
+    ASSERT_TRUE(WriteFile(target, "ici\r\n"));
+    ASSERT_TRUE(QFile::link(target, page));
+    bench.display(Start);
+    ASSERT_EQ(bench.memoText(), "ici");
+    bench.memo()->setPlainText("ici et moi");
+    // The other machine's version, renamed over the file as a sync engine does.
+    const QByteArray other = encodeCp1252(QStringLiteral("là-bas\r\n"));
+    ASSERT_TRUE(WriteFile(elsewhere.filePath("incoming"), other));
+    ASSERT_EQ(::rename(QFile::encodeName(elsewhere.filePath("incoming")).constData(),
+                       QFile::encodeName(target).constData()),
+              0);
+
+    bench.run([&] { bench.form.page().save(bench.form.shownDate()); });
+    bench.tick();
+
+    const QString copy = ConflictCopyName("2024136.tx1", Start, "quotidor");
+    EXPECT_EQ(ConflictCopiesOf(bench.folder.path(), "2024136"), QStringList{copy});
+    EXPECT_EQ(bench.folder.read(copy), other);
+    EXPECT_EQ(QFileInfo(page).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), "ici et moi\r\n");
+    EXPECT_EQ(FolderEntries(elsewhere.path()), QStringList{"notes.tx1"});
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+    EXPECT_EQ(bench.boxes.messages().size() + bench.boxes.notices().size(), 1);
 }
 
 // Conflict copies that a sync engine left of the page shown are told once
