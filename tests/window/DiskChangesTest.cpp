@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "storage/ConflictCopies.h"
+#include "window/InstanceLock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -235,6 +237,46 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     QTest::qWait(400);
     bench.tick();
     EXPECT_EQ(bench.boxes.notices().size(), 2) << bench.boxes.notices().join('|').toStdString();
+}
+
+// The temporaries that killed saves leave are cleared only by the holder of
+// the folder's lock: without it, one may be the save of another program open
+// on the folder, under way. The user is told once that the folder is not
+// held, and why.
+TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
+{
+    const QString failure =
+        "le verrou « /run/user/1000/quotidor-0.lock » n'a pas pu être créé : disque en "
+        "lecture seule";
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        TestWindow bench(Start);
+        const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+        const QString copy = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
+        bench.folder.write(leftover, SlotFileBytes({{1, "en cours"}}));
+        // Told from the same reading of the folder: once it is, the reading
+        // was taken in.
+        bench.folder.write(copy, SlotFileBytes({{1, "autre"}}));
+        bench.form.setFolderLock(held, failure);
+        bench.form.show();
+        const auto copyTold = [&] {
+            const QStringList notices = bench.boxes.notices();
+            return std::any_of(notices.begin(), notices.end(),
+                               [&](const QString& notice) { return notice.contains(copy); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor(copyTold));
+        bench.form.hide();
+        bench.form.show();
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(bench.folder.exists(leftover), !held);
+        QStringList lockNotices = bench.boxes.notices();
+        lockNotices.removeIf(
+            [](const QString& notice) { return notice.contains("sync-conflict"); });
+        EXPECT_EQ(lockNotices, held
+                                   ? QStringList()
+                                   : QStringList{UnheldFolderNotice(QDir::currentPath(), failure)});
+    }
 }
 
 // A page among many conflict copies of other days, in a folder whose watch
