@@ -2,6 +2,7 @@
 #include "storage/ConflictCopies.h"
 
 #include "runtime/Errors.h"
+#include "runtime/SystemReasons.h"
 #include "runtime/TextFile.h"
 #include "storage/FolderScan.h"
 
@@ -11,8 +12,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,11 +43,95 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
     return base + ConflictMark + stamp + u'-' + maker + extension;
 }
 
+namespace
+{
+
+[[noreturn]] void CannotKeep(const QString& fileName, int error)
+{
+    throw EInOutError(QStringLiteral("Impossible de garder une copie du fichier « %1 » : %2")
+                          .arg(fileName, FrenchSystemReason(error)));
+}
+
+// The bytes of the file at path, its links followed; false with errno set
+// when it cannot be read.
+bool ReadWhole(const QByteArray& path, QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return n == 0;
+        }
+        bytes.append(buffer, n);
+    }
+}
+
+bool WriteWhole(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// A link is the user's way to keep the page elsewhere: it stays in place and
+// the next save writes through it, so the other version is copied beside it
+// into a file of its own. The name is claimed by the creation itself, so no
+// file already there is ever written over.
+QString CopyBeside(const QFileInfo& info, const QByteArray& from, TDateTime when)
+{
+    QByteArray bytes;
+    if (!ReadWhole(from, bytes))
+        CannotKeep(info.fileName(), errno);
+    for (int n = 1; n <= 100; ++n) {
+        const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
+        const QString name = ConflictCopyName(info.fileName(), when, maker);
+        const QByteArray to = QFile::encodeName(info.dir().filePath(name));
+        const int fd =
+            ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            CannotKeep(info.fileName(), errno);
+        if (!WriteWhole(fd, bytes)) {
+            // A copy cut short would pass for the other version: none is left.
+            const int error = errno;
+            ::close(fd);
+            ::unlink(to.constData());
+            CannotKeep(info.fileName(), error);
+        }
+        if (::close(fd) != 0 && errno != EINTR) {
+            const int error = errno;
+            ::unlink(to.constData());
+            CannotKeep(info.fileName(), error);
+        }
+        return name;
+    }
+    CannotKeep(info.fileName(), EEXIST);
+}
+
+} // namespace
+
 QString KeepAsConflictCopy(const QString& path, TDateTime when)
 {
     const QFileInfo info(path);
     const QDir folder = info.dir();
     const QByteArray from = QFile::encodeName(path);
+    if (info.isSymLink())
+        return CopyBeside(info, from, when);
     int error = EEXIST;
     for (int n = 1; n <= 100 && error == EEXIST; ++n) {
         const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
@@ -68,8 +151,7 @@ QString KeepAsConflictCopy(const QString& path, TDateTime when)
             return name;
         error = errno;
     }
-    throw EInOutError(QStringLiteral("Impossible de garder une copie du fichier « %1 » : %2")
-                          .arg(info.fileName(), QString::fromLocal8Bit(std::strerror(error))));
+    CannotKeep(info.fileName(), error);
 }
 
 QString ConflictCopyDayKey(QStringView fileName)

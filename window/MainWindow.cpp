@@ -22,6 +22,7 @@
 #include "window/DateHeader.h"
 #include "window/DayPage.h"
 #include "window/DiskWatch.h"
+#include "window/InstanceLock.h"
 #include "window/MainMenu.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
@@ -247,12 +248,20 @@ void MainWindow::watchShownDay()
 void MainWindow::folderRead(const FolderScan& scan)
 {
     m_notice->knowCopies(scan.conflictCopies);
-    // Only the holder of the folder makes this window, and may clear the
-    // temporaries of saves killed before their end. Every save runs in this
-    // event loop: none found by the reading is still under way.
+    // Only the holder of the folder may clear the temporaries of saves killed
+    // before their end: every save of its own runs in this event loop, so
+    // none found by the reading is still under way.
+    if (!m_folderHeld)
+        return;
     const QString folder = QDir::currentPath();
     for (const QString& name : scan.leftoverTemporaries)
         RemoveLeftoverTemporary(folder, name);
+}
+
+void MainWindow::setFolderLock(bool held, const QString& failure)
+{
+    m_folderHeld = held;
+    m_lockFailure = held ? QString() : failure;
 }
 
 void MainWindow::followDisk()
@@ -430,6 +439,16 @@ void MainWindow::showEvent(QShowEvent* event)
     // The folder, which holds two files for every page of years, is watched
     // and read once the window is on screen.
     RunAfterFirstExpose(windowHandle(), [this] { m_watch->start(); });
+    if (!m_lockFailure.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                RunGuarded([this] {
+                    m_boxes.ShowNotice(UnheldFolderNotice(QDir::currentPath(), m_lockFailure));
+                });
+            },
+            Qt::QueuedConnection);
+    }
     // An error is told and the window opens all the same, in a notice that
     // leaves the keyboard to the page. It waits until the window is on screen
     // and the event loop runs, so that it shows over the window.

@@ -50,6 +50,7 @@ int main(int argc, char* argv[])
     DiaryIndex index(QDir::currentPath(), IndexFilePath(QDir::currentPath(), DefaultCacheFolder()));
     MainWindow window(boxes);
     boxes.setParent(&window);
+    window.setFolderLock(lock.held(), lock.failure());
     window.attachSearch(index);
     CloseOnTerminationSignals(window);
     SaveWhenTheDisplayIsLost([&window, &lock] {

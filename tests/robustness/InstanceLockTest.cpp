@@ -3,6 +3,7 @@
 // holds says so and touches nothing; a lock left by a program that is gone
 // does not keep the folder closed.
 #include "window/InstanceLock.h"
+#include "ChildProcess.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -10,14 +11,19 @@
 #include "ScriptedBoxes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <vector>
 
 namespace
@@ -197,6 +203,106 @@ TEST(InstanceLockRelease, TheEndOfTheProgramGivesTheFolderBack)
     InstanceLock next;
     EXPECT_TRUE(next.claim());
 }
+
+enum class Runtime {
+    Unusable, // neither $XDG_RUNTIME_DIR nor Qt's stand-in under $TMPDIR
+    ReadOnly, // a runtime folder of the user's, on a read-only disk
+};
+
+struct NoLockCase {
+    const char* name;
+    Runtime runtime;
+};
+
+void PrintTo(const NoLockCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const NoLockCase NoLockCases[] = {
+    {"no runtime folder to be had", Runtime::Unusable},
+    {"a read-only runtime folder", Runtime::ReadOnly},
+};
+
+// The runtime folder on a read-only disk of this child's own; why not, when
+// the host allows no private mount.
+std::string MountReadOnly(const QString& path)
+{
+    if (!RunsAsRoot())
+        return "SKIP the tests run without root";
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("SKIP unshare: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
+        ::mount(nullptr, "/tmp", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("SKIP private mounts: ") + std::strerror(errno);
+    if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_RDONLY,
+                "size=64k,mode=0700") != 0)
+        return std::string("SKIP mount tmpfs: ") + std::strerror(errno);
+    return {};
+}
+
+class NoLockTest : public ::testing::TestWithParam<NoLockCase>
+{
+};
+
+// A runtime folder where no lock can be made: the program opens, without
+// the lock, says why, and leaves nothing of a lock anywhere, least of all in
+// the folder a sync engine would carry.
+TEST_P(NoLockTest, TheFolderOpensUnheldAndTheReasonIsGiven)
+{
+    ScratchFolder folder;
+    folder.write("2024136.tx2", "07:00\r\n");
+    AgeFiles(folder.path());
+    QTemporaryDir scratch;
+    const QString runtime = scratch.filePath("runtime");
+    ASSERT_TRUE(QDir(scratch.path()).mkdir("runtime"));
+    ASSERT_TRUE(WriteFile(scratch.filePath("a file"), "x"));
+    const FolderSnapshot before = SnapshotOf(folder.path());
+    const Runtime kind = GetParam().runtime;
+
+    const std::string report = RunInChildProcess(
+        [&]() -> std::string {
+            if (kind == Runtime::Unusable) {
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath("a file")));
+                qputenv("TMPDIR", QFile::encodeName(scratch.filePath("a file")));
+            } else {
+                if (std::string skip = MountReadOnly(runtime); !skip.empty())
+                    return skip;
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+            }
+            const QString expected =
+                kind == Runtime::Unusable
+                    ? QStringLiteral("aucun dossier d'exécution utilisable pour son verrou "
+                                     "(XDG_RUNTIME_DIR)")
+                    : QStringLiteral("le verrou « %1 » n'a pas pu être créé : disque en lecture "
+                                     "seule")
+                          .arg(InstanceLockPathFor(folder.path()));
+            InstanceLock lock;
+            ScriptedBoxes boxes;
+            std::string wrong;
+            if (!ClaimWorkingFolder(lock, boxes))
+                wrong += "refused; ";
+            if (lock.held())
+                wrong += "held; ";
+            if (lock.failure() != expected)
+                wrong += "failure: " + lock.failure().toStdString() + "; ";
+            if (!boxes.asked().empty())
+                wrong += "a box: " + boxes.asked().front().text.toStdString() + "; ";
+            if (const QStringList changes = ChangesBetween(before, SnapshotOf(folder.path()));
+                !changes.isEmpty())
+                wrong += "the folder changed: " + changes.join(u' ').toStdString() + "; ";
+            if (FolderEntries(runtime) != QStringList())
+                wrong += "left in the runtime folder: " +
+                         FolderEntries(runtime).join(u' ').toStdString();
+            return wrong;
+        },
+        ChildUser::Same);
+    if (report.rfind("SKIP ", 0) == 0)
+        GTEST_SKIP() << report.substr(5);
+    EXPECT_EQ(report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoLockTest, ::testing::ValuesIn(NoLockCases), RowName());
 
 // One lock per real folder, in the runtime folder: a link to the folder
 // names the same lock, another folder another one.

@@ -5,10 +5,13 @@
 #include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "storage/ConflictCopies.h"
+#include "storage/DayFiles.h"
 #include "storage/FolderScan.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,71 @@ TEST(KeepAsConflictCopy, MovesTheFileAsideAndNeverOverAnotherCopy)
     EXPECT_EQ(folder.read("2024136.sync-conflict-20241225-090507-quotidor-2.tx1"), "second\r\n");
     EXPECT_FALSE(QFile::exists("2024136.tx1"));
     EXPECT_THROW(KeepAsConflictCopy("2024136.tx1", Christmas), EInOutError);
+}
+
+// A page kept elsewhere through a link: the link stays a link to the same
+// file, the other version is copied beside it, and the save that follows
+// goes into the file the link leads to.
+TEST(KeepAsConflictCopy, LeavesALinkInPlaceAndCopiesWhatItLeadsTo)
+{
+    ScratchFolder folder;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("page.tx1");
+    ASSERT_TRUE(WriteFile(target, "other machine\r\n"));
+    ASSERT_TRUE(QFile::link(target, folder.filePath("2024136.tx1")));
+
+    const QString copy = KeepAsConflictCopy("2024136.tx1", Christmas);
+    EXPECT_EQ(copy, "2024136.sync-conflict-20241225-090507-quotidor.tx1");
+    EXPECT_FALSE(QFileInfo(folder.filePath(copy)).isSymLink());
+    EXPECT_EQ(folder.read(copy), "other machine\r\n");
+    EXPECT_EQ(QFileInfo(folder.filePath("2024136.tx1")).symLinkTarget(), target);
+
+    WriteMemoFile("2024136.tx1", "mine");
+    EXPECT_EQ(QFileInfo(folder.filePath("2024136.tx1")).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), "mine\r\n");
+    EXPECT_EQ(folder.read(copy), "other machine\r\n");
+    EXPECT_EQ(FolderEntries(elsewhere.path()), QStringList{"page.tx1"});
+}
+
+// The copy's name is claimed by creating it: neither a file by that name nor
+// a link there (which would lead the bytes somewhere else) is written.
+TEST(KeepAsConflictCopy, TheCopyOfALinkNeverWritesOverWhatHasItsName)
+{
+    ScratchFolder folder;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("page.tx1");
+    ASSERT_TRUE(WriteFile(target, "other machine\r\n"));
+    ASSERT_TRUE(QFile::link(target, folder.filePath("2024136.tx1")));
+    folder.write("2024136.sync-conflict-20241225-090507-quotidor.tx1", "kept before\r\n");
+    const QString nowhere = elsewhere.filePath("nowhere");
+    ASSERT_TRUE(QFile::link(
+        nowhere, folder.filePath("2024136.sync-conflict-20241225-090507-quotidor-2.tx1")));
+
+    EXPECT_EQ(KeepAsConflictCopy("2024136.tx1", Christmas),
+              "2024136.sync-conflict-20241225-090507-quotidor-3.tx1");
+    EXPECT_EQ(folder.read("2024136.sync-conflict-20241225-090507-quotidor.tx1"), "kept before\r\n");
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(folder.read("2024136.sync-conflict-20241225-090507-quotidor-3.tx1"),
+              "other machine\r\n");
+}
+
+// The reason of a failure is the French one, whichever way the copy is kept.
+TEST(KeepAsConflictCopy, SaysWhyItCannotInFrench)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(QFile::link(folder.filePath("gone.tx1"), folder.filePath("2024137.tx1")));
+    for (const char* name : {"2024136.tx1", "2024137.tx1"}) {
+        try {
+            KeepAsConflictCopy(QString::fromLatin1(name), Christmas);
+            ADD_FAILURE() << name << " kept";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Impossible de garder une copie du fichier « %1 » : aucun "
+                                     "fichier ou dossier de ce nom")
+                          .arg(QString::fromLatin1(name)));
+        }
+    }
+    EXPECT_EQ(folder.entries(), QStringList{"2024137.tx1"});
 }
 
 TEST(ConflictCopiesOf, FindsTheCopiesOfOneDayWhoeverMadeThem)

@@ -4,13 +4,17 @@
 #include "WindowFixture.h"
 
 #include "storage/ConflictCopies.h"
+#include "window/InstanceLock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -163,6 +167,40 @@ TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
     }
 }
 
+// The notes kept elsewhere through a link, changed there while typed in
+// here: the save copies the other version beside the link and writes the
+// user's text through it, the link still a link to the same file.
+TEST(DiskChanges, AConflictOnALinkedPageKeepsTheLink)
+{
+    TestWindow bench(Start);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("notes.tx1");
+    const QString page = bench.folder.filePath("2024136.tx1");
+    ASSERT_TRUE(WriteFile(target, "ici\r\n"));
+    ASSERT_TRUE(QFile::link(target, page));
+    bench.display(Start);
+    ASSERT_EQ(bench.memoText(), "ici");
+    bench.memo()->setPlainText("ici et moi");
+    // The other machine's version, renamed over the file as a sync engine does.
+    const QByteArray other = encodeCp1252(QStringLiteral("là-bas\r\n"));
+    ASSERT_TRUE(WriteFile(elsewhere.filePath("incoming"), other));
+    ASSERT_EQ(::rename(QFile::encodeName(elsewhere.filePath("incoming")).constData(),
+                       QFile::encodeName(target).constData()),
+              0);
+
+    bench.run([&] { bench.form.page().save(bench.form.shownDate()); });
+    bench.tick();
+
+    const QString copy = ConflictCopyName("2024136.tx1", Start, "quotidor");
+    EXPECT_EQ(ConflictCopiesOf(bench.folder.path(), "2024136"), QStringList{copy});
+    EXPECT_EQ(bench.folder.read(copy), other);
+    EXPECT_EQ(QFileInfo(page).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), "ici et moi\r\n");
+    EXPECT_EQ(FolderEntries(elsewhere.path()), QStringList{"notes.tx1"});
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+    EXPECT_EQ(bench.boxes.messages().size() + bench.boxes.notices().size(), 1);
+}
+
 // Conflict copies that a sync engine left of the page shown are told once
 // with their names, again only when a new one comes; another day's are not.
 TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
@@ -199,6 +237,46 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     QTest::qWait(400);
     bench.tick();
     EXPECT_EQ(bench.boxes.notices().size(), 2) << bench.boxes.notices().join('|').toStdString();
+}
+
+// The temporaries that killed saves leave are cleared only by the holder of
+// the folder's lock: without it, one may be the save of another program open
+// on the folder, under way. The user is told once that the folder is not
+// held, and why.
+TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
+{
+    const QString failure =
+        "le verrou « /run/user/1000/quotidor-0.lock » n'a pas pu être créé : disque en "
+        "lecture seule";
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        TestWindow bench(Start);
+        const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+        const QString copy = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
+        bench.folder.write(leftover, SlotFileBytes({{1, "en cours"}}));
+        // Told from the same reading of the folder: once it is, the reading
+        // was taken in.
+        bench.folder.write(copy, SlotFileBytes({{1, "autre"}}));
+        bench.form.setFolderLock(held, failure);
+        bench.form.show();
+        const auto copyTold = [&] {
+            const QStringList notices = bench.boxes.notices();
+            return std::any_of(notices.begin(), notices.end(),
+                               [&](const QString& notice) { return notice.contains(copy); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor(copyTold));
+        bench.form.hide();
+        bench.form.show();
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(bench.folder.exists(leftover), !held);
+        QStringList lockNotices = bench.boxes.notices();
+        lockNotices.removeIf(
+            [](const QString& notice) { return notice.contains("sync-conflict"); });
+        EXPECT_EQ(lockNotices, held
+                                   ? QStringList()
+                                   : QStringList{UnheldFolderNotice(QDir::currentPath(), failure)});
+    }
 }
 
 // A page among many conflict copies of other days, in a folder whose watch

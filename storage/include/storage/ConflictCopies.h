@@ -16,9 +16,11 @@
 // word that says who made it in place of Syncthing's device.
 QString ConflictCopyName(const QString& fileName, TDateTime when, const QString& maker);
 
-// Renames the file at path to a conflict copy beside it (never over another
+// Keeps the file at path as a conflict copy beside it (never over another
 // file: a second copy in the same second gets "-2", then "-3"...) and gives
-// the copy's name. Throws EInOutError when it cannot.
+// the copy's name. A plain file is renamed to the copy; a symbolic link stays
+// where it is, still leading to its file, and the bytes of that file are
+// copied beside the link. Throws EInOutError when it cannot.
 QString KeepAsConflictCopy(const QString& path, TDateTime when);
 
 // What every conflict copy's name holds after the name of the file kept.

@@ -3,6 +3,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <memory>
 
 class Boxes;
 
@@ -11,7 +12,9 @@ class Boxes;
 // file outside the folder, in the user's runtime folder ($XDG_RUNTIME_DIR),
 // so that a sync engine never carries it to another machine, where it would
 // mean nothing. Its name comes from the folder's real path: two names of one
-// folder (through a link) share one lock.
+// folder (through a link) share one lock. Empty when the user has no runtime
+// folder that can be used: the lock is then never made elsewhere, least of
+// all in the working folder.
 QString InstanceLockPathFor(const QString& folder);
 
 class InstanceLock
@@ -19,21 +22,31 @@ class InstanceLock
 public:
     InstanceLock();
 
-    // True when this program holds the folder from now on, false when another
-    // running program holds it. A lock left by a program that is gone (a
-    // crash, a kill, a power cut) is taken over. A folder where no lock file
-    // can be made (read-only, full) gives true without a lock: the program
-    // opens, and its saves there fail and say so.
+    // False when another running program holds the folder; true otherwise,
+    // and then held() says whether this program holds it from now on. A lock
+    // left by a program that is gone (a crash, a kill, a power cut) is taken
+    // over. A runtime folder where no lock file can be made (missing,
+    // read-only, refused) gives true without a lock, and failure() says why:
+    // the program opens all the same.
     bool claim();
+    bool held() const { return m_lock && m_lock->isLocked(); }
+    // Why the last claim made no lock, in French; empty when it made one.
+    const QString& failure() const { return m_failure; }
     // Gives the folder back before the end of the program.
-    void release() { m_lock.unlock(); }
+    void release();
 
 private:
     bool takeOverUnreadableLock();
+    QString whyNoLock() const;
 
     QString m_path;
-    QLockFile m_lock;
+    std::unique_ptr<QLockFile> m_lock; // none without a runtime folder
+    QString m_failure;
 };
+
+// What the user is told when the program runs on folder without its lock,
+// failure saying why.
+QString UnheldFolderNotice(const QString& folder, const QString& failure);
 
 // Claims the working folder, or tells the user in a box that another
 // Quotidor has it open and returns false. Nothing else in the folder is read

@@ -70,6 +70,13 @@ public:
     // words in the slot or the line of notes.
     void showFoundLine(const SearchHit& hit);
 
+    // Whether this program holds the folder's lock (window/InstanceLock.h),
+    // told before the window shows; until then it does not. Without the lock
+    // the user is told once the window is on screen, failure saying why, and
+    // no leftover temporary of a save is deleted: it may be the save of
+    // another program open on the folder, under way.
+    void setFolderLock(bool held, const QString& failure = QString());
+
     // Start-up: the stored place, title, colour and lead time, today's page.
     void start();
     // Close: the page and the window's place are saved. False when the page
@@ -99,6 +106,8 @@ private:
     Boxes& m_boxes;
     TDateTime m_shownDate = 0;
     bool m_shown = false;
+    bool m_folderHeld = false;
+    QString m_lockFailure;
     ClientArea* m_area;
     SlotColumn* m_slots;
     DayPage* m_page;
