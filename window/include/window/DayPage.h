@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QPlainTextEdit;
 class SlotColumn;
@@ -38,8 +39,16 @@ public:
     // empty and closed to typing, the other half still loads, and then the
     // failure throws EInOutError.
     void load(TDateTime day);
-    // Empties the memo and every slot ("Effacer"); the next save deletes the files.
+    // Empties the memo and every slot ("Effacer"); the next save deletes the
+    // files. The page as it was can be put back until the user types in the
+    // emptied page or the page is loaded again (another day, or the files
+    // changed elsewhere and read again, whose text a restore would hide).
     void clear();
+    // Puts back every slot and the notes as they were before "Effacer". Both
+    // halves then count as changed, so that the next save writes them, also
+    // the files a save deleted since.
+    void restoreErased();
+    bool canRestoreErased() const { return m_erased.has_value(); }
     // Until a load, the fields stand for no file: closed to typing and out of
     // every save, or a save would delete the day's files.
     void closeUntilLoaded();
@@ -65,8 +74,17 @@ signals:
     // A save of that day's page ran: its files may have been written or
     // removed (also when one half failed).
     void saved(TDateTime day);
+    // An "Effacer" can now be undone, or no longer.
+    void restorableChanged(bool restorable);
 
 private:
+    // The texts of the page as "Effacer" found them.
+    struct ErasedPage {
+        SlotTexts slotTexts;
+        QString memo;
+    };
+    void dropErased();
+
     // Each fills its half from its file, or empties it when there is none;
     // a file that cannot be read leaves the half empty and unread, and throws.
     void loadSlots(TDateTime day);
@@ -97,4 +115,5 @@ private:
     FileStamp m_memoStamp;
     SlotTexts m_slotsAsStored{};
     QString m_memoAsStored;
+    std::optional<ErasedPage> m_erased;
 };
