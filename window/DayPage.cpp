@@ -61,7 +61,10 @@ DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
     QWidget::setTabOrder(&m_memo, m_slots.slotEdit(1));
     for (int slot = 1; slot < kSlotCount; ++slot)
         QWidget::setTabOrder(m_slots.slotEdit(slot), m_slots.slotEdit(slot + 1));
-    connect(&m_slots, &SlotColumn::edited, this, guarded([this] { m_slotsChanged = true; }));
+    connect(&m_slots, &SlotColumn::edited, this, guarded([this] {
+        m_slotsChanged = true;
+        dropErased();
+    }));
     connect(&m_slots, &SlotColumn::unstorableLeftOut, this, &DayPage::unstorableLeftOut);
     m_memoText = memoText();
     connect(&m_memo, &QPlainTextEdit::textChanged, this, guarded([this] { memoTextChanged(); }));
@@ -190,6 +193,7 @@ void DayPage::load(TDateTime day)
 
 void DayPage::loadSlots(TDateTime day)
 {
+    dropErased();
     const QString slotFile = SlotFileName(day);
     const auto none = [this] {
         setSlotsUnread(false);
@@ -224,6 +228,7 @@ void DayPage::loadSlots(TDateTime day)
 
 void DayPage::loadMemo(TDateTime day)
 {
+    dropErased();
     const QString memoFile = MemoFileName(day);
     const auto none = [this] {
         setMemoUnread(false);
@@ -309,8 +314,38 @@ void DayPage::keepOtherVersion(TDateTime day, const QString& path)
 
 void DayPage::clear()
 {
+    // A page already empty keeps what an earlier "Effacer" took from it.
+    if (!m_slots.anyFilled() && memoText().isEmpty())
+        return;
+    ErasedPage page{m_slots.texts(), memoText()};
     m_slots.clear();
     setMemoText(QString());
+    // Set once the fields are empty: their own change does not drop it.
+    m_erased = std::move(page);
+    emit restorableChanged(true);
+}
+
+void DayPage::restoreErased()
+{
+    if (!m_erased)
+        return;
+    // Taken out first: putting the texts back is no typing over the erase.
+    const ErasedPage page = *std::exchange(m_erased, std::nullopt);
+    m_slots.setTexts(page.slotTexts);
+    setMemoText(page.memo);
+    m_slotsChanged = true;
+    m_memoChanged = true;
+    emit restorableChanged(false);
+}
+
+// Typing in the emptied page, or a load over it: what was erased no longer
+// goes back, or it would wipe what came since.
+void DayPage::dropErased()
+{
+    if (!m_erased)
+        return;
+    m_erased.reset();
+    emit restorableChanged(false);
 }
 
 void DayPage::closeUntilLoaded()
@@ -335,6 +370,7 @@ void DayPage::memoTextChanged()
         return;
     m_memoText = std::move(text);
     m_memoChanged = true;
+    dropErased();
 }
 
 QString DayPage::memoText() const

@@ -5,6 +5,8 @@
 #include "window/MenuBarKey.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <utility>
@@ -28,7 +30,7 @@ QMenu* AddMenu(QMenuBar& bar, const char* name, const char* caption)
 
 } // namespace
 
-MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
+MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
 {
     bar.setObjectName("MainMenu1");
     bar.setFont(ToQFont(WindowLayout::MenuFont));
@@ -83,5 +85,42 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar)
     m_search->setEnabled(false);
     command(m_search, &MainMenu::searchAsked);
 
+    // Out of the bar until offered: an item that belongs to no widget has no
+    // shortcut, so Ctrl+Z stays the fields' own undo.
+    m_restore = new QAction(QStringLiteral("A&nnuler l'effacement"), this);
+    m_restore->setObjectName("Annulerleffacement1");
+    m_restore->setShortcut(QKeySequence::Undo);
+    m_restore->setShortcutContext(Qt::WindowShortcut);
+    command(m_restore, &MainMenu::restoreAsked);
+
     new MenuBarKey(bar, *bar.window());
+}
+
+void MainMenu::offerRestore(bool offered)
+{
+    if (offered == m_bar.actions().contains(m_restore))
+        return;
+    // The filter watches every event of the program: only while offered.
+    if (offered) {
+        m_bar.addAction(m_restore);
+        qApp->installEventFilter(this);
+    } else {
+        m_bar.removeAction(m_restore);
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // A slot or the notes claim Ctrl+Z for their own undo, whose history
+    // does not hold the erase: while the item is offered, the key is its
+    // shortcut anywhere in this window. Left unaccepted, the claim falls to
+    // the shortcut; other windows (the boxes, the search) keep their undo.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == m_bar.window())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -195,6 +195,8 @@ void MainWindow::connectCommands(MainMenu& menu)
         return guarded([this, command] { (this->*command)(); });
     };
     connect(&menu, &MainMenu::clearAsked, this, guarded([this] { m_page->clear(); }));
+    connect(&menu, &MainMenu::restoreAsked, this, guarded([this] { m_page->restoreErased(); }));
+    connect(m_page, &DayPage::restorableChanged, &menu, &MainMenu::offerRestore);
     connect(&menu, &MainMenu::dateEntryAsked, this, run(&MainWindow::enterDate));
     connect(&menu, &MainMenu::previousDayAsked, this, run(&MainWindow::previousDay));
     connect(&menu, &MainMenu::todayAsked, this, run(&MainWindow::today));

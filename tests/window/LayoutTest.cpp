@@ -417,10 +417,13 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
     EXPECT_EQ(Child<QAction>(form, "J2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     EXPECT_TRUE(Child<QAction>(form, "Couleurauhazard1")->isCheckable());
     EXPECT_EQ(Child<QAction>(form, "Rechercher1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Out of the bar until an "Effacer" can be undone (EraseUndoTest.cpp).
+    EXPECT_EQ(Child<QAction>(form, "Annulerleffacement1")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Z));
     for (QAction* action : form.findChildren<QAction*>())
         if (action != Child<QAction>(form, "Aide1") && action != Child<QAction>(form, "J1") &&
             action != Child<QAction>(form, "J2") && action != Child<QAction>(form, "Rechercher1") &&
-            !action->shortcut().isEmpty())
+            action != Child<QAction>(form, "Annulerleffacement1") && !action->shortcut().isEmpty())
             ADD_FAILURE() << "unexpected shortcut on " << action->text().toStdString();
 }
 

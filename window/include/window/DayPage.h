@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QPlainTextEdit;
 class SlotColumn;
@@ -42,7 +43,15 @@ public:
     void load(TDateTime day);
     // Empties the memo and every slot ("Effacer"); the next save deletes the
     // files, but for a slot file with lines after the 26th, which keeps them.
+    // The page as it was can be put back until the user types in the emptied
+    // page or the page is loaded again (another day, or the files changed
+    // elsewhere and read again, whose text a restore would hide).
     void clear();
+    // Puts back every slot and the notes as they were before "Effacer". Both
+    // halves then count as changed, so that the next save writes them, also
+    // the files a save deleted since.
+    void restoreErased();
+    bool canRestoreErased() const { return m_erased.has_value(); }
     // Until a load, the fields stand for no file: closed to typing and out of
     // every save, or a save would delete the day's files.
     void closeUntilLoaded();
@@ -71,8 +80,17 @@ signals:
     // That day was loaded, and has no page files: its page stays empty and
     // nothing is saved for it.
     void pageWithoutFiles(TDateTime day);
+    // An "Effacer" can now be undone, or no longer.
+    void restorableChanged(bool restorable);
 
 private:
+    // The texts of the page as "Effacer" found them.
+    struct ErasedPage {
+        SlotTexts slotTexts;
+        QString memo;
+    };
+    void dropErased();
+
     // Each fills its half from its file, or empties it when there is none;
     // a file that cannot be read leaves the half empty and unread, and throws.
     void loadSlots(TDateTime day);
@@ -105,4 +123,5 @@ private:
     // The slot file's lines after the 26th, written back after the slots.
     QByteArray m_slotsExtraLines;
     QString m_memoAsStored;
+    std::optional<ErasedPage> m_erased;
 };

@@ -9,8 +9,9 @@ class QMenuBar;
 // The menu bar "MainMenu1": the day commands at the top level, " ? " ("N1")
 // with the help page (F1) and the credit, "Option" ("toto1") with the colour,
 // the random-colour check mark and the reminder lead time; then, after all of
-// them so that none moves, "Rechercher" (Ctrl+F). Each item reports its
-// command by a signal.
+// them so that none moves, "Rechercher" (Ctrl+F), and last, only while an
+// "Effacer" can be undone, "Annuler l'effacement" (Ctrl+Z). Each item reports
+// its command by a signal.
 class MainMenu : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,10 @@ public:
     QAction& randomColoursItem() const { return *m_randomColours; }
     // "Rechercher": off until the window has a search.
     QAction& searchItem() const { return *m_search; }
+    // "Annuler l'effacement": in the bar, with Ctrl+Z anywhere in the window,
+    // only while offered; out of it, Ctrl+Z is the fields' own undo again.
+    QAction& restoreItem() const { return *m_restore; }
+    void offerRestore(bool offered);
 
 signals:
     void clearAsked();
@@ -35,8 +40,14 @@ signals:
     void randomColoursToggled();
     void leadTimeAsked();
     void searchAsked();
+    void restoreAsked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QMenuBar& m_bar;
     QAction* m_randomColours = nullptr;
     QAction* m_search = nullptr;
+    QAction* m_restore = nullptr;
 };
