@@ -36,42 +36,47 @@ std::uint16_t IsLeapYear(std::uint16_t year)
     return leap ? 1 : 0;
 }
 
-std::uint16_t DayOrWeekNumber(const QString& selector, TDateTime date)
+std::uint16_t DayOfYear(TDateTime day)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    const std::uint16_t dayOfYear = DayOfYear(year, month, day);
-    if (selector == QLatin1String("semaine")) {
-        const std::uint16_t toFirstMonday = kDaysToFirstMonday[DayOfWeek(EncodeDate(year, 1, 1))];
-        const std::uint16_t week = (dayOfYear + 6 - toFirstMonday) / 7;
-        if (week == 0) {
-            // Before the first Monday: still the last week of the year before,
-            // whose 31 December always lies in week 52 or 53, so this goes one
-            // level deep at most. Year 1 begins on a Monday and never gets here.
-            return DayOrWeekNumber(selector,
-                                   EncodeDate(static_cast<std::uint16_t>(year - 1), 12, 31));
-        }
-        return week;
-    }
-    if (selector == QLatin1String("jour"))
-        return dayOfYear;
-    return 0;
+    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    return DayOfYear(year, month, dayOfMonth);
 }
 
-TDateTime ShiftDate(std::uint16_t count, const QString& sign, TDateTime date)
+std::uint16_t WeekNumber(TDateTime day)
+{
+    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    const std::uint16_t dayOfYear = DayOfYear(year, month, dayOfMonth);
+    const std::uint16_t toFirstMonday = kDaysToFirstMonday[DayOfWeek(EncodeDate(year, 1, 1))];
+    const std::uint16_t week = (dayOfYear + 6 - toFirstMonday) / 7;
+    if (week == 0) {
+        // Before the first Monday: still the last week of the year before,
+        // whose 31 December always lies in week 52 or 53, so this goes one
+        // level deep at most. Year 1 begins on a Monday and never gets here.
+        return WeekNumber(EncodeDate(static_cast<std::uint16_t>(year - 1), 12, 31));
+    }
+    return week;
+}
+
+TDateTime ShiftDate(std::uint16_t count, Shift shift, TDateTime date)
 {
     std::uint16_t year = 0, month = 0, day = 0;
     DecodeDate(date, year, month, day);
     std::uint16_t leap = IsLeapYear(year);
     const std::int32_t dayOfYear = DayOfYear(year, month, day);
 
-    std::int32_t v = dayOfYear; // any other sign leaves the date where it is
-    if (sign == QLatin1String("-"))
-        v = dayOfYear - count;
-    else if (sign == QLatin1String("+"))
+    std::int32_t v = count;
+    switch (shift) {
+    case Shift::Forward:
         v = dayOfYear + count;
-    else if (sign.isEmpty())
-        v = count;
+        break;
+    case Shift::Back:
+        v = dayOfYear - count;
+        break;
+    case Shift::ToDayOfYear:
+        break;
+    }
 
     // One step across the turn of the year at most. A count that carries
     // further (only possible above 365) leaves v outside the year in hand, so

@@ -50,7 +50,7 @@ TDateTime SpringFullMoon(std::uint16_t year, std::uint16_t leap)
     std::uint16_t moonYear = 0, month = 0, day = 0;
     do {
         moon += kLunarYear;
-        if (DayOrWeekNumber(QStringLiteral("jour"), moon) < leap + 80)
+        if (DayOfYear(moon) < leap + 80)
             moon += kLunation;
         DecodeDate(moon, moonYear, month, day);
     } while (moonYear < year);
@@ -61,12 +61,11 @@ TDateTime SpringFullMoon(std::uint16_t year, std::uint16_t leap)
 // moon on a Sunday waits a week.
 TDateTime EasterMonday(std::uint16_t year, std::uint16_t leap)
 {
-    const QString later = QStringLiteral("+");
     TDateTime sunday = SpringFullMoon(year, leap);
     do {
-        sunday = ShiftDate(1, later, sunday);
+        sunday = ShiftDate(1, Shift::Forward, sunday);
     } while (DayOfWeek(sunday) != 1);
-    return ShiftDate(1, later, sunday);
+    return ShiftDate(1, Shift::Forward, sunday);
 }
 
 // The walk from 1988 takes some 8000 steps for the last years of the
@@ -92,19 +91,18 @@ QString HolidayName(TDateTime date)
     std::uint16_t year = 0, month = 0, dayOfMonth = 0;
     DecodeDate(date, year, month, dayOfMonth);
     const TDateTime day = EncodeDate(year, month, dayOfMonth);
-    const std::uint16_t dayOfYear = DayOrWeekNumber(QStringLiteral("jour"), day);
+    const std::uint16_t dayOfYear = DayOfYear(day);
     const std::uint16_t leap = IsLeapYear(year);
 
     QString name;
     if (dayOfYear >= kFirstEasterDay && dayOfYear <= kLastEasterDay && year >= kFirstEasterYear) {
-        const QString later = QStringLiteral("+");
         const TDateTime easterMonday = EasterMondayOf(year, leap);
         // Both sides are whole dates, so equality is exact.
         if (day == easterMonday)
             name = QStringLiteral("L.Pâques");
-        if (day == ShiftDate(38, later, easterMonday))
+        if (day == ShiftDate(38, Shift::Forward, easterMonday))
             name = QStringLiteral("Ascension");
-        if (day == ShiftDate(49, later, easterMonday))
+        if (day == ShiftDate(49, Shift::Forward, easterMonday))
             name = QStringLiteral("L.Pentecôte");
     }
     for (const FixedHoliday& holiday : kFixedHolidays) {

@@ -45,7 +45,7 @@ QString DayKey(TDateTime date)
     std::uint16_t month = 0;
     std::uint16_t day = 0;
     DecodeDate(date, year, month, day);
-    return DayKey(year, DayOrWeekNumber(QStringLiteral("jour"), date));
+    return DayKey(year, DayOfYear(date));
 }
 
 QString DayKey(std::uint16_t year, std::uint16_t dayOfYear)

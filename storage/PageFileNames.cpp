@@ -47,7 +47,7 @@ bool HasPageFiles(TDateTime day)
     std::uint16_t month = 0;
     std::uint16_t dayOfMonth = 0;
     DecodeDate(day, year, month, dayOfMonth);
-    return HasPageFiles(year, DayOrWeekNumber(QStringLiteral("jour"), day));
+    return HasPageFiles(year, DayOfYear(day));
 }
 
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear)

@@ -8,6 +8,7 @@
 #include "window/Boxes.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -23,37 +24,43 @@ bool IsSign(QChar ch)
     return ch == u'+' || ch == u'-';
 }
 
+// The direction of a sign IsSign() accepts.
+Shift ShiftOfSign(QChar sign)
+{
+    return sign == u'+' ? Shift::Forward : Shift::Back;
+}
+
 // "S[+|-]n": n weeks later or earlier with a sign, week n of the displayed
 // date's year (same weekday) without one.
 TDateTime WeekAnswer(QString rest, TDateTime current)
 {
-    QString sign;
+    std::optional<Shift> shift;
     if (!rest.isEmpty() && IsSign(rest.front())) {
-        sign = rest.left(1);
+        shift = ShiftOfSign(rest.front());
         rest.remove(0, 1);
     }
     const std::uint16_t n = AnswerNumber(rest);
     if (n < 1 || n > 52)
         return current;
-    if (!sign.isEmpty())
-        return ShiftDate(static_cast<std::uint16_t>(7 * n), sign, current);
+    if (shift)
+        return ShiftDate(static_cast<std::uint16_t>(7 * n), *shift, current);
 
-    const std::uint16_t week = DayOrWeekNumber("semaine", current);
+    const std::uint16_t week = WeekNumber(current);
     if (week > n)
-        return ShiftDate(static_cast<std::uint16_t>(7 * (week - n)), "-", current);
+        return ShiftDate(static_cast<std::uint16_t>(7 * (week - n)), Shift::Back, current);
     if (week < n)
-        return ShiftDate(static_cast<std::uint16_t>(7 * (n - week)), "+", current);
+        return ShiftDate(static_cast<std::uint16_t>(7 * (n - week)), Shift::Forward, current);
     return current;
 }
 
 // "+n" / "-n": n days later or earlier.
 TDateTime RelativeDaysAnswer(const QString& answer, TDateTime current)
 {
-    const QString sign = answer.left(1);
+    const Shift shift = ShiftOfSign(answer.front());
     const std::uint16_t n = AnswerNumber(answer.mid(1));
     if (n < 1 || n > 365)
         return current;
-    return ShiftDate(n, sign, current);
+    return ShiftDate(n, shift, current);
 }
 
 // Up to three characters: day n of the displayed date's year.
@@ -62,7 +69,7 @@ TDateTime DayOfYearAnswer(const QString& answer, TDateTime current)
     const std::uint16_t n = AnswerNumber(answer);
     if (n < 1 || n > 365)
         return current;
-    return ShiftDate(n, QString(), current);
+    return ShiftDate(n, Shift::ToDayOfYear, current);
 }
 
 } // namespace

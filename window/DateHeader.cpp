@@ -33,8 +33,8 @@ void DateHeader::show(TDateTime day)
     const QString fullDate = FullDateForSpeech(year, month, dayOfMonth);
     m_dayOfMonth->setAccessibleDescription(fullDate);
     m_dayName->setAccessibleDescription(fullDate);
-    m_dayAndWeek->setText("Jours " + QString::number(DayOrWeekNumber("jour", day)) + ", Semaines " +
-                          QString::number(DayOrWeekNumber("semaine", day)));
+    m_dayAndWeek->setText("Jours " + QString::number(DayOfYear(day)) + ", Semaines " +
+                          QString::number(WeekNumber(day)));
     m_holiday->setText(HolidayName(EncodeDate(year, month, dayOfMonth)));
     NameHolidayLine(*m_holiday);
 }

@@ -31,7 +31,7 @@ namespace
 // and the page itself is not touched.
 std::optional<SlotTexts> TodaysSlotTexts(std::uint16_t year)
 {
-    const std::uint16_t dayOfYear = DayOrWeekNumber("jour", Now());
+    const std::uint16_t dayOfYear = DayOfYear(Now());
     if (!HasPageFiles(year, dayOfYear))
         return std::nullopt;
     const QString fileName = SlotFileName(year, dayOfYear);

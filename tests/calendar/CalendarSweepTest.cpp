@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/Calendar.h"
 
-#include <QString>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,10 +23,6 @@ TEST(CalendarSweep, AgreesWithChronoOnEveryDate)
     for (int y = 1; y <= 9999; ++y)
         ASSERT_EQ(IsLeapYear(static_cast<std::uint16_t>(y)) == 1, year{y}.is_leap()) << y;
 
-    const QString dayOfYear = QStringLiteral("jour");
-    const QString week = QStringLiteral("semaine");
-    const QString later = QStringLiteral("+");
-    const QString earlier = QStringLiteral("-");
     int failures = 0;
     auto fail = [&failures](const year_month_day& date) {
         ++failures;
@@ -41,21 +36,23 @@ TEST(CalendarSweep, AgreesWithChronoOnEveryDate)
         const TDateTime value = (day - kEpoch).count();
 
         const int expectedDay = (day - sys_days{date.year() / January / 1}).count() + 1;
-        if (DayOrWeekNumber(dayOfYear, value) != expectedDay)
-            ADD_FAILURE() << fail(date) << " day of the year " << DayOrWeekNumber(dayOfYear, value)
-                          << ", expected " << expectedDay;
+        if (DayOfYear(value) != expectedDay)
+            ADD_FAILURE() << fail(date) << " day of the year " << DayOfYear(value) << ", expected "
+                          << expectedDay;
 
-        if (day < kLast && ShiftDate(1, later, value) != value + 1)
-            ADD_FAILURE() << fail(date) << " one day on gives " << ShiftDate(1, later, value);
-        if (day > kFirst && ShiftDate(1, earlier, value) != value - 1)
-            ADD_FAILURE() << fail(date) << " one day back gives " << ShiftDate(1, earlier, value);
+        if (day < kLast && ShiftDate(1, Shift::Forward, value) != value + 1)
+            ADD_FAILURE() << fail(date) << " one day on gives "
+                          << ShiftDate(1, Shift::Forward, value);
+        if (day > kFirst && ShiftDate(1, Shift::Back, value) != value - 1)
+            ADD_FAILURE() << fail(date) << " one day back gives "
+                          << ShiftDate(1, Shift::Back, value);
 
         // Week numbers change only between a Sunday and a Monday, so both
         // sides of every change and each 1 January are checked.
         const bool monday = weekday{day} == Monday;
         const bool firstJanuary = date.month() == January && date.day() == 1d;
         if (monday || weekday{day} == Sunday || firstJanuary) {
-            const int weekNumber = DayOrWeekNumber(week, value);
+            const int weekNumber = WeekNumber(value);
             int expectedWeek = mondayWeek;
             if (monday)
                 expectedWeek = date.month() == January && date.day() <= 7d ? 1 : mondayWeek + 1;

@@ -29,7 +29,7 @@ TEST(DayOfYear, CountsFromFirstJanuaryWithTheLeapCorrection)
     };
     for (const DayNumberRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(DayOrWeekNumber(QStringLiteral("jour"), row.date), row.expected);
+        EXPECT_EQ(DayOfYear(row.date), row.expected);
     }
 }
 
@@ -72,16 +72,7 @@ TEST(WeekNumber, FollowsTheFirstMondayAndCarriesTheLastWeekOver)
     };
     for (const DayNumberRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(DayOrWeekNumber(QStringLiteral("semaine"), row.date), row.expected);
-    }
-}
-
-TEST(DayOrWeekNumber, SelectorIsComparedAsAWholeText)
-{
-    const TDateTime date = Date(2024, 3, 1);
-    for (const char* selector : {"Jour", "jour ", "Semaine", "sem", ""}) {
-        SCOPED_TRACE(selector);
-        EXPECT_EQ(DayOrWeekNumber(QString::fromLatin1(selector), date), 0);
+        EXPECT_EQ(WeekNumber(row.date), row.expected);
     }
 }
 

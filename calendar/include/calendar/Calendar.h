@@ -3,22 +3,27 @@
 
 #include "runtime/DateTime.h"
 
-#include <QString>
 #include <cstdint>
 
 // 1 for a Gregorian leap year, 0 otherwise; callers add it to day counts.
 std::uint16_t IsLeapYear(std::uint16_t year);
 
-// "jour": the day of the year (1 to 366); "semaine": the program's week number
-// (weeks run Monday to Sunday, week 1 begins on the first Monday of the year;
-// the days before it carry the last week of the year before). The time of day
-// is ignored. Any other selector gives 0.
-std::uint16_t DayOrWeekNumber(const QString& selector, TDateTime date);
+// The day of the year (1 to 366). The time of day is ignored.
+std::uint16_t DayOfYear(TDateTime day);
 
-// "+": count days later; "-": count days earlier; "": day count of the date's
-// own year. Only the low 16 bits of a wider count reach here. At most one step
-// into the year before or after: a count that would carry further (only
-// possible above 365) throws EConvertError, as does a step out of years 1 to
-// 9999. Any other sign leaves the date where it is. The result has no time of
-// day.
-TDateTime ShiftDate(std::uint16_t count, const QString& sign, TDateTime date);
+// The program's week number: weeks run Monday to Sunday, week 1 begins on the
+// first Monday of the year; the days before it carry the last week of the
+// year before. The time of day is ignored.
+std::uint16_t WeekNumber(TDateTime day);
+
+enum class Shift {
+    Forward,     // count days later
+    Back,        // count days earlier
+    ToDayOfYear, // day count of the date's own year
+};
+
+// Moves the date as `shift` says. Only the low 16 bits of a wider count reach
+// here. At most one step into the year before or after: a count that would
+// carry further (only possible above 365) throws EConvertError, as does a step
+// out of years 1 to 9999. The result has no time of day.
+TDateTime ShiftDate(std::uint16_t count, Shift shift, TDateTime date);
