@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString input = FileHolding("input", InputBytes(data, size));
     const QString saved = FuzzFolder().filePath("saved");
 
-    const SettingLines lines = ReadSettingsFile(input);
-    for (const QString& line : lines) {
+    const Settings lines = ReadSettingsFile(input);
+    for (const QString& line :
+         {lines.title, lines.colour, lines.leadTime, lines.left, lines.top, lines.spare}) {
         FuzzCheck(line.size() <= SettingMaxChars, "a setting of at most 30 characters");
         FuzzCheck(!line.contains(u'\r') && !line.contains(u'\n'), "a setting holds one line");
     }

@@ -1,8 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/SettingsFile.h"
 
+#include "runtime/Conversions.h"
+#include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "storage/LineBreaks.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+// The lines in the file's order.
+template <typename S> auto LinesOf(S& settings)
+{
+    return std::array{&settings.title, &settings.colour, &settings.leadTime,
+                      &settings.left,  &settings.top,    &settings.spare};
+}
+static_assert(std::tuple_size_v<decltype(LinesOf(std::declval<Settings&>()))> == SettingLineCount);
+
+std::optional<std::int32_t> NumberIn(const QString& line)
+{
+    try {
+        return StrToInt(line);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<TColor> Settings::fixedColour() const
+{
+    return NumberIn(colour);
+}
+
+std::optional<std::int32_t> Settings::leadMinutes() const
+{
+    return NumberIn(leadTime);
+}
+
+std::optional<int> Settings::leftPixels() const
+{
+    return NumberIn(left);
+}
+
+std::optional<int> Settings::topPixels() const
+{
+    return NumberIn(top);
+}
 
 FileStamp WriteDefaultSettingsFile(const QString& path)
 {
@@ -15,23 +62,63 @@ FileStamp WriteDefaultSettingsFile(const QString& path)
     return writer.commit();
 }
 
-SettingLines ReadSettingsFile(const QString& path, FileStamp* stamp)
+Settings ReadSettingsFile(const QString& path, FileStamp* stamp)
 {
     TextFileReader reader(path);
-    SettingLines lines;
-    for (QString& line : lines)
-        line = reader.readLine(SettingMaxChars);
+    Settings settings;
+    for (QString* line : LinesOf(settings))
+        *line = reader.readLine(SettingMaxChars);
     if (stamp)
         *stamp = reader.finish();
-    return lines;
+    return settings;
 }
 
-FileStamp WriteSettingsFile(const QString& path, const SettingLines& lines)
+FileStamp WriteSettingsFile(const QString& path, const Settings& settings)
 {
     AtomicTextWriter writer(path);
-    for (const QString& line : lines) {
-        writer.write(JoinedOnOneLine(line).left(SettingMaxChars));
+    for (const QString* line : LinesOf(settings)) {
+        writer.write(JoinedOnOneLine(*line).left(SettingMaxChars));
         writer.writeLineEnd();
     }
     return writer.commit();
+}
+
+SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
+
+void SettingsStore::ensureFile() const
+{
+    if (!FileExists(m_path))
+        WriteDefaultSettingsFile(m_path);
+}
+
+Settings SettingsStore::read()
+{
+    ensureFile();
+    FileStamp stamp;
+    Settings settings = ReadSettingsFile(m_path, &stamp);
+    m_known = settings;
+    m_stamp = stamp;
+    return settings;
+}
+
+void SettingsStore::update(const std::function<void(Settings&)>& change)
+{
+    ensureFile();
+    Settings settings = ReadSettingsFile(m_path);
+    change(settings);
+    const FileStamp stamp = WriteSettingsFile(m_path, settings);
+    m_known = ReadSettingsFile(m_path);
+    m_stamp = stamp;
+}
+
+SettingsStore::ChangedElsewhere SettingsStore::changedElsewhere()
+{
+    if (!LooksChanged(m_stamp, QuickStampOf(m_path)) || !FileExists(m_path))
+        return {};
+    FileStamp stamp;
+    const Settings settings = ReadSettingsFile(m_path, &stamp);
+    const Settings before = std::exchange(m_known, settings);
+    m_stamp = stamp;
+    return {settings.title != before.title, settings.colour != before.colour,
+            settings.leadTime != before.leadTime};
 }

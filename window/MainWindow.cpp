@@ -32,7 +32,7 @@
 #include "window/SlotKeys.h"
 #include "window/TypingPause.h"
 #include "window/UnstorableNotice.h"
-#include "window/WindowSettings.h"
+#include "window/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,8 +142,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     setFixedSize(sizeHint());
     move(WindowLayout::InitialPosition);
 
-    m_settings = std::make_unique<WindowSettings>(
-        *this, [this](std::int32_t minutes) { m_preferences->setLeadMinutes(minutes); });
+    m_settings = std::make_unique<SettingsStore>();
+    m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
     m_preferences =
         new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
     m_typingPause = new TypingPause(*this, this);
@@ -278,13 +278,13 @@ void MainWindow::followDisk()
     // window stays where it is on this one. A settings file that cannot be
     // read now is read again at its next change.
     try {
-        const WindowSettings::ChangedElsewhere changed = m_settings->changedElsewhere();
+        const SettingsStore::ChangedElsewhere changed = m_settings->changedElsewhere();
         if (changed.title)
             m_preferences->restoreTitle();
         if (changed.colour)
             m_preferences->restoreColour();
         if (changed.leadTime)
-            m_settings->read("prea");
+            m_preferences->restoreLeadTime();
     } catch (const EPlatformError&) {
     }
     // Saving now puts both versions on disk at once: the user's in the page,
@@ -399,13 +399,9 @@ void MainWindow::start()
     StepFailures failures;
 
     failures.run([this] {
-        m_settings->read("posi");
-        // The stored position is the frame's outer corner. Under a window
-        // manager a move before the first mapping places the client area
-        // there instead, which would creep the window down by its title bar
-        // at every start: ask the window system to place the frame.
-        if (QWindow* window = windowHandle())
-            window->setFramePosition(frameGeometry().topLeft());
+        const Settings stored = m_settings->read();
+        m_preferences->takeLeadTime(stored);
+        m_placement->restore(stored);
     });
     failures.run([this] { m_preferences->restoreTitle(); });
     m_tick->highlightCurrentSlot();
@@ -420,7 +416,7 @@ bool MainWindow::finish()
     // The page is safe by now: a position that cannot be stored is shown but
     // does not hold the window open, or a settings file that cannot be
     // written would keep the program from ever ending.
-    RunGuarded([this] { m_settings->write("posi", QString()); });
+    RunGuarded([this] { m_placement->store(); });
     return true;
 }
 
@@ -486,7 +482,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_boxes.Confirm(failure + QStringLiteral("\n\nSi vous quittez maintenant, ce qui n'a pas "
                                                  "été enregistré sera perdu."),
                         QStringLiteral("Quitter quand même"), QStringLiteral("Ne pas quitter"))) {
-        RunGuarded([this] { m_settings->write("posi", QString()); });
+        RunGuarded([this] { m_placement->store(); });
         closed = true;
     }
     if (!closed) {

@@ -3,20 +3,43 @@
 
 #include "resources/WindowLayout.h"
 #include "runtime/Conversions.h"
+#include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/Random.h"
 #include "storage/SettingsFile.h"
 #include "window/Boxes.h"
 #include "window/ClientArea.h"
+#include "window/StorableText.h"
 #include "window/WindowCaption.h"
-#include "window/WindowSettings.h"
 
 #include <QAction>
 
+namespace
+{
+
+// A setting is one line of the file: line breaks become blanks, and a text
+// the code page cannot store is refused rather than stored with a character
+// lost, since the running window would show what the next start does not.
+QString StorableSetting(const QString& value)
+{
+    const QString line = lineBreaksToBlanks(value).left(SettingMaxChars);
+    for (QChar ch : line) {
+        if (!isCp1252Encodable(ch)) {
+            throw EConvertError(
+                QStringLiteral("« %1 » ne peut pas être enregistré : ce texte contient un "
+                               "caractère que le fichier des réglages ne sait pas garder.")
+                    .arg(value));
+        }
+    }
+    return line;
+}
+
+} // namespace
+
 Preferences::Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem,
-                         WindowSettings& settings, Boxes& boxes, QObject* parent)
+                         SettingsStore& store, Boxes& boxes, QObject* parent)
     : QObject(parent), m_window(window), m_area(area), m_randomColoursItem(randomColoursItem),
-      m_settings(settings), m_boxes(boxes)
+      m_store(store), m_boxes(boxes)
 {
     setColour(WindowLayout::Background);
 }
@@ -33,26 +56,41 @@ bool Preferences::randomColours() const
     return m_randomColoursItem.isChecked();
 }
 
+Settings Preferences::readStored()
+{
+    const Settings stored = m_store.read();
+    takeLeadTime(stored);
+    return stored;
+}
+
+void Preferences::takeLeadTime(const Settings& stored)
+{
+    if (const std::optional<std::int32_t> minutes = stored.leadMinutes())
+        m_leadMinutes = *minutes;
+}
+
 void Preferences::restoreTitle()
 {
-    m_window.setWindowTitle(LiteralWindowTitle(m_settings.read("titre")));
+    m_window.setWindowTitle(LiteralWindowTitle(readStored().title));
 }
 
 void Preferences::restoreColour()
 {
-    const QString colour = m_settings.read("couleur");
-    if (colour == u"hasard") {
+    const Settings stored = readStored();
+    if (stored.randomColours()) {
         Randomize();
         m_randomColoursItem.setChecked(true);
         applyRandomColour();
-    } else {
-        try {
-            setColour(StrToInt(colour));
-            m_randomColoursItem.setChecked(false);
-        } catch (const EPlatformError&) {
-            // A colour that is no number keeps the window's own white.
-        }
+    } else if (const std::optional<TColor> colour = stored.fixedColour()) {
+        setColour(*colour);
+        m_randomColoursItem.setChecked(false);
     }
+    // A colour that is no number keeps the window's own white.
+}
+
+void Preferences::restoreLeadTime()
+{
+    readStored();
 }
 
 // The drawn colour is not stored: the setting keeps "hasard".
@@ -75,7 +113,7 @@ void Preferences::askTitle()
     QString title = "Quotidor";
     if (!m_boxes.InputQuery("Donnez un titre", QString(), title))
         return;
-    m_settings.write("titre", title);
+    m_store.update([&](Settings& stored) { stored.title = StorableSetting(title); });
     m_window.setWindowTitle(LiteralWindowTitle(title));
 }
 
@@ -91,7 +129,7 @@ void Preferences::askColour()
         return;
     m_dialogColour = picked;
     setColour(picked);
-    m_settings.write("couleur", IntToStr(picked));
+    m_store.update([&](Settings& stored) { stored.colour = IntToStr(picked); });
     m_randomColoursItem.setChecked(false);
 }
 
@@ -100,17 +138,18 @@ void Preferences::askColour()
 void Preferences::toggleRandomColours()
 {
     if (randomColours()) {
-        m_settings.write("couleur", IntToStr(m_colour));
+        m_store.update([this](Settings& stored) { stored.colour = IntToStr(m_colour); });
         m_randomColoursItem.setChecked(false);
     } else {
-        m_settings.write("couleur", "hasard");
+        m_store.update(
+            [](Settings& stored) { stored.colour = QString::fromLatin1(RandomColoursSetting); });
         m_randomColoursItem.setChecked(true);
     }
 }
 
 void Preferences::askLeadTime()
 {
-    QString text = m_settings.read("prea");
+    QString text = readStored().leadTime;
     if (!m_boxes.InputQuery("Pré-alarme ? (de -1 à 60 mn)", "Combient de temps (en minutes)", text))
         return;
 
@@ -128,5 +167,6 @@ void Preferences::askLeadTime()
     // Stored as typed, so the box offers the same text next time; but a text
     // too long for its line (leading zeros) would be cut there into another
     // number, and is stored in plain decimal instead.
-    m_settings.write("prea", text.size() <= SettingMaxChars ? text : IntToStr(minutes));
+    const QString stored = text.size() <= SettingMaxChars ? text : IntToStr(minutes);
+    m_store.update([&](Settings& settings) { settings.leadTime = StorableSetting(stored); });
 }

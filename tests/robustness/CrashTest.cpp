@@ -45,7 +45,9 @@ QByteArray MemoBytes(const SavedVersion& version)
 }
 QByteArray SettingsBytes(const SavedVersion& version)
 {
-    return LinesBytes(QStringList(version.settings.begin(), version.settings.end()));
+    return LinesBytes(QStringList{version.settings.title, version.settings.colour,
+                                  version.settings.leadTime, version.settings.left,
+                                  version.settings.top, version.settings.spare});
 }
 
 // The page files the program would read for some day, and its settings file.

@@ -15,7 +15,7 @@
 struct SavedVersion {
     SlotTexts slotTexts;
     QString memo;
-    SettingLines settings;
+    Settings settings;
 };
 
 inline const TDateTime CrashDay = EncodeDate(2024, 5, 15);

@@ -54,9 +54,9 @@ SlotTexts NewSlots()
 const QString OldMemo = QStringLiteral("anciennes notes\n");
 const QString NewMemo =
     QStringLiteral("nouvelles notes, première ligne\n\nseconde ligne, à revoir avant jeudi\n");
-const SettingLines OldSettings = {"Quotidedor", "7112127", "0", "150", "150", ""};
-const SettingLines NewSettings = {"Agenda de toute la famille ici", "hasard", "15", "-8", "1200",
-                                  "une ligne que rien ne lit"};
+const Settings OldSettings = {"Quotidedor", "7112127", "0", "150", "150", ""};
+const Settings NewSettings = {"Agenda de toute la famille ici", "hasard", "15", "-8", "1200",
+                              "une ligne que rien ne lit"};
 
 const FileColumn Columns[] = {
     {"SlotFile", "20241.tx2", [] { WriteSlotFile("20241.tx2", OldSlots()); },
@@ -76,8 +76,8 @@ const FileColumn Columns[] = {
     {"SettingsFile", SettingsFileName, [] { WriteDefaultSettingsFile(SettingsFileName); },
      [] { WriteSettingsFile(SettingsFileName, NewSettings); },
      [] {
-         SettingLines lines = NewSettings;
-         lines[0] = QStringLiteral("Ωμέγα");
+         Settings lines = NewSettings;
+         lines.title = QStringLiteral("Ωμέγα");
          WriteSettingsFile(SettingsFileName, lines);
      },
      [] { return ReadSettingsFile(SettingsFileName) == OldSettings; },

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -18,12 +19,10 @@ protected:
     ScratchFolder folder;
 };
 
-SettingLines Lines(const std::vector<QString>& first)
+Settings Lines(std::vector<QString> first)
 {
-    SettingLines lines;
-    for (std::size_t n = 0; n < first.size(); ++n)
-        lines[n] = first[n];
-    return lines;
+    first.resize(SettingLineCount);
+    return {first[0], first[1], first[2], first[3], first[4], first[5]};
 }
 
 const QByteArray DefaultBytes = "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n";
@@ -78,7 +77,7 @@ TEST_F(SettingsFileTest, ReadsTheFirstThirtyCharactersOfSixLines)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WriteFile(SettingsFileName, row.bytes);
-        const SettingLines lines = ReadSettingsFile(SettingsFileName);
+        const Settings lines = ReadSettingsFile(SettingsFileName);
         EXPECT_EQ(lines, Lines(row.lines));
 
         // Rewritten, any file comes back as six lines of at most 30 characters.
@@ -94,7 +93,7 @@ TEST_F(SettingsFileTest, WritesSixLinesCutToThirtyCharacters)
 {
     struct Row {
         const char* name;
-        SettingLines lines;
+        Settings lines;
         QByteArray bytes;
     };
     const Row rows[] = {
@@ -113,6 +112,39 @@ TEST_F(SettingsFileTest, WritesSixLinesCutToThirtyCharacters)
         WriteSettingsFile(SettingsFileName, row.lines);
         EXPECT_EQ(FileBytes(SettingsFileName), row.bytes);
     }
+}
+
+// A line that is no number reads as nothing, and is still carried as it is.
+TEST_F(SettingsFileTest, TypedReadingsTakeOnlyWholeNumbers)
+{
+    const struct {
+        const char* line;
+        std::optional<int> number;
+    } rows[] = {
+        {"150", 150},
+        {"-8", -8},
+        {"+12", 12},
+        {"007", 7},
+        {"-2147483648", -2147483648LL},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 5", std::nullopt},
+        {"12a", std::nullopt},
+        {"hasard", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Settings settings = Lines({"t", row.line, row.line, row.line, row.line});
+        EXPECT_EQ(settings.fixedColour(), row.number);
+        EXPECT_EQ(settings.leadMinutes(), row.number);
+        EXPECT_EQ(settings.leftPixels(), row.number);
+        EXPECT_EQ(settings.topPixels(), row.number);
+    }
+    EXPECT_TRUE(Lines({"t", "hasard"}).randomColours());
+    EXPECT_FALSE(Lines({"t", "Hasard"}).randomColours()) << "the word is matched as written";
+    EXPECT_FALSE(Lines({"t", "hasard "}).randomColours());
+    EXPECT_FALSE(Lines({"t", "7112127"}).randomColours());
 }
 
 } // namespace

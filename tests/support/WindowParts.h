@@ -7,7 +7,7 @@
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
 #include "window/SlotColumn.h"
-#include "window/WindowSettings.h"
+#include "window/WindowPlacement.h"
 
 #include <QAction>
 #include <QLabel>

@@ -24,7 +24,8 @@ class SearchWindow;
 class SlotColumn;
 class SlotKeys;
 class TypingPause;
-class WindowSettings;
+class SettingsStore;
+class WindowPlacement;
 struct SearchHit;
 
 // The one window, "Form1": an open diary showing one day. It is made of its
@@ -86,7 +87,8 @@ public:
     DayPage& page() const { return *m_page; }
     SlotColumn& slotColumn() const { return *m_slots; }
     Preferences& preferences() const { return *m_preferences; }
-    WindowSettings& settings() const { return *m_settings; }
+    SettingsStore& settings() const { return *m_settings; }
+    WindowPlacement& placement() const { return *m_placement; }
     MinuteTick& minuteTick() const { return *m_tick; }
     TypingPause& typingPause() const { return *m_typingPause; }
 
@@ -112,7 +114,8 @@ private:
     SlotColumn* m_slots;
     DayPage* m_page;
     DateHeader* m_header;
-    std::unique_ptr<WindowSettings> m_settings;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<WindowPlacement> m_placement;
     Preferences* m_preferences = nullptr;
     MinuteTick* m_tick = nullptr;
     TypingPause* m_typingPause = nullptr;

@@ -10,17 +10,20 @@ class Boxes;
 class ClientArea;
 class QAction;
 class QWidget;
-class WindowSettings;
+class SettingsStore;
+struct Settings;
 
 // The preferences the user sets and the settings file keeps: the window
 // title, the window colour or the choice of random colours (the check mark of
-// "Couleur au hasard"), and the reminder lead time; with their commands.
+// "Couleur au hasard"), and the reminder lead time; with their commands. Each
+// one is stored as it changes. The lead time in force follows every reading
+// of the file; a lead line that is no number keeps the one in force.
 class Preferences : public QObject
 {
     Q_OBJECT
 public:
-    Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem,
-                WindowSettings& settings, Boxes& boxes, QObject* parent = nullptr);
+    Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem, SettingsStore& store,
+                Boxes& boxes, QObject* parent = nullptr);
 
     // Minutes a reminder comes before its slot; negative: no reminders.
     std::int32_t leadMinutes() const { return m_leadMinutes; }
@@ -30,9 +33,13 @@ public:
     void setColour(TColor colour);
     bool randomColours() const;
 
-    // Start-up: the stored title, then the stored colour or a random one.
+    // Start-up, and a file another machine changed: the stored title, then
+    // the stored colour or a random one, and the stored lead time.
     void restoreTitle();
     void restoreColour();
+    void restoreLeadTime();
+    // The lead time of settings read by another part.
+    void takeLeadTime(const Settings& stored);
 
     // A new random colour when random colours are on (F2); not stored.
     void applyRandomColour();
@@ -45,10 +52,13 @@ public:
     void askLeadTime();
 
 private:
+    // The file as it is now; its lead time comes into force.
+    Settings readStored();
+
     QWidget& m_window;
     ClientArea& m_area;
     QAction& m_randomColoursItem;
-    WindowSettings& m_settings;
+    SettingsStore& m_store;
     Boxes& m_boxes;
     std::int32_t m_leadMinutes = 0;
     TColor m_colour = 0;
