@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time is named here: Qt's X11 platform plugin, the fonts that stand in
 # for Arial and Arial Narrow with the same metrics, and Qt's French texts (its
 # own buttons and the colour dialog would speak English without them), the
-# sound library of the reminders and SQLite for the search index.
+# sound library of the reminders and SQLite for the search index (3.33 or
+# later, for sqlite_schema; the program checks the version it loads as well).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n, libcanberra0, libsqlite3-0")
+    "qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n, libcanberra0, libsqlite3-0 (>= 3.33)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 include(CPack)

@@ -23,7 +23,9 @@ std::int32_t StrToInt(const QString& text)
     }
     if (i == text.size())
         throw fail();
-    // Accumulated as a negative number, whose range holds the 32-bit minimum.
+    // The magnitude is accumulated in 64 bits, which hold the 32-bit
+    // minimum's (one more than the maximum), and fails as soon as it passes
+    // the limit of its sign: it never overflows.
     const std::int64_t limit =
         negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
                  : std::numeric_limits<std::int32_t>::max();

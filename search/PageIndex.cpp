@@ -146,8 +146,8 @@ PageIndex::~PageIndex() = default;
 
 void PageIndex::open()
 {
-    // Without the library there is no index, and the files of the cache
-    // are left as they are for a run that has it.
+    // Without the library (or with one too old) there is no index, and the
+    // files of the cache are left as they are for a run that has one.
     if (!SqliteDatabase::isAvailable())
         return;
     if (!m_indexPath.isEmpty()) {

@@ -15,6 +15,7 @@ namespace
 // first window, for a search that most runs never make. Only the header is
 // compiled in; the functions used are looked up in the library once.
 struct SqliteLibrary {
+    decltype(&sqlite3_libversion_number) versionNumber = nullptr;
     decltype(&sqlite3_open_v2) open = nullptr;
     decltype(&sqlite3_close) close = nullptr;
     decltype(&sqlite3_extended_result_codes) extendedResultCodes = nullptr;
@@ -41,7 +42,11 @@ struct SqliteLibrary {
         QLibrary library(QStringLiteral("sqlite3"), 0);
         if (!library.load())
             return;
-        loaded = ResolveFunction(library, open, "sqlite3_open_v2") &&
+        // An older library than the index needs counts as none: the index
+        // is not opened, as without the library.
+        loaded = ResolveFunction(library, versionNumber, "sqlite3_libversion_number") &&
+                 IsUsableSqliteVersion(versionNumber()) &&
+                 ResolveFunction(library, open, "sqlite3_open_v2") &&
                  ResolveFunction(library, close, "sqlite3_close") &&
                  ResolveFunction(library, extendedResultCodes, "sqlite3_extended_result_codes") &&
                  ResolveFunction(library, errstr, "sqlite3_errstr") &&

@@ -34,6 +34,17 @@ private:
     int m_code;
 };
 
+// The oldest libsqlite3 the index works with, as sqlite3_libversion_number()
+// gives it: 3.33.0, the first to name its schema table sqlite_schema. The
+// package asks for it too.
+inline constexpr int OldestSqliteVersion = 3033000;
+
+// Whether a libsqlite3 of that sqlite3_libversion_number() serves the index.
+constexpr bool IsUsableSqliteVersion(int versionNumber)
+{
+    return versionNumber >= OldestSqliteVersion;
+}
+
 class SqliteDatabase
 {
 public:
@@ -45,7 +56,8 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    // Whether libsqlite3 could be loaded; without it no database opens.
+    // Whether libsqlite3 could be loaded and is recent enough
+    // (IsUsableSqliteVersion); without it no database opens.
     static bool isAvailable();
 
     // Runs statements that give no rows. Throws SqliteError.

@@ -42,6 +42,9 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts
     qt6-translations-l10n libcanberra0 libsqlite3-0; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || problem "Depends lacks $package: $depends"
 done
+# The index needs sqlite_schema, which SQLite has from 3.33 on.
+[[ ", $depends," == *", libsqlite3-0 (>= 3.33),"* ]] ||
+    problem "Depends does not ask for SQLite 3.33 or later: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = quotidor ] || problem "the package is not named quotidor"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || problem "wrong architecture"
 

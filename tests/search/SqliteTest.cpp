@@ -1,15 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The connection under the index, stopped from another thread.
+// The connection under the index: the libraries it accepts, and a stop
+// from another thread.
 #include "Sqlite.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <stop_token>
 #include <thread>
 
 namespace
 {
+
+// A library older than 3.33.0 has no sqlite_schema: the index is not opened.
+struct VersionRow {
+    const char* name;
+    int versionNumber;
+    bool usable;
+};
+
+void PrintTo(const VersionRow& row, std::ostream* out)
+{
+    *out << row.versionNumber;
+}
+
+class SqliteVersion : public ::testing::TestWithParam<VersionRow>
+{
+};
+
+TEST_P(SqliteVersion, OnlyALibraryWithTheSchemaTableServesTheIndex)
+{
+    EXPECT_EQ(IsUsableSqliteVersion(GetParam().versionNumber), GetParam().usable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SqliteVersion,
+    ::testing::Values(VersionRow{"v3_32_3_refused", 3032003, false},
+                      VersionRow{"v3_31_1_of_an_older_release_refused", 3031001, false},
+                      VersionRow{"v3_33_0_accepted", 3033000, true},
+                      VersionRow{"v3_40_1_of_Debian_12_accepted", 3040001, true},
+                      VersionRow{"v3_46_1_accepted", 3046001, true}),
+    RowName());
 
 // A query that would never end stops once another thread asks, and the
 // connection serves the next one.

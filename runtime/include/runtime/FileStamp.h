@@ -20,7 +20,8 @@ struct FileStamp {
 
 struct stat;
 
-// The time of change of a file's status, in nanoseconds since the epoch.
+// The time of the last change of a file's bytes (st_mtim, not the time of
+// change of its status), in nanoseconds since the epoch.
 qint64 ModifiedNs(const struct stat& info);
 
 // The hash of a file's bytes, as kept in FileStamp.

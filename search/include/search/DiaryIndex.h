@@ -33,8 +33,13 @@ public:
     DiaryIndex(const QString& folder, const QString& indexPath, QObject* parent = nullptr);
     DiaryIndex(const QString& folder, const QString& indexPath, PageReaders readers,
                QObject* parent = nullptr);
-    // Stops at once: waits for the page being read, or for the SQLite call
-    // under way to be interrupted, not for the rest of an update.
+    // Asks the thread to stop and joins it. Requests still waiting are
+    // dropped, a query under way is dropped too, the SQLite call under way is
+    // interrupted, and an update ends at its next page or file of the folder,
+    // its batch under way rolled back (the batches before it are kept). So it
+    // waits for the page being read, if any, and for the index to close, not
+    // for the rest of an update. No signal comes after it: answers not yet
+    // delivered are dropped.
     ~DiaryIndex() override;
 
     // Looks at the folder for pages added, changed or removed since the last

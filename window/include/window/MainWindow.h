@@ -80,8 +80,11 @@ public:
 
     // Start-up: the stored place, title, colour and lead time, today's page.
     void start();
-    // Close: the page and the window's place are saved. False when the page
-    // could not be saved: the window must then stay open.
+    // Close: the page and the window's place are saved, and true comes back.
+    // A page that cannot be saved throws EInOutError (as DayPage::save), the
+    // place left unsaved: the callers keep the window (or the session) open,
+    // or ask the user.
+    // A place that cannot be stored is told and does not stop the close.
     bool finish();
 
     DayPage& page() const { return *m_page; }
