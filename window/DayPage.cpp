@@ -5,8 +5,6 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/TextFile.h"
-#include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 #include "window/MemoWrap.h"
@@ -14,7 +12,6 @@
 #include "window/StorableText.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -26,26 +23,6 @@
 
 namespace
 {
-
-// Anything by that name counts, not only a regular file: a folder or a broken
-// link in place of a day file is reported by the load instead of being taken
-// for an empty half that the next save would fill or delete.
-bool NameTaken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// Writes or deletes one file of the page; the message of a failure is added
-// to failures instead of stopping the save, so the other half is still saved.
-template <typename Step> void RunSaveStep(QStringList& failures, Step step)
-{
-    try {
-        step();
-    } catch (const EPlatformError& error) {
-        failures << error.message();
-    }
-}
 
 QString PageName(TDateTime day)
 {
@@ -77,61 +54,10 @@ void DayPage::save(TDateTime day)
     if (!HasPageFiles(day))
         return;
     QStringList failures;
-
-    if (!m_slotsUnread) {
-        const QString slotFile = SlotFileName(day);
-        RunSaveStep(failures, [&] {
-            // Lines after the 26th keep the file when the slots are all empty.
-            const bool empty = !m_slots.anyFilled() && m_slotsExtraLines.isEmpty();
-            if (empty ? !FileExists(slotFile) : !m_slotsChanged)
-                return;
-            const SlotTexts texts = m_slots.texts();
-            const FileStamp onDisk = StampOf(slotFile);
-            if (!SameContent(m_slotStamp, onDisk)) {
-                if (texts == m_slotsAsStored) {
-                    loadSlots(day);
-                    return;
-                }
-                if (onDisk.exists)
-                    keepOtherVersion(day, slotFile);
-            }
-            if (empty) {
-                DeleteFileOrThrow(slotFile);
-                m_slotStamp = {};
-                m_slotsAsStored = {};
-            } else {
-                m_slotStamp = WriteSlotFile(slotFile, texts, m_slotsExtraLines);
-                m_slotsAsStored = texts;
-                m_slotsChanged = false;
-            }
-        });
-    }
-
-    if (!m_memoUnread) {
-        const QString memoFile = MemoFileName(day);
-        RunSaveStep(failures, [&] {
-            const QString memo = memoText();
-            if (memo.isEmpty() ? !FileExists(memoFile) : !m_memoChanged)
-                return;
-            const FileStamp onDisk = StampOf(memoFile);
-            if (!SameContent(m_memoStamp, onDisk)) {
-                if (memo == m_memoAsStored) {
-                    loadMemo(day);
-                    return;
-                }
-                if (onDisk.exists)
-                    keepOtherVersion(day, memoFile);
-            }
-            if (memo.isEmpty()) {
-                DeleteFileOrThrow(memoFile);
-                m_memoStamp = {};
-            } else {
-                m_memoStamp = WriteMemoFile(memoFile, memo);
-                m_memoChanged = false;
-            }
-            m_memoAsStored = memo;
-        });
-    }
+    if (!m_slotsUnread)
+        saveHalf(day, PageHalf::Slots, failures);
+    if (!m_memoUnread)
+        saveHalf(day, PageHalf::Memo, failures);
 
     emit saved(day);
 
@@ -144,6 +70,43 @@ void DayPage::save(TDateTime day)
     }
 }
 
+// The message of a failure is added to failures instead of stopping the
+// save, so the other half is still saved.
+void DayPage::saveHalf(TDateTime day, PageHalf half, QStringList& failures)
+{
+    const bool slotHalf = half == PageHalf::Slots;
+    PageHalfSeen& seen = slotHalf ? m_slotsSeen : m_memoSeen;
+    bool& changed = slotHalf ? m_slotsChanged : m_memoChanged;
+    PageHalfSave outcome = m_store.save(day, half, textsOf(half), changed, seen);
+    if (!outcome.keptCopy.isEmpty())
+        emit otherVersionKept(day, outcome.keptCopy);
+    switch (outcome.result) {
+    case PageHalfSave::Result::Nothing:
+        break;
+    case PageHalfSave::Result::Written:
+        seen = std::move(outcome.seen);
+        changed = false;
+        break;
+    case PageHalfSave::Result::Deleted:
+        // Still changed: the emptied half is what the user left.
+        seen = std::move(outcome.seen);
+        break;
+    case PageHalfSave::Result::Reloaded:
+        showLoaded(half, std::move(outcome.reload), failures);
+        break;
+    case PageHalfSave::Result::Failed:
+        failures << outcome.failure;
+        break;
+    }
+}
+
+PageHalfTexts DayPage::textsOf(PageHalf half) const
+{
+    if (half == PageHalf::Memo)
+        return {{}, {}, memoText()};
+    return {m_slots.texts(), m_slotsSeen.texts.extraLines, {}};
+}
+
 void DayPage::load(TDateTime day)
 {
     if (!HasPageFiles(day)) {
@@ -153,11 +116,8 @@ void DayPage::load(TDateTime day)
         setMemoText(QString());
         setSlotsUnread(true);
         setMemoUnread(true);
-        m_slotStamp = {};
-        m_memoStamp = {};
-        m_slotsAsStored = {};
-        m_slotsExtraLines.clear();
-        m_memoAsStored.clear();
+        m_slotsSeen = {};
+        m_memoSeen = {};
         m_slotsChanged = false;
         m_memoChanged = false;
         m_memo.document()->clearUndoRedoStacks();
@@ -168,16 +128,8 @@ void DayPage::load(TDateTime day)
 
     // Each half is loaded on its own: a file that cannot be read leaves its
     // half empty and closed to typing, and the other half still loads.
-    try {
-        loadSlots(day);
-    } catch (const EPlatformError& error) {
-        failures << error.message();
-    }
-    try {
-        loadMemo(day);
-    } catch (const EPlatformError& error) {
-        failures << error.message();
-    }
+    showLoaded(PageHalf::Slots, m_store.load(day, PageHalf::Slots), failures);
+    showLoaded(PageHalf::Memo, m_store.load(day, PageHalf::Memo), failures);
     // The memo keeps its undo history when its text stays the same (an empty
     // memo over an empty one): an undo would bring the notes of the day
     // before into this page.
@@ -191,69 +143,48 @@ void DayPage::load(TDateTime day)
     }
 }
 
-void DayPage::loadSlots(TDateTime day)
+void DayPage::showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures)
 {
     dropErased();
-    const QString slotFile = SlotFileName(day);
-    const auto none = [this] {
-        setSlotsUnread(false);
-        m_slots.clear();
-        m_slotStamp = {};
-        m_slotsAsStored = {};
-        m_slotsExtraLines.clear();
-    };
-    if (!NameTaken(slotFile)) {
-        none();
-        return;
-    }
-    try {
-        FileStamp stamp;
-        SlotFileContents contents = ReadSlotFileContents(slotFile, &stamp);
-        setSlotsUnread(false);
-        m_slots.setTexts(contents.texts);
-        m_slotsChanged = false;
-        m_slotStamp = stamp;
-        m_slotsAsStored = contents.texts;
-        m_slotsExtraLines = std::move(contents.extraLines);
-    } catch (const EFileNotFound&) {
-        // Gone between the look and the read: the day has no slot file.
-        none();
-    } catch (const EPlatformError&) {
-        m_slots.clear();
-        m_slotsExtraLines.clear();
-        setSlotsUnread(true);
-        throw;
-    }
-}
-
-void DayPage::loadMemo(TDateTime day)
-{
-    dropErased();
-    const QString memoFile = MemoFileName(day);
-    const auto none = [this] {
-        setMemoUnread(false);
-        setMemoText(QString());
-        m_memoStamp = {};
-        m_memoAsStored.clear();
-    };
-    if (!NameTaken(memoFile)) {
-        none();
-        return;
-    }
-    try {
-        FileStamp stamp;
-        const QString memo = ReadMemoFile(memoFile, &stamp);
-        setMemoUnread(false);
-        setMemoText(memo);
-        m_memoChanged = false;
-        m_memoStamp = stamp;
-        m_memoAsStored = memo;
-    } catch (const EFileNotFound&) {
-        none();
-    } catch (const EPlatformError&) {
-        setMemoText(QString());
-        setMemoUnread(true);
-        throw;
+    const bool slotHalf = half == PageHalf::Slots;
+    switch (load.result) {
+    case PageHalfLoad::Result::NoFile:
+        if (slotHalf) {
+            setSlotsUnread(false);
+            m_slots.clear();
+            m_slotsSeen = {};
+        } else {
+            setMemoUnread(false);
+            setMemoText(QString());
+            m_memoSeen = {};
+        }
+        break;
+    case PageHalfLoad::Result::Read:
+        // The flag is cleared once the fields hold the texts: their own
+        // change set it.
+        if (slotHalf) {
+            setSlotsUnread(false);
+            m_slots.setTexts(load.seen.texts.slotTexts);
+            m_slotsChanged = false;
+            m_slotsSeen = std::move(load.seen);
+        } else {
+            setMemoUnread(false);
+            setMemoText(load.seen.texts.memo);
+            m_memoChanged = false;
+            m_memoSeen = std::move(load.seen);
+        }
+        break;
+    case PageHalfLoad::Result::Unreadable:
+        if (slotHalf) {
+            m_slots.clear();
+            m_slotsSeen.texts.extraLines.clear();
+            setSlotsUnread(true);
+        } else {
+            setMemoText(QString());
+            setMemoUnread(true);
+        }
+        failures << load.failure;
+        break;
     }
 }
 
@@ -262,54 +193,52 @@ bool DayPage::followDisk(TDateTime day)
     if (!HasPageFiles(day))
         return false;
     bool editedChangedElsewhere = false;
-    const auto follow = [&](bool slotHalf) {
+    const auto follow = [&](PageHalf half) {
+        const bool slotHalf = half == PageHalf::Slots;
         // A half whose file could not be read waits for the next load.
         if (slotHalf ? m_slotsUnread : m_memoUnread)
             return;
-        const QString file = slotHalf ? SlotFileName(day) : MemoFileName(day);
-        FileStamp& known = slotHalf ? m_slotStamp : m_memoStamp;
-        if (!LooksChanged(known, QuickStampOf(file)))
-            return;
-        try {
-            const FileStamp now = StampOf(file);
-            if (SameContent(known, now)) {
-                known = now; // the same bytes written again
-                return;
-            }
-            const bool edited =
-                slotHalf ? m_slots.texts() != m_slotsAsStored : memoText() != m_memoAsStored;
-            if (edited)
+        PageHalfSeen& seen = slotHalf ? m_slotsSeen : m_memoSeen;
+        const PageHalfChange change = m_store.changedSince(day, half, seen.stamp);
+        switch (change.result) {
+        case PageHalfChange::Result::Unchanged:
+            break;
+        case PageHalfChange::Result::SameBytes:
+            seen.stamp = change.stamp;
+            break;
+        case PageHalfChange::Result::Changed:
+            if (slotHalf ? m_slots.texts() != seen.texts.slotTexts : memoText() != seen.texts.memo)
                 editedChangedElsewhere = true;
             else
-                reloadHalf(day, slotHalf);
-        } catch (const EPlatformError&) {
+                reloadHalf(day, half);
+            break;
         }
     };
-    follow(true);
-    follow(false);
+    follow(PageHalf::Slots);
+    follow(PageHalf::Memo);
     return editedChangedElsewhere;
 }
 
-void DayPage::reloadHalf(TDateTime day, bool slotHalf)
+// A file that cannot be read now leaves its half closed to typing, and is
+// left to the next load or save to report.
+void DayPage::reloadHalf(TDateTime day, PageHalf half)
 {
-    if (slotHalf) {
+    QStringList unreported;
+    if (half == PageHalf::Slots) {
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         const int position = edit ? edit->cursorPosition() : 0;
-        loadSlots(day);
-        if (edit)
+        showLoaded(half, m_store.load(day, half), unreported);
+        if (edit && unreported.isEmpty())
             edit->setCursorPosition(std::min<int>(position, int(edit->text().size())));
     } else {
         const int position = m_memo.textCursor().position();
-        loadMemo(day);
+        showLoaded(half, m_store.load(day, half), unreported);
+        if (!unreported.isEmpty())
+            return;
         QTextCursor cursor = m_memo.textCursor();
         cursor.setPosition(std::min(position, m_memo.document()->characterCount() - 1));
         m_memo.setTextCursor(cursor);
     }
-}
-
-void DayPage::keepOtherVersion(TDateTime day, const QString& path)
-{
-    emit otherVersionKept(day, KeepAsConflictCopy(path, Now()));
 }
 
 void DayPage::clear()

@@ -2,20 +2,22 @@
 #pragma once
 
 #include "runtime/DateTime.h"
-#include "runtime/FileStamp.h"
 #include "storage/DayFiles.h"
+#include "storage/PageStore.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPlainTextEdit;
 class SlotColumn;
 
 // The page of one day as the user edits it: the notes memo and the slot
-// column, moved between the fields and the day's two files (storage/). The
-// page keeps no copy of its texts: they are read from the fields at each
-// save. Which day it is belongs to the window; every call names it.
+// column, moved between the fields and the day's two files through
+// PageStore (storage/), which holds the rules of the files. The page keeps
+// no copy of its texts: they are read from the fields at each save. Which
+// day it is belongs to the window; every call names it.
 class DayPage : public QObject
 {
     Q_OBJECT
@@ -91,12 +93,13 @@ private:
     };
     void dropErased();
 
-    // Each fills its half from its file, or empties it when there is none;
-    // a file that cannot be read leaves the half empty and unread, and throws.
-    void loadSlots(TDateTime day);
-    void loadMemo(TDateTime day);
-    void reloadHalf(TDateTime day, bool slotHalf);
-    void keepOtherVersion(TDateTime day, const QString& path);
+    // Fills the half from what the store found, or empties it when there was
+    // no file; a file that could not be read leaves the half empty and
+    // unread, and its failure is added to failures.
+    void showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures);
+    void saveHalf(TDateTime day, PageHalf half, QStringList& failures);
+    void reloadHalf(TDateTime day, PageHalf half);
+    PageHalfTexts textsOf(PageHalf half) const;
     QString memoText() const;
     void setMemoText(const QString& text);
     void memoTextChanged();
@@ -116,12 +119,10 @@ private:
     bool m_slotsUnread = false;
     bool m_memoUnread = false;
     // What each file held when the page last read or wrote it (an absent
-    // file: no stamp, empty texts).
-    FileStamp m_slotStamp;
-    FileStamp m_memoStamp;
-    SlotTexts m_slotsAsStored{};
-    // The slot file's lines after the 26th, written back after the slots.
-    QByteArray m_slotsExtraLines;
-    QString m_memoAsStored;
+    // file: no stamp, empty texts), with the slot file's lines after the
+    // 26th, written back after the slots.
+    PageHalfSeen m_slotsSeen;
+    PageHalfSeen m_memoSeen;
+    PageStore m_store;
     std::optional<ErasedPage> m_erased;
 };

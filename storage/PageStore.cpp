@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storage/PageStore.h"
+
+#include "runtime/Clock.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+#include "storage/ConflictCopies.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+// Anything by that name counts, not only a regular file: a folder or a broken
+// link in place of a day file is reported by the load instead of being taken
+// for an empty half that the next save would fill or delete.
+bool NameTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool IsEmpty(PageHalf half, const PageHalfTexts& texts)
+{
+    if (half == PageHalf::Memo)
+        return texts.memo.isEmpty();
+    // Lines after the 26th keep the file when the slots are all empty.
+    return texts.extraLines.isEmpty() &&
+           std::all_of(texts.slotTexts.begin(), texts.slotTexts.end(),
+                       [](const QString& text) { return text.isEmpty(); });
+}
+
+// Whether the page holds the texts it last saw; the lines after the 26th
+// are none of the user's.
+bool Unedited(PageHalf half, const PageHalfTexts& texts, const PageHalfTexts& seen)
+{
+    return half == PageHalf::Memo ? texts.memo == seen.memo : texts.slotTexts == seen.slotTexts;
+}
+
+} // namespace
+
+PageStore::PageStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString PageStore::fileName(TDateTime day, PageHalf half) const
+{
+    return half == PageHalf::Slots ? SlotFileName(day) : MemoFileName(day);
+}
+
+QString PageStore::pathOf(TDateTime day, PageHalf half) const
+{
+    // The working directory's files go by their bare names, which the
+    // messages of the failures show.
+    const QString name = fileName(day, half);
+    return m_folder == u"." ? name : m_folder + u'/' + name;
+}
+
+PageHalfLoad PageStore::load(TDateTime day, PageHalf half) const
+{
+    const QString path = pathOf(day, half);
+    PageHalfLoad load;
+    if (!NameTaken(path))
+        return load;
+    try {
+        FileStamp stamp;
+        if (half == PageHalf::Slots) {
+            SlotFileContents contents = ReadSlotFileContents(path, &stamp);
+            load.seen.texts.slotTexts = std::move(contents.texts);
+            load.seen.texts.extraLines = std::move(contents.extraLines);
+        } else {
+            load.seen.texts.memo = ReadMemoFile(path, &stamp);
+        }
+        load.seen.stamp = stamp;
+        load.result = PageHalfLoad::Result::Read;
+    } catch (const EFileNotFound&) {
+        // Gone between the look and the read: the day has no such file.
+        return {};
+    } catch (const EPlatformError& error) {
+        return {PageHalfLoad::Result::Unreadable, {}, error.message()};
+    }
+    return load;
+}
+
+PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& texts, bool changed,
+                             const PageHalfSeen& lastSeen) const
+{
+    const QString path = pathOf(day, half);
+    PageHalfSave save;
+    try {
+        const bool empty = IsEmpty(half, texts);
+        if (empty ? !FileExists(path) : !changed)
+            return save;
+        const FileStamp onDisk = StampOf(path);
+        if (!SameContent(lastSeen.stamp, onDisk)) {
+            if (Unedited(half, texts, lastSeen.texts)) {
+                save.result = PageHalfSave::Result::Reloaded;
+                save.reload = load(day, half);
+                return save;
+            }
+            if (onDisk.exists)
+                save.keptCopy = KeepAsConflictCopy(path, Now());
+        }
+        if (empty) {
+            DeleteFileOrThrow(path);
+            save.result = PageHalfSave::Result::Deleted;
+        } else {
+            save.seen.stamp = half == PageHalf::Slots
+                                  ? WriteSlotFile(path, texts.slotTexts, texts.extraLines)
+                                  : WriteMemoFile(path, texts.memo);
+            save.seen.texts = texts;
+            save.result = PageHalfSave::Result::Written;
+        }
+    } catch (const EPlatformError& error) {
+        save.result = PageHalfSave::Result::Failed;
+        save.failure = error.message();
+    }
+    return save;
+}
+
+PageHalfChange PageStore::changedSince(TDateTime day, PageHalf half,
+                                       const FileStamp& lastSeen) const
+{
+    const QString path = pathOf(day, half);
+    if (!LooksChanged(lastSeen, QuickStampOf(path)))
+        return {};
+    try {
+        const FileStamp now = StampOf(path);
+        if (SameContent(lastSeen, now))
+            return {PageHalfChange::Result::SameBytes, now};
+        return {PageHalfChange::Result::Changed, now};
+    } catch (const EPlatformError&) {
+        // Left to the next save, which says why.
+        return {};
+    }
+}
