@@ -14,11 +14,101 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <limits>
+#include <string_view>
 
 namespace
 {
 
+using WindowLayout::Controls;
 using WindowLayout::Kind;
+
+// The class each kind of row is made as.
+template <Kind> struct WidgetOfKind;
+template <> struct WidgetOfKind<Kind::Label> {
+    using type = QLabel;
+};
+template <> struct WidgetOfKind<Kind::ClickableLabel> {
+    using type = ClickableLabel;
+};
+template <> struct WidgetOfKind<Kind::Picture> {
+    using type = ClickableLabel;
+};
+template <> struct WidgetOfKind<Kind::Memo> {
+    using type = QPlainTextEdit;
+};
+template <> struct WidgetOfKind<Kind::Field> {
+    using type = QLineEdit;
+};
+
+// A row of the layout, known to be of that kind.
+template <Kind kind> struct Row {
+    std::size_t index;
+};
+
+// The row of the control of that name, found when the program is compiled:
+// a name missing from the layout, or a row of another kind, does not build.
+template <Kind kind> consteval Row<kind> Find(std::string_view name)
+{
+    for (std::size_t index = 0; index < Controls.size(); ++index)
+        if (name == Controls[index].name) {
+            if (Controls[index].kind != kind)
+                throw "the layout's control of that name is of another kind";
+            return {index};
+        }
+    throw "the layout has no control of that name";
+}
+
+// Whether the text is the number in decimal, without leading zeros.
+consteval bool SpellsNumber(std::string_view text, int number)
+{
+    char reversed[12]{};
+    std::size_t length = 0;
+    for (int rest = number; rest > 0; rest /= 10)
+        reversed[length++] = static_cast<char>('0' + rest % 10);
+    if (text.size() != length)
+        return false;
+    for (std::size_t at = 0; at < length; ++at)
+        if (text[at] != reversed[length - 1 - at])
+            return false;
+    return true;
+}
+
+// The rows of "<prefix><first>" and the Count names numbered after it.
+template <Kind kind, std::size_t Count>
+consteval std::array<Row<kind>, Count> FindNumbered(std::string_view prefix, int first)
+{
+    std::array<Row<kind>, Count> rows{};
+    for (std::size_t at = 0; at < Count; ++at) {
+        const int number = first + static_cast<int>(at);
+        bool found = false;
+        for (std::size_t index = 0; index < Controls.size() && !found; ++index) {
+            const std::string_view name = Controls[index].name;
+            if (name.starts_with(prefix) && SpellsNumber(name.substr(prefix.size()), number)) {
+                if (Controls[index].kind != kind)
+                    throw "the layout's control of that name is of another kind";
+                rows[at] = {index};
+                found = true;
+            }
+        }
+        if (!found)
+            throw "the layout has no control of that name";
+    }
+    return rows;
+}
+
+constexpr auto SlotFieldRows = FindNumbered<Kind::Field, kSlotCount>("Edit", 1);
+// The labels before "Label8" are the date page's.
+constexpr auto TimeLabelRows = FindNumbered<Kind::Label, kSlotCount>("Label", 8);
+
+using CreatedControls = std::array<QWidget*, Controls.size()>;
+
+template <Kind kind>
+typename WidgetOfKind<kind>::type* Take(const CreatedControls& created, Row<kind> row)
+{
+    using Widget = typename WidgetOfKind<kind>::type;
+    Q_ASSERT(qobject_cast<Widget*>(created[row.index]));
+    return static_cast<Widget*>(created[row.index]);
+}
 
 QLabel* CreateLabel(const WindowLayout::Control& control, QWidget* parent)
 {
@@ -81,7 +171,6 @@ QWidget* CreateControl(const WindowLayout::Control& control, QWidget* parent)
         widget->setAutoFillBackground(true);
     if (control.kind != Kind::Picture)
         PaintControl(*widget, control.color, control.background.value_or(clWhite));
-    NameForAssistiveTools(*widget);
 
     if (control.hint)
         widget->setToolTip(QString::fromUtf8(control.hint));
@@ -99,8 +188,27 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
     // The controls' font; the menu bar keeps its own.
     setFont(ToQFont(WindowLayout::WindowFont));
-    for (const auto& control : WindowLayout::Controls)
-        CreateControl(control, this);
+    CreatedControls created{};
+    for (std::size_t index = 0; index < Controls.size(); ++index)
+        created[index] = CreateControl(Controls[index], this);
+
+    for (std::size_t at = 0; at < kSlotCount; ++at) {
+        m_slotFields[at] = Take(created, SlotFieldRows[at]);
+        m_timeLabels[at] = Take(created, TimeLabelRows[at]);
+    }
+    m_memo = Take(created, Find<Kind::Memo>("Memo1"));
+    m_date = {Take(created, Find<Kind::ClickableLabel>("Label1")),
+              Take(created, Find<Kind::ClickableLabel>("Label2")),
+              Take(created, Find<Kind::ClickableLabel>("Label3")),
+              Take(created, Find<Kind::ClickableLabel>("Label4")),
+              Take(created, Find<Kind::Label>("Label5")),
+              Take(created, Find<Kind::Label>("Label34"))};
+    m_forward = Take(created, Find<Kind::Picture>("Image1"));
+    m_back = Take(created, Find<Kind::Picture>("Image2"));
+    m_datePage = Take(created, Find<Kind::Label>("Label6"));
+    m_slotPage = Take(created, Find<Kind::Label>("Label7"));
+
+    NameForAssistiveTools(*this);
 }
 
 void ClientArea::setBackground(TColor colour)

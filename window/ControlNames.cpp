@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ControlNames.h"
 
-#include <QAbstractScrollArea>
+#include "window/ClickableLabel.h"
+#include "window/ClientArea.h"
+
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QWidget>
 
 namespace
 {
@@ -20,42 +23,27 @@ QString SlotTime(int slot)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-int SlotNumber(const QString& objectName)
-{
-    if (!objectName.startsWith(QLatin1String("Edit")))
-        return 0;
-    bool ok = false;
-    const int slot = objectName.mid(4).toInt(&ok);
-    return ok && slot >= 1 && slot <= 26 ? slot : 0;
-}
-
 } // namespace
 
-void NameForAssistiveTools(QWidget& control)
+void NameForAssistiveTools(const ClientArea& area)
 {
-    const QString name = control.objectName();
-    if (const int slot = SlotNumber(name)) {
-        control.setAccessibleName(QStringLiteral("Créneau %1").arg(SlotTime(slot)));
-        control.setAccessibleDescription(
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        QLineEdit& field = *area.slotFields()[slot - 1];
+        field.setAccessibleName(QStringLiteral("Créneau %1").arg(SlotTime(slot)));
+        field.setAccessibleDescription(
             QStringLiteral("Rendez-vous de %1 à %2")
                 .arg(SlotTime(slot), slot == 26 ? QStringLiteral("20:00") : SlotTime(slot + 1)));
-    } else if (name == u"Memo1") {
-        control.setAccessibleName(QStringLiteral("Notes du jour"));
-        control.setAccessibleDescription(QStringLiteral("Les notes de la page affichée"));
-        if (auto* memo = qobject_cast<QAbstractScrollArea*>(&control)) {
-            memo->verticalScrollBar()->setAccessibleName(QStringLiteral("Défilement des notes"));
-            memo->horizontalScrollBar()->setAccessibleName(
-                QStringLiteral("Défilement des notes en largeur"));
-        }
-    } else if (name == u"Image1") {
-        control.setAccessibleName(QStringLiteral("Jour suivant"));
-    } else if (name == u"Image2") {
-        control.setAccessibleName(QStringLiteral("Jour précédent"));
-    } else if (name == u"Label6") {
-        control.setAccessibleName(QStringLiteral("Page de la date"));
-    } else if (name == u"Label7") {
-        control.setAccessibleName(QStringLiteral("Page des rendez-vous"));
     }
+    QPlainTextEdit& memo = area.memo();
+    memo.setAccessibleName(QStringLiteral("Notes du jour"));
+    memo.setAccessibleDescription(QStringLiteral("Les notes de la page affichée"));
+    memo.verticalScrollBar()->setAccessibleName(QStringLiteral("Défilement des notes"));
+    memo.horizontalScrollBar()->setAccessibleName(
+        QStringLiteral("Défilement des notes en largeur"));
+    area.forwardArrow().setAccessibleName(QStringLiteral("Jour suivant"));
+    area.backArrow().setAccessibleName(QStringLiteral("Jour précédent"));
+    area.datePage().setAccessibleName(QStringLiteral("Page de la date"));
+    area.slotPage().setAccessibleName(QStringLiteral("Page des rendez-vous"));
 }
 
 QString FullDateForSpeech(int year, int month, int day)

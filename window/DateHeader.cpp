@@ -9,11 +9,10 @@
 #include "window/ControlNames.h"
 
 DateHeader::DateHeader(const ClientArea& area, QObject* parent)
-    : QObject(parent), m_dayOfMonth(area.control<ClickableLabel>("Label1")),
-      m_dayName(area.control<ClickableLabel>("Label2")),
-      m_year(area.control<ClickableLabel>("Label3")),
-      m_month(area.control<ClickableLabel>("Label4")), m_dayAndWeek(area.control<QLabel>("Label5")),
-      m_holiday(area.control<QLabel>("Label34"))
+    : QObject(parent), m_dayOfMonth(area.dateLabels().dayOfMonth),
+      m_dayName(area.dateLabels().dayName), m_year(area.dateLabels().year),
+      m_month(area.dateLabels().month), m_dayAndWeek(area.dateLabels().weekLine),
+      m_holiday(area.dateLabels().holiday)
 {
     // The year and the month take clicks too, and do nothing with them.
     for (ClickableLabel* label : {m_dayOfMonth, m_dayName})

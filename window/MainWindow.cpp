@@ -118,8 +118,7 @@ TDateTime HelpPageDate()
 
 MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     : QMainWindow(parent), m_boxes(boxes), m_area(new ClientArea(this)),
-      m_slots(new SlotColumn(*m_area, this)),
-      m_page(new DayPage(*m_area->control<QPlainTextEdit>("Memo1"), *m_slots, this)),
+      m_slots(new SlotColumn(*m_area, this)), m_page(new DayPage(m_area->memo(), *m_slots, this)),
       m_header(new DateHeader(*m_area, this))
 {
     setObjectName("Form1");
@@ -206,8 +205,8 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
     // A double click is a second event of its own and moves one more day.
-    auto* forward = m_area->control<ClickableLabel>("Image1");
-    auto* back = m_area->control<ClickableLabel>("Image2");
+    ClickableLabel* forward = &m_area->forwardArrow();
+    ClickableLabel* back = &m_area->backArrow();
     connect(forward, &ClickableLabel::clicked, this, run(&MainWindow::nextDay));
     connect(forward, &ClickableLabel::doubleClicked, this, run(&MainWindow::nextDay));
     connect(back, &ClickableLabel::clicked, this, run(&MainWindow::previousDay));

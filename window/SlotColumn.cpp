@@ -9,23 +9,12 @@
 #include <QLineEdit>
 #include <algorithm>
 
-namespace
-{
-
-// The first time label is "Label8": the labels before it are the date page's.
-constexpr int kFirstTimeLabel = 8;
-
-} // namespace
-
-SlotColumn::SlotColumn(const ClientArea& area, QObject* parent) : QObject(parent)
+SlotColumn::SlotColumn(const ClientArea& area, QObject* parent)
+    : QObject(parent), m_edits(area.slotFields()), m_labels(area.timeLabels())
 {
     auto* validator = new StorableLineValidator(
         [this](const QString& removed) { emit unstorableLeftOut(removed); }, this);
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        m_labels.at(slot - 1) =
-            area.control<QLabel>(QString("Label%1").arg(slot + kFirstTimeLabel - 1));
-        QLineEdit* edit = area.control<QLineEdit>(QString("Edit%1").arg(slot));
-        m_edits.at(slot - 1) = edit;
+    for (QLineEdit* edit : m_edits) {
         // What a field holds must be storable as it stands (StorableText.h).
         edit->setValidator(validator);
         connect(edit, &QLineEdit::textChanged, this, &SlotColumn::edited);

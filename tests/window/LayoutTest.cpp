@@ -10,6 +10,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/WallClockMinuteTimer.h"
 #include "window/ClickableLabel.h"
+#include "window/ClientArea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -486,6 +487,32 @@ TEST_F(ShownWindowTest, TabLeavesTheMemoForTheFirstSlotAndWrapsBack)
     form.slotColumn().slotEdit(26)->setFocus();
     QTest::keyClick(form.slotColumn().slotEdit(26), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form.page().memo());
+}
+
+// The parts take their controls from the client area by what they are; each
+// must be the layout's control of its role's name, which the kinds of the
+// rows alone do not tell apart (Image1 and Image2 are both arrows, Label5 and
+// Label34 both plain labels). The slots' rows are the test above's.
+TEST(ClientAreaControlsTest, EachControlByItsRoleIsTheOneOfItsName)
+{
+    const ClientArea area{nullptr};
+    const auto named = [&area](const QString& name) {
+        return area.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    };
+    const ClientArea::DateLabels& date = area.dateLabels();
+    const std::pair<const QWidget*, const char*> roles[] = {
+        {&area.memo(), "Memo1"},       {date.dayOfMonth, "Label1"},
+        {date.dayName, "Label2"},      {date.year, "Label3"},
+        {date.month, "Label4"},        {date.weekLine, "Label5"},
+        {date.holiday, "Label34"},     {&area.forwardArrow(), "Image1"},
+        {&area.backArrow(), "Image2"}, {&area.datePage(), "Label6"},
+        {&area.slotPage(), "Label7"},
+    };
+    for (const auto& [control, name] : roles) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(named(name), nullptr);
+        EXPECT_EQ(control, named(name));
+    }
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 
 #include <QString>
 
+class ClientArea;
 class QLabel;
-class QWidget;
 
 // What assistive tools (screen readers) read out for each control. A label
 // is read by its caption; the controls without one get a name here, and the
 // slot fields and the memo also a description of what they hold.
-void NameForAssistiveTools(QWidget& control);
+void NameForAssistiveTools(const ClientArea& area);
 
 // The date in full as it is spoken, "dimanche 14 juillet 2024": the
 // description of the red block, whose captions alone read "14", "Dimanche".

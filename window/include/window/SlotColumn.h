@@ -42,6 +42,6 @@ signals:
     void unstorableLeftOut(const QString& characters);
 
 private:
-    std::array<QLineEdit*, kSlotCount> m_edits{};
-    std::array<QLabel*, kSlotCount> m_labels{};
+    const std::array<QLineEdit*, kSlotCount> m_edits;
+    const std::array<QLabel*, kSlotCount> m_labels;
 };
