@@ -9,7 +9,6 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/WorkingFolder.h"
 #include "window/MainWindow.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
@@ -35,18 +34,6 @@ void PrintTo(Away away, std::ostream* os)
 class FolderGoneTest : public ::testing::TestWithParam<Away>
 {
 protected:
-    FolderGoneTest() : previous(QDir::currentPath())
-    {
-        EXPECT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
-        QDir::setCurrent(folder);
-        RememberWorkingFolder();
-    }
-    ~FolderGoneTest() override
-    {
-        ForgetWorkingFolder();
-        QDir::setCurrent(previous);
-    }
-
     void tick()
     {
         RunGuarded([this] { window.minuteTick().tick(); });
@@ -54,13 +41,20 @@ protected:
         clock.advanceMinutes(1);
     }
 
-    QString previous;
+    // Made before the window, which is given it: the working directory is
+    // not the folder.
+    static QString MadeFolder(const QTemporaryDir& parent)
+    {
+        EXPECT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
+        return parent.filePath("Quotidor");
+    }
+
     QTemporaryDir parent;
-    QString folder = parent.filePath("Quotidor");
+    QString folder = MadeFolder(parent);
     ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
-    MainWindow window{boxes};
+    MainWindow window{boxes, DiaryFolder::open(folder)};
 };
 
 TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
