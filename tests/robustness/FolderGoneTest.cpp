@@ -24,11 +24,13 @@
 namespace
 {
 
-enum class Away { Removed, ReplacedByAFile };
+enum class Away { Removed, ReplacedByAFile, MovedAway };
 
 void PrintTo(Away away, std::ostream* os)
 {
-    *os << (away == Away::Removed ? "removed" : "replaced by a file");
+    *os << (away == Away::Removed           ? "removed"
+            : away == Away::ReplacedByAFile ? "replaced by a file"
+                                            : "moved away");
 }
 
 class FolderGoneTest : public ::testing::TestWithParam<Away>
@@ -64,7 +66,13 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     window.preferences().setLeadMinutes(-1);
     ASSERT_EQ(boxes.notices(), QStringList());
 
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    // Moved away, the old folder lives on under another name: the saves go
+    // into neither it nor the folder put back until the tick takes that one.
+    const QString moved = parent.filePath("Quotidor.old");
+    if (GetParam() == Away::MovedAway)
+        ASSERT_TRUE(QDir().rename(folder, moved));
+    else
+        ASSERT_TRUE(QDir(folder).removeRecursively());
     if (GetParam() == Away::ReplacedByAFile) {
         QFile file(folder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -88,11 +96,15 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), SlotFileBytes({{3, "Dentiste"}}));
     EXPECT_EQ(boxes.notices().size(), 1);
+    EXPECT_FALSE(QFile::exists(moved + "/2024136.tx2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, FolderGoneTest, ::testing::Values(Away::Removed, Away::ReplacedByAFile),
+INSTANTIATE_TEST_SUITE_P(, FolderGoneTest,
+                         ::testing::Values(Away::Removed, Away::ReplacedByAFile, Away::MovedAway),
                          [](const ::testing::TestParamInfo<Away>& row) {
-                             return row.param == Away::Removed ? "Removed" : "ReplacedByAFile";
+                             return row.param == Away::Removed           ? "Removed"
+                                    : row.param == Away::ReplacedByAFile ? "ReplacedByAFile"
+                                                                         : "MovedAway";
                          });
 
 } // namespace
