@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 qint64 ModifiedNs(const struct stat& info)
@@ -21,19 +22,33 @@ QByteArray ContentHash(const QByteArray& bytes)
 
 FileStamp QuickStampOf(const QString& path)
 {
+    return QuickStampOf(DiaryFolder(), path);
+}
+
+FileStamp QuickStampOf(const DiaryFolder& folder, const QString& name)
+{
     struct stat info {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &info, 0) != 0)
         return {};
     return {true, qint64(info.st_size), ModifiedNs(info), {}};
 }
 
 FileStamp StampOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    return StampOf(DiaryFolder(), path);
+}
+
+FileStamp StampOf(const DiaryFolder& folder, const QString& name)
+{
+    // Anything by that name, a link that leads nowhere too, is read (and
+    // fails as it should).
+    struct stat status {
+    };
+    if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) !=
+        0)
         return {};
-    TextFileReader reader(path);
+    TextFileReader reader(folder, name);
     return reader.finish();
 }
 

@@ -4,7 +4,6 @@
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/SystemReasons.h"
-#include "runtime/WorkingFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,30 +39,60 @@ QString displayName(const QString& path)
         QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(displayName(path), reason));
 }
 
-bool IsSymLink(const QByteArray& name)
+bool IsSymLink(const DiaryFolder& folder, const QByteArray& name)
 {
     struct stat status {
     };
-    return ::lstat(name.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+    return ::fstatat(folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(status.st_mode);
+}
+
+// The status of what the name leads to, links followed; nothing when it
+// leads nowhere.
+std::optional<struct stat> StatusOf(const DiaryFolder& folder, const QString& path)
+{
+    struct stat status {
+    };
+    if (::fstatat(folder.fd(), QFile::encodeName(path).constData(), &status, 0) != 0)
+        return std::nullopt;
+    return status;
 }
 
 // Why a link in the place of a file leads nowhere, or nothing when it leads
 // to something: ENOENT for a missing target, ELOOP for a loop.
-std::optional<QString> BrokenLinkReason(const QString& path)
+std::optional<QString> BrokenLinkReason(const DiaryFolder& folder, const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (!IsSymLink(name))
+    if (!IsSymLink(folder, name))
         return std::nullopt;
-    char* resolved = ::realpath(name.constData(), nullptr);
-    const int error = errno;
-    if (resolved) {
-        std::free(resolved);
+    struct stat status {
+    };
+    if (::fstatat(folder.fd(), name.constData(), &status, 0) == 0)
         return std::nullopt;
-    }
-    if (error == ELOOP)
+    if (errno == ELOOP)
         return QStringLiteral("c'est un lien symbolique qui forme une boucle");
     return QStringLiteral("c'est un lien symbolique vers « %1 », qui n'existe pas")
-        .arg(QFileInfo(path).symLinkTarget());
+        .arg(QFileInfo(folder.filePath(path)).symLinkTarget());
+}
+
+// The folder part of a name, with its last '/', or nothing for a bare name.
+QString FolderPartOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// Where the link at path leads, one step: relative to the folder the link
+// lies in, or absolute.
+std::optional<QString> LinkTarget(const DiaryFolder& folder, const QString& path)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlinkat(folder.fd(), QFile::encodeName(path).constData(),
+                                      target.data(), std::size_t(target.size()));
+    if (size < 0 || size >= target.size())
+        return std::nullopt;
+    target.resize(size);
+    const QString text = QFile::decodeName(target);
+    return QDir::isAbsolutePath(text) ? text : FolderPartOf(path) + text;
 }
 
 const QString NotPlainFile = QStringLiteral("ce n'est pas un fichier ordinaire");
@@ -95,28 +124,41 @@ void NoteFileChange(const QString& path)
 
 bool FileExists(const QString& path)
 {
-    RejoinWorkingFolder();
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    return FileExists(DiaryFolder(), path);
+}
+
+bool FileExists(const DiaryFolder& folder, const QString& name)
+{
+    const std::optional<struct stat> status = StatusOf(folder, name);
+    return status && !S_ISDIR(status->st_mode);
 }
 
 void DeleteFileOrThrow(const QString& path)
 {
-    NoteFileChange(path);
-    RejoinWorkingFolder();
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    DeleteFileOrThrow(DiaryFolder(), path);
+}
+
+void DeleteFileOrThrow(const DiaryFolder& folder, const QString& name)
+{
+    NoteFileChange(name);
+    const QByteArray encoded = QFile::encodeName(name);
+    if (!StatusOf(folder, name) && !IsSymLink(folder, encoded))
         return;
-    QFile file(path);
-    if (!file.remove()) {
+    // A folder put back under the path is not the one the name was found
+    // in: nothing is deleted there, as in a removed folder.
+    int error = ENOENT;
+    if (folder.stillNamed())
+        error = ::unlinkat(folder.fd(), encoded.constData(), 0) == 0 ? 0 : errno;
+    if (error != 0) {
         throw EInOutError(QStringLiteral("Impossible de supprimer le fichier « %1 » : %2")
-                              .arg(displayName(path), FrenchReasonOf(file.errorString())));
+                              .arg(displayName(name), FrenchReasonOf(qt_error_string(error))));
     }
 }
 
-TextFileReader::TextFileReader(const QString& path) : m_path(path)
+TextFileReader::TextFileReader(const QString& path) : TextFileReader(DiaryFolder(), path) {}
+
+TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path) : m_path(path)
 {
-    RejoinWorkingFolder();
     // Only a plain file is read: a named pipe would hold a blocking open until
     // someone writes to it, and a device such as /dev/zero never ends. The
     // kind is taken from the file once it is open, never from its name
@@ -124,10 +166,11 @@ TextFileReader::TextFileReader(const QString& path) : m_path(path)
     // open itself does not wait. QFile opens by name only and would block on
     // a pipe, so the opening is done here and the open file handed to it.
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::openat(folder.fd(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        if (const std::optional<QString> reason = BrokenLinkReason(path))
+        if (const std::optional<QString> reason = BrokenLinkReason(folder, path))
             throwReadError(m_path, *reason);
         if (error == ENOENT) {
             throw EFileNotFound(QStringLiteral("Impossible de lire le fichier « %1 » : %2")
@@ -232,40 +275,48 @@ FileStamp TextFileReader::finish()
     return {true, m_bytesRead, m_modifiedNs, m_hash.result()};
 }
 
-AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target(path)
+AtomicTextWriter::AtomicTextWriter(const QString& path) : AtomicTextWriter(DiaryFolder(), path) {}
+
+AtomicTextWriter::AtomicTextWriter(const DiaryFolder& folder, const QString& path)
+    : m_folder(folder), m_path(path), m_target(path)
 {
     NoteFileChange(path);
-    RejoinWorkingFolder();
     // A link is followed to the file it names, which is the one replaced. A
     // link that leads nowhere is refused: following it would create its
     // missing target, wherever that points. Neither is a file put in the
     // place of a pipe or a device.
-    if (const std::optional<QString> reason = BrokenLinkReason(path))
+    if (const std::optional<QString> reason = BrokenLinkReason(folder, path))
         fail(*reason);
-    if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir())
+    if (const std::optional<struct stat> status = StatusOf(folder, path);
+        status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
         fail(NotPlainFile);
-    QFileInfo target(path);
-    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
-        target.setFile(target.symLinkTarget());
-    if (target.isSymLink())
+    QString target = path;
+    int depth = 0;
+    for (; depth < 128 && IsSymLink(folder, QFile::encodeName(target)); ++depth) {
+        const std::optional<QString> next = LinkTarget(folder, target);
+        if (!next)
+            fail(FrenchSystemReason(ELOOP));
+        target = *next;
+    }
+    if (IsSymLink(folder, QFile::encodeName(target)))
         fail(FrenchSystemReason(ELOOP));
-    m_target = target.filePath();
-    if (target.isDir())
+    m_target = target;
+    const std::optional<struct stat> old = StatusOf(folder, m_target);
+    if (old && S_ISDIR(old->st_mode))
         fail(FrenchSystemReason(EISDIR));
     const QByteArray targetName = QFile::encodeName(m_target);
     // A rename needs only the folder's permission: a file its owner made
     // read-only is refused as a write over it would be.
-    if (target.exists() && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+    if (old && ::faccessat(folder.fd(), targetName.constData(), W_OK, AT_EACCESS) != 0)
         fail(FrenchSystemReason(errno));
 
-    struct stat old {
-    };
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
-    const QDir folder = target.dir();
+    failUnlessFolderStillNamed();
+    const bool replacing = old.has_value();
+    const QString fileName = m_target.mid(m_target.lastIndexOf(u'/') + 1);
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        const QString temporary = folder.filePath(TemporaryNameFor(target.fileName()));
-        m_fd = ::open(QFile::encodeName(temporary).constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QString temporary = FolderPartOf(m_target) + TemporaryNameFor(fileName);
+        m_fd = ::openat(folder.fd(), QFile::encodeName(temporary).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_temporary = temporary;
         else if (errno != EEXIST)
@@ -274,8 +325,17 @@ AtomicTextWriter::AtomicTextWriter(const QString& path) : m_path(path), m_target
     if (m_fd < 0)
         fail(FrenchSystemReason(EEXIST));
     // The new file keeps the permission bits of the one it replaces.
-    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+    if (replacing && ::fchmod(m_fd, old->st_mode & 07777) != 0)
         fail(FrenchSystemReason(errno));
+}
+
+void AtomicTextWriter::failUnlessFolderStillNamed()
+{
+    // A folder put back under the path is another folder: the save goes
+    // into neither, as into a removed folder, until the folder is looked up
+    // again.
+    if (!m_folder.stillNamed())
+        fail(FrenchSystemReason(ENOENT));
 }
 
 AtomicTextWriter::~AtomicTextWriter()
@@ -289,7 +349,7 @@ void AtomicTextWriter::discardTemporary()
         ::close(m_fd);
     m_fd = -1;
     if (!m_temporary.isEmpty())
-        ::unlink(QFile::encodeName(m_temporary).constData());
+        ::unlinkat(m_folder.fd(), QFile::encodeName(m_temporary).constData(), 0);
     m_temporary.clear();
 }
 
@@ -348,16 +408,20 @@ FileStamp AtomicTextWriter::commit()
     m_fd = -1;
     if (::close(fd) != 0)
         fail(FrenchSystemReason(errno));
-    if (::rename(QFile::encodeName(m_temporary).constData(),
-                 QFile::encodeName(m_target).constData()) != 0) {
+    failUnlessFolderStillNamed();
+    if (::renameat(m_folder.fd(), QFile::encodeName(m_temporary).constData(), m_folder.fd(),
+                   QFile::encodeName(m_target).constData()) != 0) {
         fail(FrenchSystemReason(errno));
     }
     m_temporary.clear();
 
     // The rename itself lives in the folder: sync it too. A file system that
     // cannot sync a folder (EINVAL) has nothing more to give.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString folderPart = FolderPartOf(m_target);
+    const QByteArray folder =
+        folderPart.isEmpty() ? QByteArray(".") : QFile::encodeName(folderPart);
+    const int folderFd =
+        ::openat(m_folder.fd(), folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         const int result = ::fsync(folderFd);
         const int error = errno;
@@ -416,6 +480,15 @@ QStringList FileNamesStartingWith(const QString& folder, const QString& prefix)
     ::closedir(dir);
     names.sort();
     return names;
+}
+
+bool RemoveLeftoverTemporary(const DiaryFolder& folder, const QString& name)
+{
+    if (!IsLeftoverTemporary(name) || !folder.stillNamed())
+        return false;
+    const std::optional<struct stat> status = StatusOf(folder, name);
+    return !(status && S_ISDIR(status->st_mode)) &&
+           ::unlinkat(folder.fd(), QFile::encodeName(name).constData(), 0) == 0;
 }
 
 bool RemoveLeftoverTemporary(const QString& folder, const QString& name)

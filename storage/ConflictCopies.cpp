@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -54,9 +55,9 @@ namespace
 
 // The bytes of the file at path, its links followed; false with errno set
 // when it cannot be read.
-bool ReadWhole(const QByteArray& path, QByteArray& bytes)
+bool ReadWhole(const DiaryFolder& folder, const QByteArray& path, QByteArray& bytes)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder.fd(), path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     char buffer[64 * 1024];
@@ -87,71 +88,96 @@ bool WriteWhole(int fd, const QByteArray& bytes)
     return ::fsync(fd) == 0;
 }
 
+// The file's name and the folder part before it, with its last '/' (none
+// for a bare name).
+struct NameInFolder {
+    QString folderPart;
+    QString fileName;
+};
+
+NameInFolder SplitName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return {path.left(slash + 1), path.mid(slash + 1)};
+}
+
 // A link is the user's way to keep the page elsewhere: it stays in place and
 // the next save writes through it, so the other version is copied beside it
 // into a file of its own. The name is claimed by the creation itself, so no
 // file already there is ever written over.
-QString CopyBeside(const QFileInfo& info, const QByteArray& from, TDateTime when)
+QString CopyBeside(const DiaryFolder& folder, const NameInFolder& file, const QByteArray& from,
+                   TDateTime when)
 {
     QByteArray bytes;
-    if (!ReadWhole(from, bytes))
-        CannotKeep(info.fileName(), errno);
+    if (!ReadWhole(folder, from, bytes))
+        CannotKeep(file.fileName, errno);
     for (int n = 1; n <= 100; ++n) {
         const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
-        const QString name = ConflictCopyName(info.fileName(), when, maker);
-        const QByteArray to = QFile::encodeName(info.dir().filePath(name));
-        const int fd =
-            ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QString name = ConflictCopyName(file.fileName, when, maker);
+        const QByteArray to = QFile::encodeName(file.folderPart + name);
+        const int fd = ::openat(folder.fd(), to.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            CannotKeep(info.fileName(), errno);
+            CannotKeep(file.fileName, errno);
         if (!WriteWhole(fd, bytes)) {
             // A copy cut short would pass for the other version: none is left.
             const int error = errno;
             ::close(fd);
-            ::unlink(to.constData());
-            CannotKeep(info.fileName(), error);
+            ::unlinkat(folder.fd(), to.constData(), 0);
+            CannotKeep(file.fileName, error);
         }
         if (::close(fd) != 0 && errno != EINTR) {
             const int error = errno;
-            ::unlink(to.constData());
-            CannotKeep(info.fileName(), error);
+            ::unlinkat(folder.fd(), to.constData(), 0);
+            CannotKeep(file.fileName, error);
         }
         return name;
     }
-    CannotKeep(info.fileName(), EEXIST);
+    CannotKeep(file.fileName, EEXIST);
 }
 
 } // namespace
 
 QString KeepAsConflictCopy(const QString& path, TDateTime when)
 {
-    const QFileInfo info(path);
-    const QDir folder = info.dir();
+    return KeepAsConflictCopy(DiaryFolder(), path, when);
+}
+
+QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& path, TDateTime when)
+{
+    const NameInFolder file = SplitName(path);
     const QByteArray from = QFile::encodeName(path);
-    if (info.isSymLink())
-        return CopyBeside(info, from, when);
+    // A folder put back under the path is another folder: no copy is made in
+    // either, as in a removed folder.
+    if (!folder.stillNamed())
+        CannotKeep(file.fileName, ENOENT);
+    struct stat status {
+    };
+    if (::fstatat(folder.fd(), from.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode))
+        return CopyBeside(folder, file, from, when);
     int error = EEXIST;
     for (int n = 1; n <= 100 && error == EEXIST; ++n) {
         const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
-        const QString name = ConflictCopyName(info.fileName(), when, maker);
-        const QByteArray to = QFile::encodeName(folder.filePath(name));
+        const QString name = ConflictCopyName(file.fileName, when, maker);
+        const QByteArray to = QFile::encodeName(file.folderPart + name);
         // Never over a copy already kept. A file system without that kind of
         // rename gets a new name and the old one taken away, which fails the
         // same way when the copy's name is taken.
-        int result =
-            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        int result = ::renameat2(folder.fd(), from.constData(), folder.fd(), to.constData(),
+                                 RENAME_NOREPLACE);
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            result = ::link(from.constData(), to.constData());
+            result = ::linkat(folder.fd(), from.constData(), folder.fd(), to.constData(), 0);
             if (result == 0)
-                ::unlink(from.constData());
+                ::unlinkat(folder.fd(), from.constData(), 0);
         }
         if (result == 0)
             return name;
         error = errno;
     }
-    CannotKeep(info.fileName(), error);
+    CannotKeep(file.fileName, error);
 }
 
 QString ConflictCopyDayKey(QStringView fileName)

@@ -71,13 +71,14 @@ QString MemoFileName(TDateTime date)
 namespace
 {
 
-SlotFileContents ReadSlots(const QString& path, FileStamp* stamp, bool withExtraLines)
+SlotFileContents ReadSlots(const DiaryFolder& folder, const QString& path, FileStamp* stamp,
+                           bool withExtraLines)
 {
     // The size of the opened file is checked before reading, so that a huge
     // file is never loaded. A file that grows in between, or one whose size
     // the system does not tell, still never gives more than the bound: no
     // line is kept past what is left of it.
-    TextFileReader reader(path);
+    TextFileReader reader(folder, path);
     if (reader.size() > SlotFileMaxBytes)
         throw SlotFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     SlotFileContents contents;
@@ -86,7 +87,7 @@ SlotFileContents ReadSlots(const QString& path, FileStamp* stamp, bool withExtra
         slot = reader.readLine(left + 1);
         if (slot.size() > left) {
             throw SlotFileTooLarge(QStringLiteral("de lire"), path,
-                                   std::max(QFileInfo(path).size(), SlotFileMaxBytes + 1));
+                                   std::max(reader.size(), SlotFileMaxBytes + 1));
         }
         left -= slot.size();
     }
@@ -107,15 +108,32 @@ SlotFileContents ReadSlots(const QString& path, FileStamp* stamp, bool withExtra
 
 SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp)
 {
-    return ReadSlots(path, stamp, false).texts;
+    return ReadSlotFile(DiaryFolder(), path, stamp);
+}
+
+SlotTexts ReadSlotFile(const DiaryFolder& folder, const QString& name, FileStamp* stamp)
+{
+    return ReadSlots(folder, name, stamp, false).texts;
+}
+
+SlotFileContents ReadSlotFileContents(const DiaryFolder& folder, const QString& name,
+                                      FileStamp* stamp)
+{
+    return ReadSlots(folder, name, stamp, true);
 }
 
 SlotFileContents ReadSlotFileContents(const QString& path, FileStamp* stamp)
 {
-    return ReadSlots(path, stamp, true);
+    return ReadSlotFileContents(DiaryFolder(), path, stamp);
 }
 
 FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts, const QByteArray& extraLines)
+{
+    return WriteSlotFile(DiaryFolder(), path, texts, extraLines);
+}
+
+FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& path, const SlotTexts& texts,
+                        const QByteArray& extraLines)
 {
     SlotTexts lines;
     qint64 size = extraLines.size();
@@ -127,7 +145,7 @@ FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts, const QByte
     if (size > SlotFileMaxBytes)
         throw SlotFileTooLarge(QStringLiteral("d'écrire"), path, size);
 
-    AtomicTextWriter writer(path);
+    AtomicTextWriter writer(folder, path);
     for (const QString& line : lines) {
         writer.write(line);
         writer.writeLineEnd();
@@ -138,9 +156,14 @@ FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts, const QByte
 
 QString ReadMemoFile(const QString& path, FileStamp* stamp)
 {
+    return ReadMemoFile(DiaryFolder(), path, stamp);
+}
+
+QString ReadMemoFile(const DiaryFolder& folder, const QString& path, FileStamp* stamp)
+{
     // Checked before reading so that a huge file is never loaded, and again
     // after, in case it grew in between.
-    TextFileReader reader(path);
+    TextFileReader reader(folder, path);
     if (reader.size() > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     const QByteArray bytes = reader.readRest();
@@ -157,6 +180,11 @@ QString ReadMemoFile(const QString& path, FileStamp* stamp)
 
 FileStamp WriteMemoFile(const QString& path, const QString& memo)
 {
+    return WriteMemoFile(DiaryFolder(), path, memo);
+}
+
+FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& path, const QString& memo)
+{
     const QStringList lines = WithNewlineBreaks(memo).split(u'\n');
     qint64 size = 0;
     for (const QString& line : lines)
@@ -165,7 +193,7 @@ FileStamp WriteMemoFile(const QString& path, const QString& memo)
     if (size > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("d'écrire"), path, size);
 
-    AtomicTextWriter writer(path);
+    AtomicTextWriter writer(folder, path);
     for (const QString& line : lines) {
         writer.write(line);
         writer.writeLineEnd();

@@ -6,8 +6,10 @@
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace
@@ -16,10 +18,12 @@ namespace
 // Anything by that name counts, not only a regular file: a folder or a broken
 // link in place of a day file is reported by the load instead of being taken
 // for an empty half that the next save would fill or delete.
-bool NameTaken(const QString& path)
+bool NameTaken(const DiaryFolder& folder, const QString& name)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat status {
+    };
+    return ::fstatat(folder.fd(), QFile::encodeName(name).constData(), &status,
+                     AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool IsEmpty(PageHalf half, const PageHalfTexts& texts)
@@ -41,35 +45,32 @@ bool Unedited(PageHalf half, const PageHalfTexts& texts, const PageHalfTexts& se
 
 } // namespace
 
-PageStore::PageStore(QString folder) : m_folder(std::move(folder)) {}
+PageStore::PageStore(DiaryFolder folder) : m_folder(std::move(folder)) {}
+
+void PageStore::setFolder(DiaryFolder folder)
+{
+    m_folder = std::move(folder);
+}
 
 QString PageStore::fileName(TDateTime day, PageHalf half) const
 {
     return half == PageHalf::Slots ? SlotFileName(day) : MemoFileName(day);
 }
 
-QString PageStore::pathOf(TDateTime day, PageHalf half) const
-{
-    // The working directory's files go by their bare names, which the
-    // messages of the failures show.
-    const QString name = fileName(day, half);
-    return m_folder == u"." ? name : m_folder + u'/' + name;
-}
-
 PageHalfLoad PageStore::load(TDateTime day, PageHalf half) const
 {
-    const QString path = pathOf(day, half);
+    const QString path = fileName(day, half);
     PageHalfLoad load;
-    if (!NameTaken(path))
+    if (!NameTaken(m_folder, path))
         return load;
     try {
         FileStamp stamp;
         if (half == PageHalf::Slots) {
-            SlotFileContents contents = ReadSlotFileContents(path, &stamp);
+            SlotFileContents contents = ReadSlotFileContents(m_folder, path, &stamp);
             load.seen.texts.slotTexts = std::move(contents.texts);
             load.seen.texts.extraLines = std::move(contents.extraLines);
         } else {
-            load.seen.texts.memo = ReadMemoFile(path, &stamp);
+            load.seen.texts.memo = ReadMemoFile(m_folder, path, &stamp);
         }
         load.seen.stamp = stamp;
         load.result = PageHalfLoad::Result::Read;
@@ -85,13 +86,13 @@ PageHalfLoad PageStore::load(TDateTime day, PageHalf half) const
 PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& texts, bool changed,
                              const PageHalfSeen& lastSeen) const
 {
-    const QString path = pathOf(day, half);
+    const QString path = fileName(day, half);
     PageHalfSave save;
     try {
         const bool empty = IsEmpty(half, texts);
-        if (empty ? !FileExists(path) : !changed)
+        if (empty ? !FileExists(m_folder, path) : !changed)
             return save;
-        const FileStamp onDisk = StampOf(path);
+        const FileStamp onDisk = StampOf(m_folder, path);
         if (!SameContent(lastSeen.stamp, onDisk)) {
             if (Unedited(half, texts, lastSeen.texts)) {
                 save.result = PageHalfSave::Result::Reloaded;
@@ -99,15 +100,15 @@ PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& 
                 return save;
             }
             if (onDisk.exists)
-                save.keptCopy = KeepAsConflictCopy(path, Now());
+                save.keptCopy = KeepAsConflictCopy(m_folder, path, Now());
         }
         if (empty) {
-            DeleteFileOrThrow(path);
+            DeleteFileOrThrow(m_folder, path);
             save.result = PageHalfSave::Result::Deleted;
         } else {
             save.seen.stamp = half == PageHalf::Slots
-                                  ? WriteSlotFile(path, texts.slotTexts, texts.extraLines)
-                                  : WriteMemoFile(path, texts.memo);
+                                  ? WriteSlotFile(m_folder, path, texts.slotTexts, texts.extraLines)
+                                  : WriteMemoFile(m_folder, path, texts.memo);
             save.seen.texts = texts;
             save.result = PageHalfSave::Result::Written;
         }
@@ -121,11 +122,11 @@ PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& 
 PageHalfChange PageStore::changedSince(TDateTime day, PageHalf half,
                                        const FileStamp& lastSeen) const
 {
-    const QString path = pathOf(day, half);
-    if (!LooksChanged(lastSeen, QuickStampOf(path)))
+    const QString path = fileName(day, half);
+    if (!LooksChanged(lastSeen, QuickStampOf(m_folder, path)))
         return {};
     try {
-        const FileStamp now = StampOf(path);
+        const FileStamp now = StampOf(m_folder, path);
         if (SameContent(lastSeen, now))
             return {PageHalfChange::Result::SameBytes, now};
         return {PageHalfChange::Result::Changed, now};

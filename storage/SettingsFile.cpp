@@ -53,8 +53,13 @@ std::optional<int> Settings::topPixels() const
 
 FileStamp WriteDefaultSettingsFile(const QString& path)
 {
+    return WriteDefaultSettingsFile(DiaryFolder(), path);
+}
+
+FileStamp WriteDefaultSettingsFile(const DiaryFolder& folder, const QString& path)
+{
     static const char* const defaults[] = {"Quotidedor", "7112127", "0", "150", "150"};
-    AtomicTextWriter writer(path);
+    AtomicTextWriter writer(folder, path);
     for (const char* line : defaults) {
         writer.write(QString::fromLatin1(line));
         writer.writeLineEnd();
@@ -64,7 +69,12 @@ FileStamp WriteDefaultSettingsFile(const QString& path)
 
 Settings ReadSettingsFile(const QString& path, FileStamp* stamp)
 {
-    TextFileReader reader(path);
+    return ReadSettingsFile(DiaryFolder(), path, stamp);
+}
+
+Settings ReadSettingsFile(const DiaryFolder& folder, const QString& path, FileStamp* stamp)
+{
+    TextFileReader reader(folder, path);
     Settings settings;
     for (QString* line : LinesOf(settings))
         *line = reader.readLine(SettingMaxChars);
@@ -75,7 +85,13 @@ Settings ReadSettingsFile(const QString& path, FileStamp* stamp)
 
 FileStamp WriteSettingsFile(const QString& path, const Settings& settings)
 {
-    AtomicTextWriter writer(path);
+    return WriteSettingsFile(DiaryFolder(), path, settings);
+}
+
+FileStamp WriteSettingsFile(const DiaryFolder& folder, const QString& path,
+                            const Settings& settings)
+{
+    AtomicTextWriter writer(folder, path);
     for (const QString* line : LinesOf(settings)) {
         writer.write(JoinedOnOneLine(*line).left(SettingMaxChars));
         writer.writeLineEnd();
@@ -83,19 +99,27 @@ FileStamp WriteSettingsFile(const QString& path, const Settings& settings)
     return writer.commit();
 }
 
-SettingsStore::SettingsStore(QString path) : m_path(std::move(path)) {}
+SettingsStore::SettingsStore(DiaryFolder folder, QString name)
+    : m_folder(std::move(folder)), m_path(std::move(name))
+{
+}
+
+void SettingsStore::setFolder(DiaryFolder folder)
+{
+    m_folder = std::move(folder);
+}
 
 void SettingsStore::ensureFile() const
 {
-    if (!FileExists(m_path))
-        WriteDefaultSettingsFile(m_path);
+    if (!FileExists(m_folder, m_path))
+        WriteDefaultSettingsFile(m_folder, m_path);
 }
 
 Settings SettingsStore::read()
 {
     ensureFile();
     FileStamp stamp;
-    Settings settings = ReadSettingsFile(m_path, &stamp);
+    Settings settings = ReadSettingsFile(m_folder, m_path, &stamp);
     m_known = settings;
     m_stamp = stamp;
     return settings;
@@ -104,19 +128,19 @@ Settings SettingsStore::read()
 void SettingsStore::update(const std::function<void(Settings&)>& change)
 {
     ensureFile();
-    Settings settings = ReadSettingsFile(m_path);
+    Settings settings = ReadSettingsFile(m_folder, m_path);
     change(settings);
-    const FileStamp stamp = WriteSettingsFile(m_path, settings);
-    m_known = ReadSettingsFile(m_path);
+    const FileStamp stamp = WriteSettingsFile(m_folder, m_path, settings);
+    m_known = ReadSettingsFile(m_folder, m_path);
     m_stamp = stamp;
 }
 
 SettingsStore::ChangedElsewhere SettingsStore::changedElsewhere()
 {
-    if (!LooksChanged(m_stamp, QuickStampOf(m_path)) || !FileExists(m_path))
+    if (!LooksChanged(m_stamp, QuickStampOf(m_folder, m_path)) || !FileExists(m_folder, m_path))
         return {};
     FileStamp stamp;
-    const Settings settings = ReadSettingsFile(m_path, &stamp);
+    const Settings settings = ReadSettingsFile(m_folder, m_path, &stamp);
     const Settings before = std::exchange(m_known, settings);
     m_stamp = stamp;
     return {settings.title != before.title, settings.colour != before.colour,

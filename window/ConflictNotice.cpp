@@ -66,7 +66,7 @@ void ConflictNotice::tellNewCopies()
     const auto day = m_copies.find(DayKey(*m_day));
     if (day == m_copies.end())
         return;
-    const QString folder = QDir::currentPath();
+    const QString folder = m_folder.path();
     day->removeIf([&folder](const QString& name) { return !IsFileEntry(folder, name); });
     bool fresh = false;
     for (const QString& copy : *day) {

@@ -87,7 +87,7 @@ void DiskWatch::setFolderWatch()
     m_setting = true;
     if (m_worker.joinable())
         m_worker.join();
-    const QString folder = QDir::currentPath();
+    const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
     m_worker = std::jthread([this, folder](std::stop_token stop) {
         // The watch first: what comes while the folder is read is in both,
         // and nothing falls between.
@@ -133,7 +133,7 @@ void DiskWatch::watchFiles()
     for (auto it = m_fileWatches.cbegin(); it != m_fileWatches.cend(); ++it)
         ::inotify_rm_watch(m_inotify, it.key());
     m_fileWatches.clear();
-    const QDir folder = QDir::current();
+    const QDir folder = m_folder.isEmpty() ? QDir::current() : QDir(m_folder);
     for (const QString& name : m_fileNames) {
         const int watch = ::inotify_add_watch(
             m_inotify, QFile::encodeName(folder.absoluteFilePath(name)).constData(), FileEvents);

@@ -117,9 +117,14 @@ TDateTime HelpPageDate()
 } // namespace
 
 MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
-    : QMainWindow(parent), m_boxes(boxes), m_area(new ClientArea(this)),
-      m_slots(new SlotColumn(*m_area, this)), m_page(new DayPage(m_area->memo(), *m_slots, this)),
-      m_header(new DateHeader(*m_area, this))
+    : MainWindow(boxes, DiaryFolder::open(QDir::currentPath()), parent)
+{
+}
+
+MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
+    : QMainWindow(parent), m_boxes(boxes), m_folder(std::move(folder)),
+      m_area(new ClientArea(this)), m_slots(new SlotColumn(*m_area, this)),
+      m_page(new DayPage(m_area->memo(), *m_slots, this)), m_header(new DateHeader(*m_area, this))
 {
     setObjectName("Form1");
     // A fixed single border: title, system menu, minimise and close, no maximise.
@@ -141,7 +146,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
     setFixedSize(sizeHint());
     move(WindowLayout::InitialPosition);
 
-    m_settings = std::make_unique<SettingsStore>();
+    m_page->setFolder(m_folder);
+    m_settings = std::make_unique<SettingsStore>(m_folder);
     m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
     m_preferences =
         new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
@@ -150,7 +156,8 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
         *m_slots,
         {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); },
          [this] { followDisk(); },
-         [this](std::function<void()> action) { m_typingPause->afterPause(std::move(action)); }},
+         [this](std::function<void()> action) { m_typingPause->afterPause(std::move(action)); },
+         [this] { return lookUpFolder(); }},
         [this] { return m_preferences->leadMinutes(); }, m_boxes, this);
     m_dateEntry = std::make_unique<DateEntry>(m_boxes);
     auto* keys = new SlotKeys(*this, *m_slots, *m_page->memo());
@@ -161,7 +168,9 @@ MainWindow::MainWindow(Boxes& boxes, QWidget* parent)
             guarded([this] { m_preferences->applyRandomColour(); }));
     connect(m_tick, &MinuteTick::reminderDue, this, [this] { comeToFront(); });
     m_notice = new ConflictNotice(m_boxes, this);
+    m_notice->setFolder(m_folder);
     m_watch = new DiskWatch(this);
+    m_watch->setFolder(m_folder);
     connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDiskTellingOnce(); }));
     connect(m_watch, &DiskWatch::folderRead, this,
@@ -254,9 +263,21 @@ void MainWindow::folderRead(const FolderScan& scan)
     // none found by the reading is still under way.
     if (!m_folderHeld)
         return;
-    const QString folder = QDir::currentPath();
     for (const QString& name : scan.leftoverTemporaries)
-        RemoveLeftoverTemporary(folder, name);
+        RemoveLeftoverTemporary(m_folder, name);
+}
+
+const DiaryFolder& MainWindow::lookUpFolder()
+{
+    DiaryFolder now = m_folder.lookedUpAgain();
+    if (now == m_folder)
+        return m_folder;
+    m_folder = std::move(now);
+    m_page->setFolder(m_folder);
+    m_settings->setFolder(m_folder);
+    m_notice->setFolder(m_folder);
+    m_watch->setFolder(m_folder);
+    return m_folder;
 }
 
 void MainWindow::setFolderLock(bool held, const QString& failure)
@@ -441,7 +462,7 @@ void MainWindow::showEvent(QShowEvent* event)
             this,
             [this] {
                 RunGuarded([this] {
-                    m_boxes.ShowNotice(UnheldFolderNotice(QDir::currentPath(), m_lockFailure));
+                    m_boxes.ShowNotice(UnheldFolderNotice(m_folder.path(), m_lockFailure));
                 });
             },
             Qt::QueuedConnection);

@@ -29,27 +29,28 @@ namespace
 // clock's date now. None when the file is missing or cannot be read: an
 // unreadable file gives no reminder this minute, the next tick tries again
 // and the page itself is not touched.
-std::optional<SlotTexts> TodaysSlotTexts(std::uint16_t year)
+std::optional<SlotTexts> TodaysSlotTexts(const DiaryFolder& folder, std::uint16_t year)
 {
     const std::uint16_t dayOfYear = DayOfYear(Now());
     if (!HasPageFiles(year, dayOfYear))
         return std::nullopt;
     const QString fileName = SlotFileName(year, dayOfYear);
-    if (!FileExists(fileName))
+    if (!FileExists(folder, fileName))
         return std::nullopt;
     try {
-        return ReadSlotFile(fileName);
+        return ReadSlotFile(folder, fileName);
     } catch (const EInOutError&) {
         return std::nullopt;
     }
 }
 
-std::optional<Reminder> DueReminder(std::uint16_t year, ClockTime time, std::int32_t leadMinutes)
+std::optional<Reminder> DueReminder(const DiaryFolder& folder, std::uint16_t year, ClockTime time,
+                                    std::int32_t leadMinutes)
 {
     const std::optional<DueSlot> due = SlotToAnnounce(time, leadMinutes);
     if (!due)
         return std::nullopt;
-    const std::optional<SlotTexts> texts = TodaysSlotTexts(year);
+    const std::optional<SlotTexts> texts = TodaysSlotTexts(folder, year);
     if (!texts)
         return std::nullopt;
     return ReminderFor(*due, *texts);
@@ -115,14 +116,15 @@ void MinuteTick::checkReminders()
 
     const std::int32_t lead = m_leadMinutes();
     std::vector<Reminder> due;
-    if (const std::optional<Reminder> reminder = DueReminder(year, time, lead))
+    if (const std::optional<Reminder> reminder = DueReminder(m_folder, year, time, lead))
         due.push_back(*reminder);
     // Reminders whose minutes went by while no tick ran (the machine asleep,
     // the clock set forward) come now, once, marked late: the rule of the
     // exact minute alone would lose them without a word.
     std::vector<Reminder> late;
     const std::vector<DueSlot> missed = SlotsMissedBetween(m_lastTick, now, lead);
-    const std::optional<SlotTexts> texts = missed.empty() ? std::nullopt : TodaysSlotTexts(year);
+    const std::optional<SlotTexts> texts =
+        missed.empty() ? std::nullopt : TodaysSlotTexts(m_folder, year);
     for (const DueSlot& slot : missed)
         if (std::optional<Reminder> reminder = texts ? ReminderFor(slot, *texts) : std::nullopt)
             late.push_back(*reminder);
@@ -214,6 +216,10 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
 
 void MinuteTick::tick()
 {
+    // The one place where the folder is looked up again: a folder removed
+    // and put back under its path takes the saves from this tick on.
+    if (m_page.lookUpFolder)
+        m_folder = m_page.lookUpFolder();
     highlightCurrentSlot();
     // In case the watching of the folder missed a change made elsewhere: a
     // save must never come first.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the application, its French translations, the one window.
 #include "desktop/RaiseChannel.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/ErrorGuard.h"
-#include "runtime/WorkingFolder.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
 #include "window/AfterFirstExpose.h"
@@ -43,12 +43,15 @@ int main(int argc, char* argv[])
         if (!ClaimWorkingFolder(lock, boxes))
             return 1;
     }
-    // A folder removed and put back while the program runs takes its saves again.
-    RememberWorkingFolder();
+    // The folder is the one the program starts in (its launcher starts it in
+    // the diary's folder), taken once: nothing after depends on the working
+    // directory. The window looks it up again each minute, so that a folder
+    // removed and put back takes its saves again.
+    const DiaryFolder folder = DiaryFolder::open(QDir::currentPath());
     // Outlives the window, which asks it; it reads nothing before its first
-    // request.
-    DiaryIndex index(QDir::currentPath(), IndexFilePath(QDir::currentPath(), DefaultCacheFolder()));
-    MainWindow window(boxes);
+    // request. Its worker follows the folder by its path.
+    DiaryIndex index(folder.path(), IndexFilePath(folder.path(), DefaultCacheFolder()));
+    MainWindow window(boxes, folder);
     boxes.setParent(&window);
     window.setFolderLock(lock.held(), lock.failure());
     window.attachSearch(index);
@@ -60,7 +63,7 @@ int main(int argc, char* argv[])
         lock.release();
         return saved;
     });
-    RaiseListener secondStarts(QDir::currentPath());
+    RaiseListener secondStarts(folder.path());
     QObject::connect(&secondStarts, &RaiseListener::raiseRequested, &window,
                      [&window] { BringToFront(window); });
     secondStarts.listen();

@@ -9,7 +9,6 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/WorkingFolder.h"
 #include "window/MainWindow.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
@@ -25,28 +24,18 @@
 namespace
 {
 
-enum class Away { Removed, ReplacedByAFile };
+enum class Away { Removed, ReplacedByAFile, MovedAway };
 
 void PrintTo(Away away, std::ostream* os)
 {
-    *os << (away == Away::Removed ? "removed" : "replaced by a file");
+    *os << (away == Away::Removed           ? "removed"
+            : away == Away::ReplacedByAFile ? "replaced by a file"
+                                            : "moved away");
 }
 
 class FolderGoneTest : public ::testing::TestWithParam<Away>
 {
 protected:
-    FolderGoneTest() : previous(QDir::currentPath())
-    {
-        EXPECT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
-        QDir::setCurrent(folder);
-        RememberWorkingFolder();
-    }
-    ~FolderGoneTest() override
-    {
-        ForgetWorkingFolder();
-        QDir::setCurrent(previous);
-    }
-
     void tick()
     {
         RunGuarded([this] { window.minuteTick().tick(); });
@@ -54,13 +43,20 @@ protected:
         clock.advanceMinutes(1);
     }
 
-    QString previous;
+    // Made before the window, which is given it: the working directory is
+    // not the folder.
+    static QString MadeFolder(const QTemporaryDir& parent)
+    {
+        EXPECT_TRUE(QDir(parent.path()).mkdir("Quotidor"));
+        return parent.filePath("Quotidor");
+    }
+
     QTemporaryDir parent;
-    QString folder = parent.filePath("Quotidor");
+    QString folder = MadeFolder(parent);
     ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
-    MainWindow window{boxes};
+    MainWindow window{boxes, DiaryFolder::open(folder)};
 };
 
 TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
@@ -70,7 +66,13 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     window.preferences().setLeadMinutes(-1);
     ASSERT_EQ(boxes.notices(), QStringList());
 
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    // Moved away, the old folder lives on under another name: the saves go
+    // into neither it nor the folder put back until the tick takes that one.
+    const QString moved = parent.filePath("Quotidor.old");
+    if (GetParam() == Away::MovedAway)
+        ASSERT_TRUE(QDir().rename(folder, moved));
+    else
+        ASSERT_TRUE(QDir(folder).removeRecursively());
     if (GetParam() == Away::ReplacedByAFile) {
         QFile file(folder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -94,11 +96,15 @@ TEST_P(FolderGoneTest, ThePageWaitsOnScreenAndIsSavedOnceTheFolderIsBack)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), SlotFileBytes({{3, "Dentiste"}}));
     EXPECT_EQ(boxes.notices().size(), 1);
+    EXPECT_FALSE(QFile::exists(moved + "/2024136.tx2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, FolderGoneTest, ::testing::Values(Away::Removed, Away::ReplacedByAFile),
+INSTANTIATE_TEST_SUITE_P(, FolderGoneTest,
+                         ::testing::Values(Away::Removed, Away::ReplacedByAFile, Away::MovedAway),
                          [](const ::testing::TestParamInfo<Away>& row) {
-                             return row.param == Away::Removed ? "Removed" : "ReplacedByAFile";
+                             return row.param == Away::Removed           ? "Removed"
+                                    : row.param == Away::ReplacedByAFile ? "ReplacedByAFile"
+                                                                         : "MovedAway";
                          });
 
 } // namespace

@@ -312,7 +312,7 @@ TEST_F(PageStoreTest, ChangedSinceTellsTheSameBytesFromOthers)
 TEST_F(PageStoreTest, AnotherFolderHoldsThePages)
 {
     ASSERT_TRUE(QDir().mkdir("ailleurs"));
-    const PageStore elsewhere(QStringLiteral("ailleurs"));
+    const PageStore elsewhere(DiaryFolder::open(QStringLiteral("ailleurs")));
     const PageHalfSave save =
         elsewhere.save(Day, PageHalf::Memo, TextsOf(PageHalf::Memo, "ici"), true, {});
     EXPECT_EQ(save.result, Result::Written);

@@ -16,7 +16,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 QStringList FolderEntries(const QString& folder = QStringLiteral("."));
 
 // A fresh temporary folder that is the working directory while the object
-// lives; the program keeps its files in the working directory.
+// lives, so that a test may name its files bare; the window is given the
+// folder itself (TestWindow).
 class ScratchFolder
 {
 public:

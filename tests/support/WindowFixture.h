@@ -61,7 +61,7 @@ public:
         return true;
     }};
     ScriptedBoxes boxes;
-    MainWindow form{boxes};
+    MainWindow form{boxes, DiaryFolder::open(folder.path())};
 };
 
 // The same window as the fixture of a test.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <functional>
 
 namespace
@@ -165,11 +166,12 @@ TEST_F(SettingsTest, WriteSettingRewritesSixLines)
 {
     for (const WriteCase& row : WriteCases) {
         SCOPED_TRACE(row.name);
-        ScratchFolder rowFolder;
+        // The window keeps its folder: each row starts it afresh.
+        QFile::remove(folder.filePath("quotidor.ini"));
         if (!row.before.isEmpty())
-            rowFolder.write("quotidor.ini", row.before);
+            folder.write("quotidor.ini", row.before);
         row.store(*this);
-        EXPECT_EQ(rowFolder.read("quotidor.ini"), row.after);
+        EXPECT_EQ(folder.read("quotidor.ini"), row.after);
     }
 }
 

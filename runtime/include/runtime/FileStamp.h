@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/DiaryFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -30,10 +32,12 @@ QByteArray ContentHash(const QByteArray& bytes);
 // The file as it is now, from its status alone: cheap enough to be asked
 // every minute. A name that is not there gives a stamp with exists false.
 FileStamp QuickStampOf(const QString& path);
+FileStamp QuickStampOf(const DiaryFolder& folder, const QString& name);
 
 // The file as it is now, its bytes hashed. Throws EInOutError when it is
 // there and cannot be read.
 FileStamp StampOf(const QString& path);
+FileStamp StampOf(const DiaryFolder& folder, const QString& name);
 
 // True when both stamps stand for the same bytes (or both for no file):
 // a file rewritten with the same bytes has not changed.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 
 #include <QCryptographicHash>
@@ -17,8 +18,12 @@
 // file, wherever that lies: the user put it there. A link that leads nowhere
 // (its target missing, or a loop of links) is an error both ways, so that a
 // save never creates a file at the far end of a link.
+//
+// Each takes a name in a DiaryFolder, or a path of its own (absolute, or
+// relative to the working directory).
 
 bool FileExists(const QString& path);
+bool FileExists(const DiaryFolder& folder, const QString& name);
 
 // For as long as it lives, notes every change of a file that the program
 // begins: each atomic write as it opens its temporary file, each deletion
@@ -49,7 +54,10 @@ private:
 QStringList FileNamesStartingWith(const QString& folder, const QString& prefix);
 
 // Deletes the file; throws EInOutError when it exists and cannot be deleted.
+// Through a folder whose path now names another folder, nothing is deleted
+// and it fails as in a removed folder.
 void DeleteFileOrThrow(const QString& path);
+void DeleteFileOrThrow(const DiaryFolder& folder, const QString& name);
 
 // Reads line by line. CR LF, a lone LF and a lone CR all end a line. A line
 // may be of any length.
@@ -60,6 +68,7 @@ public:
     // when it cannot be opened or is not a plain file (a folder, a named
     // pipe, a device). Never blocks.
     explicit TextFileReader(const QString& path);
+    TextFileReader(const DiaryFolder& folder, const QString& name);
 
     // The size of the opened file when it was opened.
     qint64 size() const { return m_fileSize; }
@@ -108,7 +117,11 @@ class AtomicTextWriter
 public:
     // Throws EInOutError when the target cannot be written (a folder, a file
     // without write permission) or the temporary file cannot be created.
+    // Through a folder whose path now names another folder, it fails as in a
+    // removed folder, checked before the temporary file is made and again
+    // before the rename.
     explicit AtomicTextWriter(const QString& path);
+    AtomicTextWriter(const DiaryFolder& folder, const QString& name);
     ~AtomicTextWriter();
     AtomicTextWriter(const AtomicTextWriter&) = delete;
     AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
@@ -128,9 +141,11 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason);
     void discardTemporary();
+    void failUnlessFolderStillNamed();
 
+    DiaryFolder m_folder;
     QString m_path;
-    QString m_target;    // m_path with its symbolic links followed
+    QString m_target;    // m_path with its symbolic links followed, in m_folder
     QString m_temporary; // while it exists
     int m_fd = -1;
     QByteArray m_buffer;
@@ -152,3 +167,4 @@ int RemoveLeftoverTemporaries(const QString& folder);
 // The same for one entry of the folder, found by a listing of it: deletes it
 // when it is such a file, and says whether it did.
 bool RemoveLeftoverTemporary(const QString& folder, const QString& name);
+bool RemoveLeftoverTemporary(const DiaryFolder& folder, const QString& name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,10 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
 // the copy's name. A plain file is renamed to the copy; a symbolic link stays
 // where it is, still leading to its file, and the bytes of that file are
 // copied beside the link. Throws EInOutError when it cannot.
+// Through a folder whose path now names another folder, it fails as in a
+// removed folder.
 QString KeepAsConflictCopy(const QString& path, TDateTime when);
+QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& name, TDateTime when);
 
 // What every conflict copy's name holds after the name of the file kept.
 inline constexpr char ConflictCopyMark[] = ".sync-conflict-";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 
 #include <QByteArray>
@@ -41,6 +42,7 @@ inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 // seen as gone, not as broken). The stamp, when asked for, is that of the
 // whole file as it was read.
 SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp = nullptr);
+SlotTexts ReadSlotFile(const DiaryFolder& folder, const QString& name, FileStamp* stamp = nullptr);
 
 // A slot file written elsewhere may carry lines after the 26th. They are no
 // slot, but they are someone's: a page that rewrites the file puts them back.
@@ -52,12 +54,16 @@ struct SlotFileContents {
 };
 // ReadSlotFile, with the lines after the 26th.
 SlotFileContents ReadSlotFileContents(const QString& path, FileStamp* stamp = nullptr);
+SlotFileContents ReadSlotFileContents(const DiaryFolder& folder, const QString& name,
+                                      FileStamp* stamp = nullptr);
 
 // Exactly 26 lines, each ended by CR LF, then the extra lines byte for byte.
 // A line break inside a slot is written as a blank, so that no slot can shift
 // the ones after it. Throws EInOutError, leaving the old file as it was, when
 // the file would exceed SlotFileMaxBytes. Gives the stamp of the file written.
 FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts,
+                        const QByteArray& extraLines = {});
+FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& name, const SlotTexts& texts,
                         const QByteArray& extraLines = {});
 
 // Memo file format: every line of the memo (the text split on "\n") followed
@@ -75,8 +81,10 @@ inline constexpr qint64 MemoFileMaxBytes = 16 * 1024 * 1024;
 // The memo text with "\n" line breaks, exactly as it was written. Throws
 // EFileNotFound when there is no file by that name.
 QString ReadMemoFile(const QString& path, FileStamp* stamp = nullptr);
+QString ReadMemoFile(const DiaryFolder& folder, const QString& name, FileStamp* stamp = nullptr);
 // Each line of the memo followed by CR LF; a CR LF or a lone CR in the memo
 // counts as a line break. Throws EInOutError, leaving the old file as it
 // was, when the file would exceed MemoFileMaxBytes. Gives the stamp of the
 // file written.
 FileStamp WriteMemoFile(const QString& path, const QString& memo);
+FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& name, const QString& memo);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 #include "storage/DayFiles.h"
 
@@ -82,7 +83,9 @@ class PageStore
 {
 public:
     // The page files are in folder (the working directory by default).
-    explicit PageStore(QString folder = QStringLiteral("."));
+    explicit PageStore(DiaryFolder folder = {});
+    // The folder looked up again: the next load or save goes there.
+    void setFolder(DiaryFolder folder);
 
     // The half's file, or none. Failures come back in the result, never thrown.
     PageHalfLoad load(TDateTime day, PageHalf half) const;
@@ -105,7 +108,5 @@ public:
     QString fileName(TDateTime day, PageHalf half) const;
 
 private:
-    QString pathOf(TDateTime day, PageHalf half) const;
-
-    QString m_folder;
+    DiaryFolder m_folder;
 };

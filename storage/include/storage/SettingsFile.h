@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/Colors.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 
 #include <QString>
@@ -43,21 +44,30 @@ struct Settings {
 
 // Five lines: "Quotidedor", "7112127", "0", "150", "150".
 FileStamp WriteDefaultSettingsFile(const QString& path);
+FileStamp WriteDefaultSettingsFile(const DiaryFolder& folder, const QString& name);
 // The first 30 characters of each of the first six lines; missing lines read
 // empty, the rest of a long line and every line after the sixth are skipped.
 // CR LF, a lone LF and a lone CR all end a line.
 Settings ReadSettingsFile(const QString& path, FileStamp* stamp = nullptr);
+Settings ReadSettingsFile(const DiaryFolder& folder, const QString& name,
+                          FileStamp* stamp = nullptr);
 // Six lines, each cut to 30 characters; a line break inside a value is
 // written as a blank. The writes give the stamp of the file written, the
 // read the stamp of the file as it was read.
 FileStamp WriteSettingsFile(const QString& path, const Settings& settings);
+FileStamp WriteSettingsFile(const DiaryFolder& folder, const QString& name,
+                            const Settings& settings);
 
 // The settings file of one window, made with its defaults whenever it is
 // missing, and what it held when this window last read or wrote it.
 class SettingsStore
 {
 public:
-    explicit SettingsStore(QString path = QString::fromLatin1(SettingsFileName));
+    // The file name in folder (the working directory by default).
+    explicit SettingsStore(DiaryFolder folder = {},
+                           QString name = QString::fromLatin1(SettingsFileName));
+    // The folder looked up again: the next read or write goes there.
+    void setFolder(DiaryFolder folder);
 
     Settings read();
     // Reads the file as it is now, lets change set what it stores, and writes
@@ -78,6 +88,7 @@ public:
 private:
     void ensureFile() const;
 
+    DiaryFolder m_folder;
     QString m_path;
     Settings m_known{};
     FileStamp m_stamp;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class Boxes;
 
@@ -23,6 +25,9 @@ class ConflictNotice : public QObject
     Q_OBJECT
 public:
     explicit ConflictNotice(Boxes& boxes, QObject* parent = nullptr);
+
+    // The folder the copies are in (the working directory until told).
+    void setFolder(DiaryFolder folder) { m_folder = std::move(folder); }
 
     // The day shown from now on: tells of its copies the user has not been
     // told of.
@@ -40,6 +45,7 @@ private:
     void tellLater(const QString& text);
 
     Boxes& m_boxes;
+    DiaryFolder m_folder;
     std::optional<TDateTime> m_day;
     // By day key, sorted; a copy gone without a word is dropped when its day
     // is looked at.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class QPlainTextEdit;
 class SlotColumn;
@@ -25,6 +26,9 @@ public:
     DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent = nullptr);
 
     QPlainTextEdit* memo() const { return &m_memo; }
+    // The folder of the page's files, looked up again: the next load or save
+    // goes there.
+    void setFolder(DiaryFolder folder) { m_store.setFolder(std::move(folder)); }
 
     // Writes each changed half that holds text, deletes the file of a half
     // that holds none. A failed half keeps its change, so that the next save

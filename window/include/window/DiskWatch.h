@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 #include "storage/FolderScan.h"
 
 #include <QHash>
@@ -40,6 +41,10 @@ public:
     // Does not wait for the folder's reading: it stops at its next entry.
     ~DiskWatch() override;
 
+    // The folder to watch, by its path (the working directory until told):
+    // the workers follow the path, so that a folder put back under it is
+    // watched once the watch of the one removed is lost.
+    void setFolder(const DiaryFolder& folder) { m_folder = folder.path(); }
     // Sets the folder's watch and reads the folder, away from the caller.
     void start();
     // The files of the folder to watch from now on, by name: a change in
@@ -72,6 +77,7 @@ private:
     void setWatchesAgain();
 
     FolderReader m_readFolder;
+    QString m_folder;
     ThreadInbox* m_inbox;
     int m_inotify = -1;
     QSocketNotifier* m_notifier = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -35,6 +36,9 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The diary in folder; without one, in the working directory as it is
+    // when the window is made.
+    MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent = nullptr);
     explicit MainWindow(Boxes& boxes, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -107,8 +111,13 @@ private:
     void folderRead(const FolderScan& scan);
     void followDiskTellingOnce();
     void comeToFront();
+    // The minute tick's look at the folder: a folder removed and put back
+    // under its path is taken from now on, by the page, the settings, the
+    // notices and the watch. Gives the folder as it is now.
+    const DiaryFolder& lookUpFolder();
 
     Boxes& m_boxes;
+    DiaryFolder m_folder;
     TDateTime m_shownDate = 0;
     bool m_shown = false;
     bool m_folderHeld = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clock/SlotClock.h"
+#include "runtime/DiaryFolder.h"
 
 #include <QObject>
 #include <QString>
@@ -24,12 +25,15 @@ public:
     // and first take in what changed on disk elsewhere. A switch to today
     // (and the reminder's box that goes with it) waits in afterTypingPause
     // while the user types, so that the words typed stay on the day they are
-    // typed into; without one it comes at once.
+    // typed into; without one it comes at once. lookUpFolder, first in each
+    // tick, looks the diary's folder up again and gives the folder the
+    // reminders are read from (without one, the working directory).
     struct PageActions {
         std::function<void()> save;
         std::function<void()> showToday;
         std::function<void()> followDisk = {};
         std::function<void(std::function<void()>)> afterTypingPause = {};
+        std::function<DiaryFolder()> lookUpFolder = {};
     };
     using LeadMinutes = std::function<std::int32_t()>;
 
@@ -64,6 +68,8 @@ private:
     // The tick's failure last shown (a save, a change of page), so that it is
     // shown once, not every minute; cleared by a save of the tick that works.
     QString m_lastFailure;
+    // Where today's page is read for the reminders.
+    DiaryFolder m_folder;
     // When the tick before ran (before the first: the minute before the
     // start), so that a tick that comes late can give the reminders whose
     // minutes no tick saw, also between the start and the first tick.
