@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -100,6 +101,34 @@ void CloseOnTerminationSignals(QWidget& window)
     // whose terminal is gone) would otherwise end the program on the spot.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         ::sigaction(signal, &action, nullptr);
+    // One held back during the start comes now, to the handler.
+    ReleaseTerminationSignals();
+}
+
+namespace
+{
+
+sigset_t TerminationSignals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&held, signal);
+    return held;
+}
+
+} // namespace
+
+void HoldTerminationSignals()
+{
+    const sigset_t held = TerminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+void ReleaseTerminationSignals()
+{
+    const sigset_t held = TerminationSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 namespace

@@ -22,6 +22,10 @@
 
 int main(int argc, char* argv[])
 {
+    // A termination signal that comes while the program starts waits until
+    // the window can close on it, instead of ending the program on the spot;
+    // held before any thread starts, so that every thread holds it too.
+    HoldTerminationSignals();
     // The menu bar belongs to the diary's fixed layout: never exported to a
     // desktop's global menu (which also spares the start a D-Bus round trip).
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -38,6 +42,8 @@ int main(int argc, char* argv[])
     // that one does not answer is the user told, in a box.
     InstanceLock lock;
     if (!lock.claim()) {
+        // A second start has no page to save: a signal ends it as usual.
+        ReleaseTerminationSignals();
         if (AskRunningProgramToRaise(QDir::currentPath()))
             return 0;
         if (!ClaimWorkingFolder(lock, boxes))

@@ -12,6 +12,13 @@ class QWidget;
 // with the error shown, and the line says so.
 void CloseOnTerminationSignals(QWidget& window);
 
+// Holds SIGTERM, SIGINT and SIGHUP back (pending, not lost) in the calling
+// thread and in every thread it starts after; CloseOnTerminationSignals, or
+// ReleaseTerminationSignals for a start that ends before its window, lets
+// them through on the calling thread.
+void HoldTerminationSignals();
+void ReleaseTerminationSignals();
+
 // The display gone (the X server ended, the session closed): Qt warns and
 // ends the program at once, so neither the close nor a destructor would run.
 // The warning is the last moment to save: save runs then, once, with errors
