@@ -36,6 +36,13 @@ std::uint16_t IsLeapYear(std::uint16_t year)
     return leap ? 1 : 0;
 }
 
+std::uint16_t YearOf(TDateTime day)
+{
+    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    return year;
+}
+
 std::uint16_t DayOfYear(TDateTime day)
 {
     std::uint16_t year = 0, month = 0, dayOfMonth = 0;

@@ -32,17 +32,17 @@ std::int64_t MinuteOf(TDateTime now)
 // the clock 60 times faster) rewrites the times given to timerfd_settime,
 // and turns the far-off expiry of the watch of the clock into one long past,
 // which would fire without end.
-bool SetTimerFd(int fd, int flags, const itimerspec& spec)
+bool SetTimerFd(int fd, int flags, const itimerspec& expiry)
 {
-    return ::syscall(SYS_timerfd_settime, fd, flags, &spec, nullptr) == 0;
+    return ::syscall(SYS_timerfd_settime, fd, flags, &expiry, nullptr) == 0;
 }
 
 // Never expires; only the clock being set (or a wake) makes it readable.
 bool WatchClockSet(int fd)
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = std::numeric_limits<time_t>::max();
-    return SetTimerFd(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, spec);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = std::numeric_limits<time_t>::max();
+    return SetTimerFd(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, expiry);
 }
 
 enum class FdRead { Nothing, Expired, Cancelled, Failed };
@@ -169,11 +169,11 @@ void WallClockMinuteTimer::arm(std::chrono::milliseconds delay)
     m_timer->start(delay);
     if (m_asleepFd < 0)
         return;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(delay.count() % 1000 * 1'000'000);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000);
+    expiry.it_value.tv_nsec = static_cast<long>(delay.count() % 1000 * 1'000'000);
     // A zero wait would disarm it; the timer comes at once anyway.
-    if (!SetTimerFd(m_asleepFd, 0, spec))
+    if (!SetTimerFd(m_asleepFd, 0, expiry))
         stopWatch(m_asleepFd, m_asleep);
 }
 

@@ -41,11 +41,7 @@ EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 
 
 QString DayKey(TDateTime date)
 {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;
-    std::uint16_t day = 0;
-    DecodeDate(date, year, month, day);
-    return DayKey(year, DayOfYear(date));
+    return DayKey(YearOf(date), DayOfYear(date));
 }
 
 QString DayKey(std::uint16_t year, std::uint16_t dayOfYear)

@@ -43,11 +43,7 @@ std::optional<PageFileName> ParsePageFileName(QStringView fileName)
 
 bool HasPageFiles(TDateTime day)
 {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;
-    std::uint16_t dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
-    return HasPageFiles(year, DayOfYear(day));
+    return HasPageFiles(YearOf(day), DayOfYear(day));
 }
 
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear)

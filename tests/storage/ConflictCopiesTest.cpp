@@ -45,16 +45,26 @@ TEST(KeepAsConflictCopy, MovesTheFileAsideAndNeverOverAnotherCopy)
     EXPECT_THROW(KeepAsConflictCopy("2024136.tx1", Christmas), EInOutError);
 }
 
-// A page kept elsewhere through a link: the link stays a link to the same
-// file, the other version is copied beside it, and the save that follows
-// goes into the file the link leads to.
-TEST(KeepAsConflictCopy, LeavesALinkInPlaceAndCopiesWhatItLeadsTo)
+// The notes of 15 May 2024 kept outside the folder, through a link.
+class LinkedPage : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteFile(target, "other machine\r\n"));
+        ASSERT_TRUE(QFile::link(target, folder.filePath("2024136.tx1")));
+    }
+
     ScratchFolder folder;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath("page.tx1");
-    ASSERT_TRUE(WriteFile(target, "other machine\r\n"));
-    ASSERT_TRUE(QFile::link(target, folder.filePath("2024136.tx1")));
+};
+
+// A page kept elsewhere through a link: the link stays a link to the same
+// file, the other version is copied beside it, and the save that follows
+// goes into the file the link leads to.
+TEST_F(LinkedPage, LeavesTheLinkInPlaceAndCopiesWhatItLeadsTo)
+{
 
     const QString copy = KeepAsConflictCopy("2024136.tx1", Christmas);
     EXPECT_EQ(copy, "2024136.sync-conflict-20241225-090507-quotidor.tx1");
@@ -71,13 +81,8 @@ TEST(KeepAsConflictCopy, LeavesALinkInPlaceAndCopiesWhatItLeadsTo)
 
 // The copy's name is claimed by creating it: neither a file by that name nor
 // a link there (which would lead the bytes somewhere else) is written.
-TEST(KeepAsConflictCopy, TheCopyOfALinkNeverWritesOverWhatHasItsName)
+TEST_F(LinkedPage, TheCopyNeverWritesOverWhatHasItsName)
 {
-    ScratchFolder folder;
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath("page.tx1");
-    ASSERT_TRUE(WriteFile(target, "other machine\r\n"));
-    ASSERT_TRUE(QFile::link(target, folder.filePath("2024136.tx1")));
     folder.write("2024136.sync-conflict-20241225-090507-quotidor.tx1", "kept before\r\n");
     const QString nowhere = elsewhere.filePath("nowhere");
     ASSERT_TRUE(QFile::link(

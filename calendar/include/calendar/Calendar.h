@@ -8,6 +8,9 @@
 // 1 for a Gregorian leap year, 0 otherwise; callers add it to day counts.
 std::uint16_t IsLeapYear(std::uint16_t year);
 
+// The year of a date (1 to 9999).
+std::uint16_t YearOf(TDateTime day);
+
 // The day of the year (1 to 366). The time of day is ignored.
 std::uint16_t DayOfYear(TDateTime day);
 
