@@ -89,6 +89,31 @@ void DecodeTime(TDateTime value, std::uint16_t& hour, std::uint16_t& minute, std
     hour = static_cast<std::uint16_t>(ms / 60);
 }
 
+Day DayOf(TDateTime value)
+{
+    return Day{dayOf(value)};
+}
+
+LocalMoment MomentOf(TDateTime value)
+{
+    std::uint16_t hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeTime(value, hour, minute, second, ms);
+    return {DayOf(value), hours{hour} + minutes{minute} + seconds{second} + milliseconds{ms}};
+}
+
+TDateTime DateTimeOf(Day day)
+{
+    return static_cast<TDateTime>((day.days() - epoch).count());
+}
+
+TDateTime DateTimeOf(const LocalMoment& moment)
+{
+    const double fraction = static_cast<double>(moment.time.count()) / msPerDay;
+    const TDateTime whole = DateTimeOf(moment.day);
+    // Before 1899 the fraction is the absolute time of day (see DateTime.h).
+    return whole < 0 ? whole - fraction : whole + fraction;
+}
+
 TDateTime DateOf(TDateTime value)
 {
     return std::trunc(value);

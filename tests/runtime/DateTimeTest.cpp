@@ -41,7 +41,17 @@ TEST(DateTime, EncodeAndDecodeDates)
         EXPECT_EQ(y, row.year);
         EXPECT_EQ(m, row.month);
         EXPECT_EQ(d, row.day);
+
+        const std::optional<Day> day = Day::FromDate(row.year, row.month, row.day);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(DateTimeOf(*day), row.value);
+        EXPECT_EQ(DayOf(row.value), *day);
+        EXPECT_EQ(day->year(), row.year);
+        EXPECT_EQ(day->month(), row.month);
+        EXPECT_EQ(day->dayOfMonth(), row.day);
+        EXPECT_TRUE(day->inCalendar());
     }
+    EXPECT_EQ(DateTimeOf(Day{}), 0) << "a day never given is the zero of the counts";
 }
 
 TEST(DateTime, ImpossibleDatesThrow)
@@ -72,6 +82,7 @@ TEST(DateTime, ImpossibleDatesThrow)
         } catch (const EConvertError& error) {
             EXPECT_EQ(error.message(), QStringLiteral("Date incorrecte"));
         }
+        EXPECT_FALSE(Day::FromDate(row.year, row.month, row.day));
     }
 }
 
@@ -98,6 +109,11 @@ TEST(DateTime, NegativeValuesKeepTheWholePartAsDayAndTheFractionAsTime)
         EXPECT_EQ(h, row.hour);
         EXPECT_EQ(mi, 0);
         EXPECT_EQ(DateOf(row.value), std::trunc(row.value));
+
+        const LocalMoment moment = MomentOf(row.value);
+        EXPECT_EQ(moment.day.dayOfMonth(), row.day);
+        EXPECT_EQ(moment.time, TimeOfDayAt(row.hour, 0));
+        EXPECT_EQ(MomentOf(DateTimeOf(moment)), moment);
     }
 }
 
@@ -110,7 +126,11 @@ TEST(DateTime, ValuesOutsideTheCalendarThrowInsteadOfDecodingGarbage)
         std::uint16_t y = 0, m = 0, d = 0;
         EXPECT_THROW(DecodeDate(value, y, m, d), EConvertError);
         EXPECT_THROW(DayOfWeek(value), EConvertError);
+        EXPECT_THROW(DayOf(value), EConvertError);
+        EXPECT_THROW(MomentOf(value), EConvertError);
     }
+    EXPECT_FALSE((Day{Day::kFirst} - std::chrono::days{1}).inCalendar());
+    EXPECT_FALSE((Day{Day::kLast} + std::chrono::days{1}).inCalendar());
 }
 
 TEST(DateTime, DayOfWeekCountsFromSunday)
@@ -148,6 +168,9 @@ TEST(DateTime, EveryMinuteOfTheDayReadsBackExactly)
             ASSERT_EQ(s, 0);
             ASSERT_EQ(ms, 0);
             ASSERT_EQ(DateOf(value), day);
+            const LocalMoment moment = MomentOf(value);
+            ASSERT_EQ(moment.time, std::chrono::minutes{minute});
+            ASSERT_EQ(DateTimeOf(moment.day), day);
         }
     }
 }

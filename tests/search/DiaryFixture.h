@@ -31,7 +31,7 @@ protected:
     static QStringList found(PageIndex& index, const QString& words);
 };
 
-inline TDateTime Day(int year, int month, int day)
+inline TDateTime DayCount(int year, int month, int day)
 {
     return EncodeDate(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                       static_cast<std::uint16_t>(day));

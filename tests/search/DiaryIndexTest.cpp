@@ -29,7 +29,7 @@ protected:
 TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
 {
     for (int day = 1; day <= 450; ++day)
-        writeSlot(Day(2023, 1, 1) + day, 1, QStringLiteral("Marche"));
+        writeSlot(DayCount(2023, 1, 1) + day, 1, QStringLiteral("Marche"));
     DiaryIndex index(diary.path(), indexPath());
     QSignalSpy progress(&index, &DiaryIndex::progress);
     index.refresh();
@@ -41,17 +41,17 @@ TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
     EXPECT_EQ(answer(index, QStringLiteral("marche")).size(), DiaryIndex::MaxDays);
 
     // No look at the folder in between: the save alone tells the index.
-    writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
-    index.pageSaved(Day(2024, 5, 15));
+    writeSlot(DayCount(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+    index.pageSaved(DayCount(2024, 5, 15));
     const QList<SearchHit> hits = answer(index, QStringLiteral("eleve"));
     ASSERT_EQ(hits.size(), 1);
-    EXPECT_EQ(hits[0].day, Day(2024, 5, 15));
+    EXPECT_EQ(hits[0].day, DayCount(2024, 5, 15));
     EXPECT_EQ(hits[0].slot, 3);
 }
 
 TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)
 {
-    writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+    writeSlot(DayCount(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
     DiaryIndex index(diary.path(), indexPath());
     index.refresh();
     QSignalSpy spy(&index, &DiaryIndex::found);
@@ -70,8 +70,8 @@ TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)
 // answered, and the next look at the folder reads the page.
 TEST_F(DiaryIndexTest, AnUnexpectedErrorInARequestLeavesTheIndexWorking)
 {
-    writeSlot(Day(2024, 5, 14), 1, QStringLiteral("Marche"));
-    writeSlot(Day(2024, 5, 15), 1, QStringLiteral("Marche"));
+    writeSlot(DayCount(2024, 5, 14), 1, QStringLiteral("Marche"));
+    writeSlot(DayCount(2024, 5, 15), 1, QStringLiteral("Marche"));
     auto failures = std::make_shared<std::atomic<int>>(2);
     PageReaders readers;
     readers.readSlots = [failures](const QString& path) {
@@ -83,7 +83,7 @@ TEST_F(DiaryIndexTest, AnUnexpectedErrorInARequestLeavesTheIndexWorking)
     index.refresh();
     EXPECT_TRUE(answer(index, QStringLiteral("marche")).isEmpty());
     // Thrown in a request of its own too.
-    index.pageSaved(Day(2024, 5, 15));
+    index.pageSaved(DayCount(2024, 5, 15));
     EXPECT_TRUE(answer(index, QStringLiteral("marche")).isEmpty());
 
     index.refresh();

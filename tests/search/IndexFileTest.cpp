@@ -20,8 +20,8 @@ class IndexFileTest : public DiaryFixture
 protected:
     void SetUp() override
     {
-        writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
-        writeMemo(Day(2024, 5, 14), QStringLiteral("Courses"));
+        writeSlot(DayCount(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+        writeMemo(DayCount(2024, 5, 14), QStringLiteral("Courses"));
     }
 
     void buildIndex() const

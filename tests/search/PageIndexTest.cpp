@@ -34,13 +34,13 @@ protected:
 
     void SetUp() override
     {
-        writeSlot(Day(2024, 5, 15), 3, QStringLiteral("Élève en retard, voir le CPE"));
-        writeSlot(Day(2024, 5, 15), 26, QStringLiteral("Café avec NOËL"));
-        writeMemo(Day(2024, 5, 15),
+        writeSlot(DayCount(2024, 5, 15), 3, QStringLiteral("Élève en retard, voir le CPE"));
+        writeSlot(DayCount(2024, 5, 15), 26, QStringLiteral("Café avec NOËL"));
+        writeMemo(DayCount(2024, 5, 15),
                   QStringLiteral("Penser au pain\n\nRendez-vous chez l'ophtalmo à 18h"));
-        writeSlot(Day(2023, 1, 2), 1, QStringLiteral("Dentiste : détartrage"));
-        writeMemo(Day(2023, 1, 2), QStringLiteral("Mardi, réunion des élèves"));
-        writeSlot(Day(2025, 12, 31), 14, QStringLiteral("Dentiste Dr Müller"));
+        writeSlot(DayCount(2023, 1, 2), 1, QStringLiteral("Dentiste : détartrage"));
+        writeMemo(DayCount(2023, 1, 2), QStringLiteral("Mardi, réunion des élèves"));
+        writeSlot(DayCount(2025, 12, 31), 14, QStringLiteral("Dentiste Dr Müller"));
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
 
 TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
 {
-    writeSlot(Day(2022, 3, 1), 2, QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
+    writeSlot(DayCount(2022, 3, 1), 2, QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QString page = QStringLiteral("2022-03-01 07:30 ");
@@ -134,18 +134,18 @@ TEST_F(PageIndexTest, SavedPageIsFoundAtOnceAndAnEmptiedOneIsGone)
     PageIndex index(diary.path(), indexPath());
     index.update();
 
-    writeSlot(Day(2024, 5, 16), 5, QStringLiteral("Piscine avec Zoé"));
-    index.updatePage(Day(2024, 5, 16));
+    writeSlot(DayCount(2024, 5, 16), 5, QStringLiteral("Piscine avec Zoé"));
+    index.updatePage(DayCount(2024, 5, 16));
     EXPECT_EQ(found(index, "zoe"), QStringList{"2024-05-16 09:00 Piscine avec [Zoé]"});
 
-    writeSlot(Day(2024, 5, 16), 5, QStringLiteral("Piscine annulée"));
-    index.updatePage(Day(2024, 5, 16));
+    writeSlot(DayCount(2024, 5, 16), 5, QStringLiteral("Piscine annulée"));
+    index.updatePage(DayCount(2024, 5, 16));
     EXPECT_EQ(found(index, "zoe"), QStringList());
     EXPECT_EQ(found(index, "annulee"), QStringList{"2024-05-16 09:00 Piscine [annulée]"});
 
     // An emptied page loses its files at the save.
-    removePage(Day(2024, 5, 15));
-    index.updatePage(Day(2024, 5, 15));
+    removePage(DayCount(2024, 5, 15));
+    index.updatePage(DayCount(2024, 5, 15));
     EXPECT_EQ(found(index, "cafe"), QStringList());
 }
 
@@ -153,13 +153,13 @@ TEST_F(PageIndexTest, SavedPageIsFoundAtOnceAndAnEmptiedOneIsGone)
 // was saved, the index never files 2024's page under it.
 TEST_F(PageIndexTest, ADayWithoutPageFilesNeverTakesAnotherDaysPage)
 {
-    writeSlot(Day(2024, 1, 1), 1, QStringLiteral("Nouvel an"));
+    writeSlot(DayCount(2024, 1, 1), 1, QStringLiteral("Nouvel an"));
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QStringList newYear{QStringLiteral("2024-01-01 07:00 [Nouvel] an")};
     ASSERT_EQ(found(index, "nouvel"), newYear);
 
-    index.updatePage(Day(202, 2, 10));
+    index.updatePage(DayCount(202, 2, 10));
     EXPECT_EQ(found(index, "nouvel"), newYear);
     index.update();
     EXPECT_EQ(found(index, "nouvel"), newYear);
@@ -173,9 +173,9 @@ TEST_F(PageIndexTest, UpdateFollowsPagesChangedAddedAndDeletedOnDisk)
         EXPECT_EQ(found(index, "detartrage").size(), 1);
     }
     // From outside, the program not running (a synced folder).
-    removePage(Day(2023, 1, 2));
-    writeMemo(Day(2024, 5, 15), QStringLiteral("Acheter du pain"));
-    writeSlot(Day(1999, 7, 14), 1, QStringLiteral("Défilé"));
+    removePage(DayCount(2023, 1, 2));
+    writeMemo(DayCount(2024, 5, 15), QStringLiteral("Acheter du pain"));
+    writeSlot(DayCount(1999, 7, 14), 1, QStringLiteral("Défilé"));
 
     PageIndex index(diary.path(), indexPath());
     index.beginUpdate();
@@ -229,7 +229,7 @@ TEST_F(PageIndexTest, AHitTellsTheSlotOrTheNotesLineAndWhereTheWordsAre)
     index.update();
     const QList<SearchHit> hits = index.find(QStringLiteral("rendez ophtalmo"), 10);
     ASSERT_EQ(hits.size(), 1);
-    EXPECT_EQ(hits[0].day, Day(2024, 5, 15));
+    EXPECT_EQ(hits[0].day, DayCount(2024, 5, 15));
     EXPECT_EQ(hits[0].slot, 0);
     EXPECT_EQ(hits[0].memoLine, 2);
     EXPECT_EQ(hits[0].text, QStringLiteral("Rendez-vous chez l'ophtalmo à 18h"));
@@ -240,13 +240,13 @@ TEST_F(PageIndexTest, AHitTellsTheSlotOrTheNotesLineAndWhereTheWordsAre)
 TEST_F(PageIndexTest, AtMostTheLatestDaysAsked)
 {
     for (int day = 1; day <= 5; ++day)
-        writeSlot(Day(2020, 2, day), 1, QStringLiteral("Yoga"));
+        writeSlot(DayCount(2020, 2, day), 1, QStringLiteral("Yoga"));
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QList<SearchHit> hits = index.find(QStringLiteral("yoga"), 3);
     ASSERT_EQ(hits.size(), 3);
-    EXPECT_EQ(hits[0].day, Day(2020, 2, 5));
-    EXPECT_EQ(hits[2].day, Day(2020, 2, 3));
+    EXPECT_EQ(hits[0].day, DayCount(2020, 2, 5));
+    EXPECT_EQ(hits[2].day, DayCount(2020, 2, 3));
 }
 
 // Stopped (the window closing) in the middle of a build, the index reads
@@ -257,7 +257,7 @@ using BuildStopTest = DiaryFixture;
 TEST_F(BuildStopTest, AStopEndsABuildAtItsNextPageAndKeepsTheBatchesWritten)
 {
     for (int day = 1; day <= 10; ++day)
-        writeSlot(Day(2024, 1, day), 1, QStringLiteral("Marche"));
+        writeSlot(DayCount(2024, 1, day), 1, QStringLiteral("Marche"));
     std::stop_source stop;
     int reads = 0;
     PageReaders readers;
@@ -275,7 +275,7 @@ TEST_F(BuildStopTest, AStopEndsABuildAtItsNextPageAndKeepsTheBatchesWritten)
         EXPECT_EQ(reads, 3);
         EXPECT_EQ(index.updatedPages(), 2);
         EXPECT_FALSE(index.updateSome(1000));
-        index.updatePage(Day(2024, 1, 1));
+        index.updatePage(DayCount(2024, 1, 1));
         EXPECT_EQ(reads, 3);
         EXPECT_TRUE(index.find(QStringLiteral("marche"), 100).isEmpty());
     }

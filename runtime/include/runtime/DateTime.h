@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/Day.h"
+
 #include <cstdint>
 
 // Days since 30 December 1899; the fraction is the time of day (0.5 is noon).
@@ -23,3 +25,11 @@ void DecodeTime(TDateTime value, std::uint16_t& hour, std::uint16_t& minute, std
 
 // The whole date of a value, without its time of day.
 TDateTime DateOf(TDateTime value);
+
+// Between the day counts and the days and moments the layers above speak in.
+// Out of years 1 to 9999, or not a number, DayOf and MomentOf throw
+// EConvertError. A moment's time of day is rounded to the millisecond.
+Day DayOf(TDateTime value);
+LocalMoment MomentOf(TDateTime value);
+TDateTime DateTimeOf(Day day);
+TDateTime DateTimeOf(const LocalMoment& moment);
