@@ -61,6 +61,8 @@ TEST(MergeSlotsTest, EachSlotTakesTheSideThatChangedAndJoinsBoth)
         {"same change on both sides", u"Yoga", u"Piscine", u"Piscine", u"Piscine", false},
         {"changed on both sides", u"Yoga", u"Course", u"Piscine", u"Course ; Piscine", true},
         {"added on both sides", u"", u"Dentiste", u"Réunion", u"Dentiste ; Réunion", true},
+        {"both added to a taken slot: its text once", u"Dentiste", u"Dentiste ; Appel",
+         u"Dentiste ; Réunion", u"Dentiste ; Appel ; Réunion", true},
         {"disk added to the text here", u"", u"Dentiste", u"Dentiste ; Réunion",
          u"Dentiste ; Réunion", true},
         {"emptied here, changed on disk: the disk's text stays", u"Yoga", u"", u"Piscine",
