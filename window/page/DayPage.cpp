@@ -255,8 +255,8 @@ void DayPage::showMerged(TDateTime day, PageHalf half, PageHalfMerge merge)
     const bool changed = merge.differsFromFile();
     if (half == PageHalf::Slots) {
         // Only the fields the merge changes are set, so that the others keep
-        // their undo; the one with the keyboard keeps its cursor, which the
-        // text here still leads (a joined text starts with it).
+        // their undo; the one with the keyboard keeps its cursor where it
+        // was (a joined text starts with the text typed here).
         auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QStringList joinedTimes;
         for (int slot = 1; slot <= kSlotCount; ++slot) {

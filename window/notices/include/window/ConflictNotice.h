@@ -18,11 +18,11 @@ class Boxes;
 // Tells the user of the other versions of the page shown that lie beside it:
 // those a sync engine kept when two machines changed the page (Syncthing's
 // "AAAAJJJ.sync-conflict-…-DEVICE.tx2"), once for each new one, and the one
-// the program kept itself when a save found the file changed elsewhere; and
-// the slots whose text changed here and elsewhere at once, which now hold
-// both. The
-// copies in the folder are known from its watch, never by reading the folder
-// here; the boxes open once the event that found them has returned.
+// the program kept itself when a file changed elsewhere could not be merged
+// with the page; and the slots that changed here and elsewhere at once, which
+// now hold both texts. The copies in the folder are known from its watch,
+// never by reading the folder here; the boxes open once the event that found
+// them has returned.
 class ConflictNotice : public QObject
 {
     Q_OBJECT

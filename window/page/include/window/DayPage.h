@@ -86,8 +86,8 @@ signals:
     // The other version of a file of the page, changed elsewhere while the
     // half was edited here, now has this name beside the page.
     void otherVersionKept(TDateTime day, const QString& copy);
-    // Slots of that day (1 to kSlotCount) were changed here and elsewhere
-    // at once, and now hold both texts; times are their time labels.
+    // Slots of that day, named by their time labels, were changed here and
+    // elsewhere at once, and now hold both texts.
     void slotsJoined(Day day, const QStringList& times);
     // An edit of the notes or of a slot brought characters the files cannot
     // store; they were left out, and the user is to be told.
