@@ -186,8 +186,8 @@ std::variant<Arguments, UsageError> ParseArguments(const QStringList& arguments,
             return std::optional<Day>{};
         const std::optional<Day> day = ParseDay(values.value(key), today);
         if (!day)
-            return Usage(QStringLiteral("date invalide pour %1 : « %2 » (JJ/MM/AAAA, "
-                                        "aujourd'hui ou demain)")
+            return Usage(QStringLiteral("date invalide pour %1 : « %2 », attendu JJ/MM/AAAA, "
+                                        "aujourd'hui ou demain")
                              .arg(key, values.value(key)));
         return day;
     };
@@ -223,13 +223,14 @@ std::variant<Arguments, UsageError> ParseArguments(const QStringList& arguments,
             when.isEmpty() ? std::nullopt : ParseDay(when.first(), today);
         if (!day)
             return Usage(
-                QStringLiteral("date invalide : « %1 » (JJ/MM/AAAA, aujourd'hui ou demain)")
+                QStringLiteral("date invalide : « %1 », attendu JJ/MM/AAAA, aujourd'hui ou demain")
                     .arg(operands.first()));
         parsed.day = *day;
         if (when.size() == 2) {
             parsed.time = ParseTimeOfDay(when.at(1));
             if (!parsed.time)
-                return Usage(QStringLiteral("heure invalide : « %1 » (HH:MM)").arg(when.at(1)));
+                return Usage(
+                    QStringLiteral("heure invalide : « %1 », attendu HH:MM").arg(when.at(1)));
         } else if (when.size() > 2 || !parsed.toMemo) {
             return Usage(
                 QStringLiteral("« %1 » n'est pas \"JJ/MM/AAAA HH:MM\"").arg(operands.first()));
