@@ -13,6 +13,7 @@
 #include "search/PageIndex.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
+#include "storage/SlotMerge.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,14 +200,6 @@ int Agenda(const Arguments& arguments, const Output& output)
     return status;
 }
 
-// A new text put into a slot that already holds one, after it.
-QString JoinedSlotText(const QString& existing, const QString& added)
-{
-    if (existing.trimmed().isEmpty())
-        return added;
-    return existing + QStringLiteral(" ; ") + added;
-}
-
 QString Unstorable(const QString& text)
 {
     QStringList named;
@@ -276,7 +269,7 @@ int Add(const Arguments& arguments, const Output& output)
         memo += text;
     } else {
         QString& slotText = texts.slotTexts[std::size_t(slot - 1)];
-        slotText = JoinedSlotText(slotText, text);
+        slotText = JoinSlotTexts(slotText, text);
     }
     const PageHalfSave save = store.save(date, half, texts, true, load.seen);
     if (!save.keptCopy.isEmpty())
