@@ -271,14 +271,18 @@ int Add(const Arguments& arguments, const Output& output)
         QString& slotText = texts.slotTexts[std::size_t(slot - 1)];
         slotText = JoinSlotTexts(slotText, text);
     }
-    const PageHalfSave save = store.save(date, half, texts, true, load.seen);
-    if (!save.keptCopy.isEmpty())
-        output.error(QStringLiteral("quotidor : la page a changé pendant l'ajout ; l'autre "
-                                    "version est gardée dans %1")
-                         .arg(save.keptCopy));
-    if (save.result != PageHalfSave::Result::Written) {
-        output.error(QStringLiteral("quotidor : %1").arg(save.failure));
-        return ExitFailed;
+    // A text the slot holds already is not repeated: the page is left as it
+    // is, so that a script may add the same line again.
+    if (texts != load.seen.texts) {
+        const PageHalfSave save = store.save(date, half, texts, true, load.seen);
+        if (!save.keptCopy.isEmpty())
+            output.error(QStringLiteral("quotidor : la page a changé pendant l'ajout ; l'autre "
+                                        "version est gardée dans %1")
+                             .arg(save.keptCopy));
+        if (save.result != PageHalfSave::Result::Written) {
+            output.error(QStringLiteral("quotidor : %1").arg(save.failure));
+            return ExitFailed;
+        }
     }
     if (toMemo)
         PrintMemo(output, texts.memo);

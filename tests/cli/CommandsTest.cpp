@@ -11,7 +11,10 @@
 #include "SlotFileBytes.h"
 #include "TextLines.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -385,6 +388,20 @@ TEST_F(CommandsTest, AnUnreadableHalfIsNeverWrittenOver)
     EXPECT_TRUE(result.err.endsWith("rien n'a été écrit\n")) << result.err.toStdString();
     EXPECT_EQ(diary.read("2024136.tx2"), huge);
     EXPECT_EQ(diary.entries(), QStringList{"2024136.tx2"});
+}
+
+// Adding a line a script added before leaves the page alone: not even its
+// time of change moves, so that a sync engine has nothing to carry.
+TEST_F(CommandsTest, AddingWhatTheSlotHoldsWritesNothing)
+{
+    diary.write("2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}}));
+    QFile file(diary.filePath("2024136.tx2"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(run({"--ajouter", "15/05/2024 10:00", "Dentiste"}).out, "10:00 Réunion ; Dentiste\n");
+    EXPECT_EQ(QFileInfo(file).lastModified(), old);
 }
 
 // The lines a slot file carries after the 26th are someone's, and stay.
