@@ -301,15 +301,20 @@ int Search(const Arguments& arguments, const Output& output)
     // The index catches up with the folder first: the window's own search
     // does so too before it answers.
     index.beginUpdate();
-    const bool showProgress = output.context().errIsTerminal && index.pagesToUpdate() > 0;
-    constexpr int PagesAtOnce = 200;
-    while (index.updateSome(PagesAtOnce)) {
+    const int total = index.pagesToUpdate();
+    const bool showProgress = output.context().errIsTerminal && total > 0;
+    const auto progress = [&] {
         if (showProgress)
             output.context().writeErr(QStringLiteral("\rIndexation : %1 pages sur %2")
                                           .arg(index.updatedPages())
-                                          .arg(index.pagesToUpdate())
+                                          .arg(total)
                                           .toUtf8());
-    }
+    };
+    progress();
+    constexpr int PagesAtOnce = 200;
+    while (index.updateSome(PagesAtOnce))
+        progress();
+    // The line is cleared once the index has caught up: the hits follow alone.
     if (showProgress)
         output.context().writeErr("\r\x1b[K");
     const QList<SearchHit> hits = index.find(arguments.text, DiaryIndex::MaxDays);

@@ -102,6 +102,11 @@ struct AgendaCase {
     QString err; // the start of the one line on the error output
 };
 
+void PrintTo(const AgendaCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class Agenda : public CommandsTest, public ::testing::WithParamInterface<AgendaCase>
 {
 };
@@ -258,6 +263,11 @@ struct AddCase {
     QMap<QString, QByteArray> after; // the same as before when empty
 };
 
+void PrintTo(const AddCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class Add : public CommandsTest, public ::testing::WithParamInterface<AddCase>
 {
 };
@@ -347,6 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "quotidor : ces caractères ne peuvent pas être enregistrés dans les pages : « ☺ » "
                 "(U+263A), « 🎂 » (U+1F382) ; rien n'a été écrit",
                 {}},
+        // Its key, "20241", is that of 1 January 2024: writing it would
+        // overwrite another day's page.
+        AddCase{"ADayWithoutPageFiles",
+                {},
+                {"--ajouter", "10/02/0202 10:00", "x"},
+                1,
+                "",
+                "quotidor : le 10/02/0202 n'a pas de page dans l'agenda",
+                {}},
         AddCase{"AnImpossibleDay",
                 {},
                 {"--ajouter", "31/04/2024 10:00", "x"},
@@ -427,6 +446,14 @@ TEST_F(CommandsTest, ASearchFindsNewestFirstAndFollowsTheFolder)
     ASSERT_EQ(run({"--ajouter", "--notes", "demain", "Budget voté"}).status, 0);
     result = run({"--chercher", "voté"});
     EXPECT_EQ(result.out, "16/05/2024  Notes  Budget voté\n");
+
+    // On a terminal, the catching up of the index shows on the error output.
+    diary.write("2024138.tx2", SlotFileBytes({{1, "budget 2025"}}));
+    context.errIsTerminal = true;
+    result = run({"--chercher", "2025"});
+    EXPECT_EQ(result.out, "17/05/2024  07:00  budget 2025\n");
+    EXPECT_TRUE(result.err.startsWith("\rIndexation : ")) << result.err.toStdString();
+    context.errIsTerminal = false;
 
     result = run({"--chercher", "absent"});
     EXPECT_EQ(result.status, 1);
