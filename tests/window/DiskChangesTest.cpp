@@ -7,6 +7,7 @@
 #include "window/InstanceLock.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -383,9 +384,9 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
 }
 
 // The temporaries that killed saves leave are cleared only by the holder of
-// the folder's lock: without it, one may be the save of another program open
-// on the folder, under way. The user is told once that the folder is not
-// held, and why.
+// the folder's lock, and only once old: without the lock, or young, one may
+// be the save of another program open on the folder, under way. The user is told once that the
+// folder is not held, and why.
 TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
 {
     const QString failure =
@@ -395,8 +396,17 @@ TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
         SCOPED_TRACE(held ? "held" : "not held");
         TestWindow bench(Start);
         const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+        // Another program's save, under way: never taken for a leftover.
+        const QString underWay = ".syncthing.2024136.tx1.quotidor-d4E5f6.tmp";
         const QString copy = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
         bench.folder.write(leftover, SlotFileBytes({{1, "en cours"}}));
+        {
+            QFile old(bench.folder.filePath(leftover));
+            ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-11 * 60),
+                                        QFileDevice::FileModificationTime));
+        }
+        bench.folder.write(underWay, "en cours\r\n");
         // Told from the same reading of the folder: once it is, the reading
         // was taken in.
         bench.folder.write(copy, SlotFileBytes({{1, "autre"}}));
@@ -413,6 +423,7 @@ TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
         QCoreApplication::sendPostedEvents();
 
         EXPECT_EQ(bench.folder.exists(leftover), !held);
+        EXPECT_TRUE(bench.folder.exists(underWay));
         QStringList lockNotices = bench.boxes.notices();
         lockNotices.removeIf(
             [](const QString& notice) { return notice.contains("sync-conflict"); });
