@@ -29,7 +29,7 @@ protected:
 TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
 {
     for (int day = 1; day <= 450; ++day)
-        writeSlot(DayCount(2023, 1, 1) + day, 1, QStringLiteral("Marche"));
+        writeSlot(DayCount(2023, 1, 1) + std::chrono::days{day}, 1, QStringLiteral("Marche"));
     DiaryIndex index(diary.path(), indexPath());
     QSignalSpy progress(&index, &DiaryIndex::progress);
     index.refresh();

@@ -108,7 +108,8 @@ TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
 
 TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
 {
-    writeSlot(DayCount(2022, 3, 1), 2, QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
+    writeSlot(DayCount(2022, 3, 1), 2,
+              QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QString page = QStringLiteral("2022-03-01 07:30 ");
