@@ -3,28 +3,6 @@
 
 #include "search/DiaryIndex.h"
 
-#include <algorithm>
-
-namespace
-{
-
-// Small enough that a query waits at most a few tens of milliseconds for a
-// batch of an update to end.
-constexpr int PagesPerBatch = 200;
-// A first build grows its batches with what it has read, to a few hundred
-// milliseconds each: each batch is a segment of the text table that SQLite
-// merges later, and fewer of them write less.
-constexpr int MostPagesPerBuildBatch = 5000;
-
-int BatchSize(const PageIndex& index)
-{
-    if (!index.building())
-        return PagesPerBatch;
-    return std::clamp(index.updatedPages() / 4, PagesPerBatch, MostPagesPerBuildBatch);
-}
-
-} // namespace
-
 IndexWorker::IndexWorker(QString folder, QString indexPath, PageReaders readers,
                          std::stop_token stop, std::shared_ptr<std::atomic<quint64>> latestQuery,
                          Reports reports)
@@ -79,7 +57,7 @@ void IndexWorker::continueUpdate()
 
 void IndexWorker::updateBatch()
 {
-    m_updating = index().updateSome(BatchSize(index()));
+    m_updating = index().updateSome(index().batchSize());
     m_reports.progress(index().updatedPages(), index().pagesToUpdate());
     if (!m_updating && m_refreshAgain) {
         m_refreshAgain = false;

@@ -296,7 +296,11 @@ void PageIndex::createTables()
         // of a word. The prefix index keeps the first two letters typed
         // fast.
         "CREATE VIRTUAL TABLE page_text USING fts5(body, content = '', detail = none, "
-        "tokenize = 'unicode61 remove_diacritics 2', prefix = '2');");
+        "tokenize = 'unicode61 remove_diacritics 2', columnsize = 0);");
+    // A segment of the text table is merged with others once there are
+    // sixteen of a size, not four: a first build writes each page's words
+    // fewer times.
+    m_db->exec("INSERT INTO page_text (page_text, rank) VALUES ('automerge', 16)");
     SqliteStatement(*m_db, "INSERT INTO diary (folder, version, dead) VALUES (?1, ?2, 0)")
         .bind(1, m_folder)
         .bind(2, Version)
@@ -386,27 +390,38 @@ void PageIndex::beginUpdate(const QList<PageFileSeen>& pageFiles)
     m_done = 0;
     if (!m_db || stopped())
         return;
-    QHash<qint32, Stamps> inFolder;
-    inFolder.reserve(pageFiles.size() / 2 + 1);
+    // One look-up a file: each file found marks its half of the day as seen
+    // (a pass of its own, so that the marks of the last update count for
+    // nothing); a half known and not seen, or seen in another version, is
+    // to be read again.
+    const quint8 pass = ++m_pass == 0 ? ++m_pass : m_pass;
     for (const PageFileSeen& file : pageFiles) {
-        if (!file.day.inCalendar() || !HasPageFiles(DateTimeOf(file.day)))
+        // A name that reads as a page names a day that has page files.
+        if (!file.day.inCalendar())
             continue;
-        Stamps& stamps = inFolder[KeyOf(file.day)];
-        (file.isMemo ? stamps.memoFile : stamps.slotFile) = file.version;
-    }
-    for (auto page = inFolder.cbegin(); page != inFolder.cend(); ++page) {
-        const auto known = m_entries.constFind(page.key());
-        if (known == m_entries.cend() ||
-            !(Stamps{known->slotFile, known->memoFile} == page.value()))
-            m_pending.append(page.key());
+        const qint32 key = KeyOf(file.day);
+        const auto known = m_entries.find(key);
+        if (known == m_entries.end()) {
+            m_pending.append(key);
+            continue;
+        }
+        if (known->pass != pass) {
+            known->pass = pass;
+            known->seen = 0;
+        }
+        known->seen |= file.isMemo ? 2 : 1;
+        if ((file.isMemo ? known->memoFile : known->slotFile) != file.version)
+            m_pending.append(key);
     }
     for (auto known = m_entries.cbegin(); known != m_entries.cend(); ++known) {
-        if ((known->slotFile != 0 || known->memoFile != 0) && !inFolder.contains(known.key()))
+        const quint8 seen = known->pass == pass ? known->seen : 0;
+        if ((known->slotFile != 0 && !(seen & 1)) || (known->memoFile != 0 && !(seen & 2)))
             m_pending.append(known.key());
     }
     // The latest days first: they are the ones most looked for while a
     // first build is still under way.
     std::sort(m_pending.begin(), m_pending.end(), std::greater<>());
+    m_pending.erase(std::unique(m_pending.begin(), m_pending.end()), m_pending.end());
     if (m_pending.isEmpty() && m_building) {
         try {
             finishBuild();
@@ -459,7 +474,7 @@ bool PageIndex::readBatch(int maxPages)
                 break;
             const Entry known = m_entries.value(key);
             const Stamps stamps = stampsOf(key);
-            Entry entry{stamps.slotFile, stamps.memoFile, known.row, false};
+            Entry entry{stamps.slotFile, stamps.memoFile, known.row};
             if (known.live)
                 ++dead;
             if (stamps.slotFile != 0 || stamps.memoFile != 0) {
@@ -525,10 +540,19 @@ bool PageIndex::readBatch(int maxPages)
     return true;
 }
 
+int PageIndex::batchSize() const
+{
+    constexpr int PagesPerBatch = 200;
+    constexpr int MostPagesPerBuildBatch = 20000;
+    if (!m_building)
+        return PagesPerBatch;
+    return std::clamp(m_done / 2, PagesPerBatch, MostPagesPerBuildBatch);
+}
+
 void PageIndex::update()
 {
     beginUpdate();
-    while (updateSome(1000)) {
+    while (updateSome(batchSize())) {
     }
 }
 

@@ -70,6 +70,12 @@ public:
     int pagesToUpdate() const { return static_cast<int>(m_pending.size()); }
     // Whether the update under way builds the index from nothing.
     bool building() const { return m_building; }
+    // How many pages the next batch should read: a few hundred, so that a
+    // query waits at most a few tens of milliseconds for a batch to end;
+    // more as a first build goes on, to a few hundred milliseconds each,
+    // since each batch is a part of the text table that SQLite merges
+    // later, and fewer of them write less.
+    int batchSize() const;
     // Both at once.
     void update();
 
@@ -98,6 +104,10 @@ private:
         qint64 memoFile = 0;
         qint64 row = 0;
         bool live = false;
+        // Which of its files the comparison with the folder under way saw
+        // (1 the slots, 2 the notes), in which pass.
+        quint8 seen = 0;
+        quint8 pass = 0;
     };
     struct Stamps {
         qint64 slotFile = 0;
@@ -133,6 +143,7 @@ private:
     QHash<qint32, Entry> m_entries;
     qint64 m_deadRows = 0;
     qint64 m_liveRows = 0;
+    quint8 m_pass = 0;
     // The update under way: the days to read again, in this order.
     QList<qint32> m_pending;
     int m_done = 0;
