@@ -30,7 +30,7 @@ constexpr qint64 ReadingMask = (qint64(1) << ReadingBits) - 1;
 // The dead rows are cleared by building the index afresh once they pass a
 // quarter of all rows, and not before there are this many: a small diary
 // costs nothing to keep.
-constexpr qint64 FewDeadRows = 2000;
+constexpr qint64 FewDeadRows = 100;
 
 qint32 KeyOf(Day day)
 {
