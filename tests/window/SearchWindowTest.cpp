@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,21 @@ TEST_F(SearchWindowTest, PagesReadLaterComeInAndTheLineChosenStays)
     ASSERT_EQ(rowCount(), 4);
     EXPECT_EQ(at(0).data().toString(), "Lundi 6 Janvier 2025");
     EXPECT_EQ(results()->currentIndex().siblingAtColumn(0).data().toString(), "Mardi 15 Aout 2023");
+}
+
+// The index follows the folder's watch: opening the window, and leaving it
+// open, never has it read the folder again.
+TEST_F(SearchWindowTest, OpenTheWindowLeavesTheFolderUnread)
+{
+    QSignalSpy progress(&index, &DiaryIndex::progress);
+    window.present();
+    type("eleve");
+    window.hide();
+    window.present();
+    type("reunion");
+    EXPECT_TRUE(progress.isEmpty());
+    for (const QTimer* timer : window.findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }
 
 TEST_F(SearchWindowTest, TellsHowFarTheIndexHasCome)
