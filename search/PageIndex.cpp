@@ -293,10 +293,11 @@ void PageIndex::createTables()
         "CREATE TABLE page (day INTEGER PRIMARY KEY, slots INTEGER NOT NULL, memo INTEGER NOT "
         "NULL, row INTEGER NOT NULL, live INTEGER NOT NULL);"
         // Which rows hold which words, and nothing more: no text, no place
-        // of a word. The prefix index keeps the first two letters typed
-        // fast.
+        // of a word, no length. The index of first letters answers the
+        // first key typed at once; longer prefixes are fast enough without
+        // one, which would double the table.
         "CREATE VIRTUAL TABLE page_text USING fts5(body, content = '', detail = none, "
-        "tokenize = 'unicode61 remove_diacritics 2', columnsize = 0);");
+        "tokenize = 'unicode61 remove_diacritics 2', columnsize = 0, prefix = '1');");
     // A segment of the text table is merged with others once there are
     // sixteen of a size, not four: a first build writes each page's words
     // fewer times.
