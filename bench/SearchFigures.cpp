@@ -197,9 +197,10 @@ int main(int argc, char** argv)
         PageIndex index(folder, indexPath);
         index.beginUpdate(scan.pageFiles);
         double slowest = 0;
-        for (const char* words : {"d", "de", "den", "dentiste", "rendez-vous", "eleve",
-                                  "réunion équipe", "jerome angouleme", "pharmacie urgent",
-                                  "facture électricité", "noel cadeau famille", "coeur", "zzz"}) {
+        for (const char* words :
+             {"d", "de", "den", "dentiste", "rendez-vous", "eleve", "réunion équipe",
+              "jerome angouleme", "pharmacie urgent", "facture électricité", "noel cadeau famille",
+              "coeur", "zo", "kw", "zzz"}) {
             double best = 1e9;
             qsizetype hits = 0;
             for (int round = 0; round < 3; ++round) {

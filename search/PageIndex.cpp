@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 
 namespace
@@ -597,12 +598,26 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
                                  const_cast<std::function<bool()>*>(&superseded));
     }
     try {
+        // A start of two letters ("de", "co") is the start of thousands of
+        // words, whose lists of rows the text table merges before giving
+        // the first one; its first letter has a list of its own, and most
+        // pages that hold words of that letter hold one of those two too.
+        // So the pages of the first letter are checked first, and only when
+        // too few of them hold the words does the rest come from the two
+        // letters asked.
+        const QString exact = FullTextQuery(typed);
+        const QString loose = FullTextQuery(typed, FirstLetterOfTwo);
+        const int mostLooseReads = 3 * maxPages;
         SqliteStatement rows(*m_db, "SELECT rowid FROM page_text WHERE page_text MATCH ?1 "
-                                    "ORDER BY rowid DESC");
-        rows.bind(1, FullTextQuery(typed));
+                                    "AND rowid < ?2 ORDER BY rowid DESC");
+        rows.bind(1, loose).bind(2, std::numeric_limits<qint64>::max());
+        bool loosened = loose != exact;
         const QDir folder(m_folder);
         int pages = 0;
-        while (pages < maxPages && rows.step()) {
+        int reads = 0;
+        while (pages < maxPages) {
+            if (!rows.step())
+                break;
             const qint64 row = rows.integer(0);
             const auto entry = m_entries.constFind(KeyOfRow(row));
             if (entry == m_entries.cend() || !entry->live || entry->row != row)
@@ -610,6 +625,13 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             if (superseded && superseded()) {
                 hits.clear();
                 break;
+            }
+            if (loosened && ++reads > mostLooseReads) {
+                // The rest from the words as asked, after the last row read.
+                loosened = false;
+                rows.reset();
+                rows.bind(1, exact).bind(2, row + 1);
+                continue;
             }
             // The page as its files are now: the index only said it may hold
             // the words.

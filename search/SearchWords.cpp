@@ -18,13 +18,18 @@ QList<QStringList> TypedWords(const QString& typed)
     return parts;
 }
 
-QString FullTextQuery(const QList<QStringList>& words)
+QString FullTextQuery(const QList<QStringList>& words, QueryStart start)
 {
     QStringList terms;
     for (const QStringList& word : words) {
         for (qsizetype part = 0; part < word.size(); ++part) {
-            terms.append(u'"' + word.at(part) + u'"');
-            if (part == word.size() - 1)
+            const bool last = part == word.size() - 1;
+            const QString& text = word.at(part);
+            // A letter of two code units stays as typed.
+            const bool shortened =
+                last && start == FirstLetterOfTwo && text.size() == 2 && !text.at(0).isSurrogate();
+            terms.append(u'"' + (shortened ? text.left(1) : text) + u'"');
+            if (last)
                 terms.last() += u'*';
         }
     }

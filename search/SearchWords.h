@@ -19,4 +19,7 @@ QList<QStringList> TypedWords(const QString& typed);
 // hand because the query language has operators of its own (quotes, "*",
 // "-", ":", "^", parentheses, AND, OR, NOT, NEAR) that a typed text must not
 // reach: the parts hold letters and digits only. The empty text for no word.
-QString FullTextQuery(const QList<QStringList>& words);
+// With FirstLetterOfTwo, a last part of two letters asks for its first
+// letter only, which has an index of its own: more pages, to be checked.
+enum QueryStart { AsTyped, FirstLetterOfTwo };
+QString FullTextQuery(const QList<QStringList>& words, QueryStart start = AsTyped);

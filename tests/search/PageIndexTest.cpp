@@ -251,6 +251,30 @@ TEST_F(PageIndexTest, AtMostTheLatestDaysAsked)
     EXPECT_EQ(hits[2].day, DayCount(2020, 2, 3));
 }
 
+// Two letters typed are first looked for among the pages of their first
+// letter; when too few of those hold them, the rest comes from the two
+// letters themselves, none left out and none twice.
+TEST_F(PageIndexTest, TwoLettersFindTheOlderPagesBeyondTheFirstLettersOnes)
+{
+    for (int day = 1; day <= 20; ++day)
+        writeSlot(DayCount(2026, 1, day), 1, QStringLiteral("Déjeuner dans le jardin"));
+    writeSlot(DayCount(2019, 3, 1), 1, QStringLiteral("Domino"));
+    writeSlot(DayCount(2019, 3, 2), 1, QStringLiteral("Dormir tôt"));
+    writeSlot(DayCount(2019, 3, 3), 1, QStringLiteral("Dossier, douane"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const auto days = [&](const char* words, int maxPages) {
+        QStringList found;
+        for (const SearchHit& hit : index.find(QString::fromUtf8(words), maxPages))
+            found << QString::number(hit.day.dayOfMonth());
+        return found;
+    };
+    EXPECT_EQ(days("do", 2), (QStringList{"3", "2"}));
+    EXPECT_EQ(days("do", 10), (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(days("dé", 3), (QStringList{"20", "19", "18"}));
+    EXPECT_EQ(found(index, "jardin do"), QStringList());
+}
+
 // French writes œ and æ, and users type oe and ae: either form finds the
 // other, in any case and as a prefix, and the words are marked as written.
 TEST_F(PageIndexTest, LigaturesAndTheirLettersFindEachOther)
