@@ -97,13 +97,13 @@ void Query(benchmark::State& state, const char* words)
 void PageSaved(benchmark::State& state)
 {
     Diary& diary = TheDiary();
-    const TDateTime day = EncodeDate(1790, 1, 1) + PageCount / 2;
+    const Day day = *Day::FromDate(1790, 1, 1) + std::chrono::days{PageCount / 2};
     SlotTexts texts;
     int saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
         texts[4] = QStringLiteral("Rendez-vous chez le dentiste, version %1").arg(++saves);
-        WriteSlotFile(QDir(diary.folder).filePath(SlotFileName(day)), texts);
+        WriteSlotFile(QDir(diary.folder).filePath(SlotFileName(DateTimeOf(day))), texts);
         state.ResumeTiming();
         diary.index->updatePage(day);
     }

@@ -16,13 +16,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
-#include <string>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

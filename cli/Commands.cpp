@@ -319,7 +319,7 @@ int Search(const Arguments& arguments, const Output& output)
         output.context().writeErr("\r\x1b[K");
     const QList<SearchHit> hits = index.find(arguments.text, DiaryIndex::MaxDays);
     for (const SearchHit& hit : hits) {
-        output.line(DateText(DayOf(hit.day)) + QStringLiteral("  ") +
+        output.line(DateText(hit.day) + QStringLiteral("  ") +
                     (hit.slot > 0 ? SlotTimeText(hit.slot) : QStringLiteral("Notes")) +
                     QStringLiteral("  ") + hit.text);
     }

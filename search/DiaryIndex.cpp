@@ -103,7 +103,12 @@ void DiaryIndex::refresh()
     ask([](IndexWorker& worker) { worker.refresh(); });
 }
 
-void DiaryIndex::pageSaved(TDateTime day)
+void DiaryIndex::folderRead(const QList<PageFileSeen>& pageFiles)
+{
+    ask([pageFiles](IndexWorker& worker) { worker.folderRead(pageFiles); });
+}
+
+void DiaryIndex::pageSaved(Day day)
 {
     // Before the first look the index knows no page: that look reads this one.
     if (!m_thread)

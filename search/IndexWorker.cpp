@@ -3,15 +3,6 @@
 
 #include "search/DiaryIndex.h"
 
-namespace
-{
-
-// Small enough that a query waits at most a few tens of milliseconds for a
-// batch of a first build to end.
-constexpr int PagesPerBatch = 200;
-
-} // namespace
-
 IndexWorker::IndexWorker(QString folder, QString indexPath, PageReaders readers,
                          std::stop_token stop, std::shared_ptr<std::atomic<quint64>> latestQuery,
                          Reports reports)
@@ -29,13 +20,28 @@ PageIndex& IndexWorker::index()
 
 void IndexWorker::refresh()
 {
+    beginUpdate(std::nullopt);
+}
+
+void IndexWorker::folderRead(const QList<PageFileSeen>& pageFiles)
+{
+    beginUpdate(pageFiles);
+}
+
+void IndexWorker::beginUpdate(const std::optional<QList<PageFileSeen>>& pageFiles)
+{
     // One update at a time: a look asked for during one comes after it.
     if (m_updating) {
         m_refreshAgain = true;
+        m_againFiles = pageFiles;
         return;
     }
     m_dropped = false;
-    index().beginUpdate();
+    m_looked = true;
+    if (pageFiles)
+        index().beginUpdate(*pageFiles);
+    else
+        index().beginUpdate();
     m_reports.progress(index().updatedPages(), index().pagesToUpdate());
     // The first batch at once: the few pages a look usually finds changed
     // are then read before any query asked after it.
@@ -51,11 +57,11 @@ void IndexWorker::continueUpdate()
 
 void IndexWorker::updateBatch()
 {
-    m_updating = index().updateSome(PagesPerBatch);
+    m_updating = index().updateSome(index().batchSize());
     m_reports.progress(index().updatedPages(), index().pagesToUpdate());
     if (!m_updating && m_refreshAgain) {
         m_refreshAgain = false;
-        refresh();
+        beginUpdate(std::exchange(m_againFiles, std::nullopt));
     }
 }
 
@@ -63,10 +69,11 @@ void IndexWorker::dropUpdate()
 {
     m_updating = false;
     m_refreshAgain = false;
+    m_againFiles.reset();
     m_dropped = true;
 }
 
-void IndexWorker::pageSaved(TDateTime day)
+void IndexWorker::pageSaved(Day day)
 {
     index().updatePage(day);
     // A damaged index found here is being rebuilt.
@@ -78,6 +85,10 @@ void IndexWorker::find(quint64 query, const QString& words)
     const auto superseded = [this, query] { return m_latestQuery->load() != query; };
     if (superseded())
         return;
+    // Asked before any reading of the folder came (none could be made): the
+    // index looks at the folder itself.
+    if (!m_looked)
+        refresh();
     const QList<SearchHit> hits = index().find(words, DiaryIndex::MaxDays, superseded);
     if (!superseded())
         m_reports.found(words, hits);

@@ -25,8 +25,11 @@ public:
     IndexWorker(QString folder, QString indexPath, PageReaders readers, std::stop_token stop,
                 std::shared_ptr<std::atomic<quint64>> latestQuery, Reports reports);
 
+    // Compares the folder with the index: from a reading of the folder made
+    // elsewhere, or from one of its own.
     void refresh();
-    void pageSaved(TDateTime day);
+    void folderRead(const QList<PageFileSeen>& pageFiles);
+    void pageSaved(Day day);
     void find(quint64 query, const QString& words);
 
     // Whether an update is under way, whose next batch updateBatch() reads.
@@ -40,6 +43,7 @@ private:
     PageIndex& index();
     // An update left to finish (a damaged index being rebuilt) goes on.
     void continueUpdate();
+    void beginUpdate(const std::optional<QList<PageFileSeen>>& pageFiles);
 
     QString m_folder;
     QString m_indexPath;
@@ -52,4 +56,9 @@ private:
     bool m_updating = false;
     bool m_dropped = false;
     bool m_refreshAgain = false;
+    // What the look asked during an update compares: a reading, or none for
+    // one of its own.
+    std::optional<QList<PageFileSeen>> m_againFiles;
+    // Whether the folder was ever compared with the index.
+    bool m_looked = false;
 };

@@ -1,103 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/PageIndex.h"
 
+#include "Folding.h"
 #include "SearchWords.h"
 #include "Sqlite.h"
+#include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <cstdint>
-#include <sys/stat.h>
+#include <cstdio>
+#include <limits>
+#include <sqlite3.h>
 
 namespace
 {
 
-// Around each word found in a line; private-use characters, which no
-// Windows-1252 byte decodes to, so that no page text holds them.
-constexpr char16_t MarkStart = u'\uE000';
-constexpr char16_t MarkEnd = u'\uE001';
-
 // A page is one text: the 26 slot lines, then the lines of the notes.
 constexpr int MemoFirstLine = kSlotCount;
 
-qint64 DayNumber(TDateTime day)
+// A row of the text table is the day in its high bits and the reading of
+// the page in the low ones, so that the rows come newest day first.
+constexpr int ReadingBits = 24;
+constexpr qint64 ReadingMask = (qint64(1) << ReadingBits) - 1;
+
+// The dead rows are cleared by building the index afresh once they pass a
+// quarter of all rows, and not before there are this many: a small diary
+// costs nothing to keep.
+constexpr qint64 FewDeadRows = 100;
+
+qint32 KeyOf(Day day)
 {
-    return static_cast<qint64>(DateOf(day));
+    return static_cast<qint32>((day.days() - Day::kFirst).count());
 }
 
-// What tells one version of a file from another without reading it: its
-// inode, size, time of change and time of status change, in nanoseconds.
-// More than the quick stamp of runtime/ (size and time of change): a sync
-// engine gives the file it brings the other machine's time of change, but
-// it renames a new file into place, which shows in the inode and the status
-// time. By hand with stat() because QFileInfo (Qt 6.4) gives times to the
-// millisecond and no inode. Kept as one 64-bit mix of those numbers, so
-// that comparing 100 000 pages takes a few megabytes; 0 is no file.
-qint64 VersionOf(const QString& path)
+Day DayOfKey(qint32 key)
 {
-    struct stat status {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    // The steps of splitmix64, a well-known 64-bit mix.
-    std::uint64_t mix = 0;
-    for (const std::uint64_t part :
-         {std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
-          std::uint64_t(status.st_mtim.tv_sec), std::uint64_t(status.st_mtim.tv_nsec),
-          std::uint64_t(status.st_ctim.tv_sec), std::uint64_t(status.st_ctim.tv_nsec)}) {
-        mix += part + 0x9E3779B97F4A7C15ULL;
-        mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBULL;
-        mix ^= mix >> 31;
-    }
-    return mix == 0 ? 1 : static_cast<qint64>(mix);
+    return Day{Day::kFirst + std::chrono::days{key}};
 }
 
-// The marked lines of a page as the index gives it back with its words
-// marked, one hit for each line holding a mark.
-QList<SearchHit> HitsOfPage(TDateTime day, QStringView marked)
+qint32 KeyOfRow(qint64 row)
 {
-    QList<SearchHit> hits;
-    SearchHit line;
-    line.day = day;
-    int lineNumber = 0;
-    bool inMark = false;
-    const auto endLine = [&] {
-        if (inMark)
-            line.marks.back().length = line.text.size() - line.marks.back().start;
-        if (!line.marks.isEmpty()) {
-            line.slot = lineNumber < MemoFirstLine ? lineNumber + 1 : 0;
-            line.memoLine = lineNumber < MemoFirstLine ? 0 : lineNumber - MemoFirstLine;
-            hits.append(line);
-        }
-        line.text.clear();
-        line.marks.clear();
-        ++lineNumber;
-        // A phrase over a line end goes on being marked on the next line.
-        if (inMark)
-            line.marks.append({0, 0});
-    };
-    for (QChar ch : marked) {
-        if (ch == MarkStart) {
-            inMark = true;
-            line.marks.append({line.text.size(), 0});
-        } else if (ch == MarkEnd) {
-            inMark = false;
-            line.marks.back().length = line.text.size() - line.marks.back().start;
-        } else if (ch == u'\n') {
-            endLine();
-        } else {
-            line.text.append(ch);
-        }
-    }
-    endLine();
-    return hits;
+    return static_cast<qint32>(row >> ReadingBits);
 }
 
 int StopWhenSuperseded(void* superseded)
@@ -111,25 +59,94 @@ void RemoveIndexFiles(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// The statements that write one page, prepared once for a batch of pages.
-struct PageWriter {
-    explicit PageWriter(SqliteDatabase& db)
-        : dropText(db, "DELETE FROM page_text WHERE rowid = ?1"),
-          addText(db, "INSERT INTO page_text (rowid, body) VALUES (?1, ?2)"),
-          keepStamps(db, "INSERT OR REPLACE INTO page (day, slots, memo) VALUES (?1, ?2, ?3)"),
-          dropStamps(db, "DELETE FROM page WHERE day = ?1")
-    {
-    }
-    SqliteStatement dropText;
-    SqliteStatement addText;
-    SqliteStatement keepStamps;
-    SqliteStatement dropStamps;
-};
+bool IsDamage(const SqliteError& failure)
+{
+    const int code = failure.code() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
 
 void Run(SqliteStatement& statement)
 {
     statement.step();
     statement.reset();
+}
+
+// The text of a page as one string, a line a slot and then the notes.
+QString PageText(const SlotTexts& slotTexts, const QString& memo)
+{
+    QStringList lines(slotTexts.cbegin(), slotTexts.cend());
+    lines.append(memo);
+    return lines.join(u'\n');
+}
+
+// The lines of the page that hold the words, each word marked wherever it
+// is; nothing unless every word is somewhere in the page.
+QList<SearchHit> HitsOfPage(Day day, const QString& text, const QList<QStringList>& words)
+{
+    const QList<FoldedWord> pageWords = FoldedWords(text);
+    struct Span {
+        qsizetype start;
+        qsizetype end;
+    };
+    QList<Span> spans;
+    for (const QStringList& word : words) {
+        const qsizetype parts = word.size();
+        bool found = false;
+        for (qsizetype at = 0; at + parts <= pageWords.size(); ++at) {
+            bool matches = true;
+            for (qsizetype part = 0; part < parts && matches; ++part) {
+                const QString& written = pageWords.at(at + part).folded;
+                matches = part == parts - 1 ? written.startsWith(word.at(part))
+                                            : written == word.at(part);
+            }
+            if (matches) {
+                spans.append({pageWords.at(at).start, pageWords.at(at + parts - 1).end});
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start; });
+    // The same word asked twice is marked once.
+    QList<Span> merged;
+    for (const Span& span : spans) {
+        if (!merged.isEmpty() && span.start < merged.last().end)
+            merged.last().end = std::max(merged.last().end, span.end);
+        else
+            merged.append(span);
+    }
+
+    QList<SearchHit> hits;
+    qsizetype lineStart = 0;
+    int lineNumber = 0;
+    auto span = merged.cbegin();
+    while (lineStart <= text.size() && span != merged.cend()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        SearchHit hit;
+        // A part over a line end goes on being marked on the next line.
+        for (auto mark = span; mark != merged.cend() && mark->start < lineEnd; ++mark) {
+            const qsizetype start = std::max(mark->start, lineStart);
+            const qsizetype end = std::min(mark->end, lineEnd);
+            if (start < end)
+                hit.marks.append({start - lineStart, end - start});
+        }
+        while (span != merged.cend() && span->end <= lineEnd)
+            ++span;
+        if (!hit.marks.isEmpty()) {
+            hit.day = day;
+            hit.slot = lineNumber < MemoFirstLine ? lineNumber + 1 : 0;
+            hit.memoLine = lineNumber < MemoFirstLine ? 0 : lineNumber - MemoFirstLine;
+            hit.text = text.mid(lineStart, lineEnd - lineStart);
+            hits.append(hit);
+        }
+        lineStart = lineEnd + 1;
+        ++lineNumber;
+    }
+    return hits;
 }
 
 } // namespace
@@ -142,10 +159,30 @@ PageIndex::PageIndex(const QString& folder, const QString& indexPath, PageReader
     open();
 }
 
-PageIndex::~PageIndex() = default;
+PageIndex::~PageIndex()
+{
+    // The log goes back into the file, and the file it was is emptied, so
+    // that the cache takes no more room than the index.
+    if (m_db && !m_building && !m_indexPath.isEmpty()) {
+        try {
+            m_db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const SqliteError&) {
+        }
+    }
+}
+
+QString PageIndex::buildPath() const
+{
+    return m_indexPath + QStringLiteral(".build");
+}
 
 void PageIndex::open()
 {
+    m_db.reset();
+    m_entries.clear();
+    m_deadRows = 0;
+    m_liveRows = 0;
+    m_building = false;
     // Without the library (or with one too old) there is no index, and the
     // files of the cache are left as they are for a run that has one.
     if (!SqliteDatabase::isAvailable())
@@ -153,23 +190,20 @@ void PageIndex::open()
     if (!m_indexPath.isEmpty()) {
         try {
             if (QDir().mkpath(QFileInfo(m_indexPath).absolutePath())) {
-                m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
-                if (isUsable())
+                if (QFile::exists(m_indexPath) && openComplete())
                     return;
+                m_db.reset();
+                RemoveIndexFiles(m_indexPath);
+                openBuild();
+                return;
             }
-        } catch (const SqliteError&) {
-        }
-        m_db.reset();
-        RemoveIndexFiles(m_indexPath);
-        try {
-            m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
-            createTables();
-            return;
         } catch (const SqliteError&) {
         }
         // The cache cannot be written: an index in memory serves this run.
         m_db.reset();
+        m_entries.clear();
         RemoveIndexFiles(m_indexPath);
+        RemoveIndexFiles(buildPath());
         m_indexPath.clear();
     }
     try {
@@ -180,42 +214,128 @@ void PageIndex::open()
     }
 }
 
-bool PageIndex::isUsable()
+bool PageIndex::isOurs(int userVersion)
 {
     // Reading the version reads the file's header: a file that is no
-    // database fails here.
-    const int version = m_db->value("PRAGMA user_version").toInt();
-    if (version == 0 && m_db->value("SELECT count(*) FROM sqlite_schema").toInt() == 0) {
-        createTables();
-        return true;
-    }
-    if (version != Version || m_db->value("PRAGMA quick_check") != QLatin1String("ok") ||
+    // database fails here. The rest reads the first page only: the index's
+    // own pages are checked as they are read, and SQLite reports damage.
+    if (m_db->value("PRAGMA user_version").toInt() != userVersion ||
         m_db->value("SELECT count(*) FROM sqlite_schema WHERE name IN ('diary', 'page', "
                     "'page_text')")
                 .toInt() != 3)
         return false;
-    m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-    return m_db->value("SELECT folder FROM diary") == m_folder;
+    SqliteStatement diary(*m_db, "SELECT folder, version, dead FROM diary");
+    if (!diary.step() || diary.text(0) != m_folder || diary.integer(1) != Version)
+        return false;
+    m_deadRows = diary.integer(2);
+    return true;
+}
+
+bool PageIndex::openComplete()
+{
+    m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
+    try {
+        if (!isOurs(Version))
+            return false;
+        m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+        loadEntries();
+        return true;
+    } catch (const SqliteError& failure) {
+        if (stopped(failure) || failure.isUnwritable())
+            throw;
+        return false;
+    }
+}
+
+void PageIndex::openBuild()
+{
+    // A cache needs no journal on disk nor any sync while it is built: a
+    // build cut short is taken up again, and one found damaged is begun
+    // again. The journal in memory still takes a batch back when it stops.
+    const auto build = [this] {
+        m_db->exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+                   "PRAGMA cache_size = -32768");
+    };
+    m_building = true;
+    if (QFile::exists(buildPath())) {
+        m_db = std::make_unique<SqliteDatabase>(buildPath(), m_stop);
+        try {
+            if (isOurs(0)) {
+                build();
+                loadEntries();
+                return;
+            }
+        } catch (const SqliteError& failure) {
+            if (stopped(failure) || failure.isUnwritable())
+                throw;
+        }
+        m_db.reset();
+        m_entries.clear();
+        m_deadRows = 0;
+        m_liveRows = 0;
+        RemoveIndexFiles(buildPath());
+    }
+    m_db = std::make_unique<SqliteDatabase>(buildPath(), m_stop);
+    build();
+    createTables();
 }
 
 void PageIndex::createTables()
 {
-    // A cache needs no sync at each commit: a damaged one is rebuilt.
-    m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     SqliteTransaction transaction(*m_db);
     m_db->exec(
-        // Which folder the index is of.
-        "CREATE TABLE diary (folder TEXT NOT NULL);"
-        // The stamps of each indexed day's two files, 0 for one absent.
-        "CREATE TABLE page (day INTEGER PRIMARY KEY, slots INTEGER NOT NULL, memo INTEGER NOT "
+        // Which folder the index is of, in which version, and how many
+        // rows of the text table no day holds any more.
+        "CREATE TABLE diary (folder TEXT NOT NULL, version INTEGER NOT NULL, dead INTEGER NOT "
         "NULL);"
-        // The text of each page that holds any, its rowid the day; the
-        // prefix indexes keep the first letters typed fast.
-        "CREATE VIRTUAL TABLE page_text USING fts5(body, "
-        "tokenize = 'unicode61 remove_diacritics 2', prefix = '1 2 3');");
-    SqliteStatement(*m_db, "INSERT INTO diary (folder) VALUES (?1)").bind(1, m_folder).step();
-    m_db->exec(QByteArray("PRAGMA user_version = " + QByteArray::number(Version)).constData());
+        // What the index holds of each day whose files it read: their
+        // versions, 0 for one absent, and the row of its text (the last
+        // row it had, when live is 0).
+        "CREATE TABLE page (day INTEGER PRIMARY KEY, slots INTEGER NOT NULL, memo INTEGER NOT "
+        "NULL, row INTEGER NOT NULL, live INTEGER NOT NULL);"
+        // Which rows hold which words, and nothing more: no text, no place
+        // of a word, no length. The index of first letters answers the
+        // first key typed at once; longer prefixes are fast enough without
+        // one, which would double the table.
+        "CREATE VIRTUAL TABLE page_text USING fts5(body, content = '', detail = none, "
+        "tokenize = 'unicode61 remove_diacritics 2', columnsize = 0, prefix = '1');");
+    // A segment of the text table is merged with others once there are
+    // sixteen of a size, not four: a first build writes each page's words
+    // fewer times.
+    m_db->exec("INSERT INTO page_text (page_text, rank) VALUES ('automerge', 16)");
+    SqliteStatement(*m_db, "INSERT INTO diary (folder, version, dead) VALUES (?1, ?2, 0)")
+        .bind(1, m_folder)
+        .bind(2, Version)
+        .step();
+    // An index in memory is complete from the start: it is never renamed.
+    if (!m_building)
+        m_db->exec(QByteArray("PRAGMA user_version = " + QByteArray::number(Version)).constData());
     transaction.commit();
+}
+
+void PageIndex::loadEntries()
+{
+    m_entries.clear();
+    m_liveRows = 0;
+    SqliteStatement rows(*m_db, "SELECT day, slots, memo, row, live FROM page");
+    while (rows.step()) {
+        const Entry entry{rows.integer(1), rows.integer(2), rows.integer(3), rows.integer(4) != 0};
+        m_entries.insert(static_cast<qint32>(rows.integer(0)), entry);
+        m_liveRows += entry.live ? 1 : 0;
+    }
+}
+
+void PageIndex::finishBuild()
+{
+    // The mark of a complete index comes last, then its name.
+    m_db->exec(QByteArray("PRAGMA user_version = " + QByteArray::number(Version)).constData());
+    m_db.reset();
+    if (std::rename(QFile::encodeName(buildPath()).constData(),
+                    QFile::encodeName(m_indexPath).constData()) != 0)
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("the index cannot be put in place"));
+    m_building = false;
+    m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
+    m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
 }
 
 bool PageIndex::stopped(const SqliteError& failure) const
@@ -230,9 +350,11 @@ void PageIndex::startAfresh(const SqliteError& failure)
     m_done = 0;
     if (!m_indexPath.isEmpty()) {
         RemoveIndexFiles(m_indexPath);
+        RemoveIndexFiles(buildPath());
         if (failure.isUnwritable())
             m_indexPath.clear();
     } else if (failure.isUnwritable()) {
+        m_entries.clear();
         return; // even memory fails: no index for this run
     }
     open();
@@ -240,69 +362,74 @@ void PageIndex::startAfresh(const SqliteError& failure)
         beginUpdate();
 }
 
-QHash<qint64, PageIndex::Stamps> PageIndex::pagesInFolder() const
+void PageIndex::failed(const SqliteError& failure)
 {
-    QHash<qint64, Stamps> pages;
-    QDirIterator files(m_folder, {QStringLiteral("*.tx1"), QStringLiteral("*.tx2")},
-                       QDir::Files | QDir::Hidden);
-    while (files.hasNext() && !stopped()) {
-        const QString path = files.next();
-        const std::optional<PageFileName> name = ParsePageFileName(files.fileName());
-        if (!name)
-            continue;
-        Stamps& stamps = pages[DayNumber(name->day)];
-        (name->isMemo ? stamps.memoFile : stamps.slotFile) = VersionOf(path);
-    }
-    return pages;
+    if (!stopped(failure))
+        startAfresh(failure);
 }
 
-QHash<qint64, PageIndex::Stamps> PageIndex::pagesInIndex()
+PageIndex::Stamps PageIndex::stampsOf(qint32 key) const
 {
-    QHash<qint64, Stamps> pages;
-    SqliteStatement rows(*m_db, "SELECT day, slots, memo FROM page");
-    while (!stopped() && rows.step())
-        pages.insert(rows.integer(0), {rows.integer(1), rows.integer(2)});
-    return pages;
-}
-
-PageIndex::Stamps PageIndex::stampsOf(qint64 day) const
-{
+    const TDateTime day = DateTimeOf(DayOfKey(key));
     // Its names are another day's files: the day has no page to index.
     if (!HasPageFiles(day))
         return {};
     const QDir folder(m_folder);
-    return {VersionOf(folder.filePath(SlotFileName(day))),
-            VersionOf(folder.filePath(MemoFileName(day)))};
+    return {FileVersion(folder.filePath(SlotFileName(day))),
+            FileVersion(folder.filePath(MemoFileName(day)))};
 }
 
 void PageIndex::beginUpdate()
+{
+    if (!m_db || stopped())
+        return;
+    beginUpdate(ScanFolder(m_folder, m_stop).pageFiles);
+}
+
+void PageIndex::beginUpdate(const QList<PageFileSeen>& pageFiles)
 {
     m_pending.clear();
     m_done = 0;
     if (!m_db || stopped())
         return;
-    try {
-        const QHash<qint64, Stamps> inFolder = pagesInFolder();
-        const QHash<qint64, Stamps> inIndex = pagesInIndex();
-        // Both are partial once stopped.
-        if (stopped())
-            return;
-        for (auto page = inFolder.cbegin(); page != inFolder.cend(); ++page) {
-            const auto indexed = inIndex.constFind(page.key());
-            if (indexed == inIndex.cend() || !(*indexed == page.value()))
-                m_pending.append(page.key());
+    // One look-up a file: each file found marks its half of the day as seen
+    // (a pass of its own, so that the marks of the last update count for
+    // nothing); a half known and not seen, or seen in another version, is
+    // to be read again.
+    const quint8 pass = ++m_pass == 0 ? ++m_pass : m_pass;
+    for (const PageFileSeen& file : pageFiles) {
+        // A name that reads as a page names a day that has page files.
+        if (!file.day.inCalendar())
+            continue;
+        const qint32 key = KeyOf(file.day);
+        const auto known = m_entries.find(key);
+        if (known == m_entries.end()) {
+            m_pending.append(key);
+            continue;
         }
-        for (auto page = inIndex.cbegin(); page != inIndex.cend(); ++page) {
-            if (!inFolder.contains(page.key()))
-                m_pending.append(page.key());
+        if (known->pass != pass) {
+            known->pass = pass;
+            known->seen = 0;
         }
-        // The latest days first: they are the ones most looked for while a
-        // first build is still under way.
-        std::sort(m_pending.begin(), m_pending.end(), std::greater<>());
-    } catch (const SqliteError& error) {
-        m_pending.clear();
-        if (!stopped(error))
-            startAfresh(error);
+        known->seen |= file.isMemo ? 2 : 1;
+        if ((file.isMemo ? known->memoFile : known->slotFile) != file.version)
+            m_pending.append(key);
+    }
+    for (auto known = m_entries.cbegin(); known != m_entries.cend(); ++known) {
+        const quint8 seen = known->pass == pass ? known->seen : 0;
+        if ((known->slotFile != 0 && !(seen & 1)) || (known->memoFile != 0 && !(seen & 2)))
+            m_pending.append(known.key());
+    }
+    // The latest days first: they are the ones most looked for while a
+    // first build is still under way.
+    std::sort(m_pending.begin(), m_pending.end(), std::greater<>());
+    m_pending.erase(std::unique(m_pending.begin(), m_pending.end()), m_pending.end());
+    if (m_pending.isEmpty() && m_building) {
+        try {
+            finishBuild();
+        } catch (const SqliteError& failure) {
+            failed(failure);
+        }
     }
 }
 
@@ -311,110 +438,159 @@ bool PageIndex::updateSome(int maxPages)
     if (!m_db || m_done >= m_pending.size() || stopped())
         return false;
     try {
-        SqliteTransaction transaction(*m_db);
-        PageWriter writer(*m_db);
+        if (!readBatch(maxPages))
+            return false;
+        if (m_done == m_pending.size()) {
+            if (m_building) {
+                finishBuild();
+            } else if (m_deadRows > FewDeadRows && m_deadRows * 3 > m_liveRows) {
+                // Every page is read again into a new build.
+                startAfresh(SqliteError(SQLITE_OK, QStringLiteral("too many dead rows")));
+            }
+        }
+    } catch (const SqliteError& failure) {
+        failed(failure);
+    }
+    return m_done < m_pending.size() && !stopped();
+}
+
+bool PageIndex::readBatch(int maxPages)
+{
+    {
         const int end = std::min(m_done + maxPages, static_cast<int>(m_pending.size()));
-        int n = m_done;
-        for (; n < end && !stopped(); ++n) {
-            const qint64 day = m_pending.at(n);
-            const Stamps stamps = stampsOf(day);
-            if (stamps.slotFile == 0 && stamps.memoFile == 0) {
-                writer.dropText.bind(1, day);
-                Run(writer.dropText);
-                writer.dropStamps.bind(1, day);
-                Run(writer.dropStamps);
-                continue;
+        // Rows go into the text table in rising order within a transaction,
+        // or it writes what it gathered at each one that goes back.
+        QList<qint32> batch(m_pending.cbegin() + m_done, m_pending.cbegin() + end);
+        std::sort(batch.begin(), batch.end());
+
+        SqliteTransaction transaction(*m_db);
+        SqliteStatement addText(*m_db, "INSERT INTO page_text (rowid, body) VALUES (?1, ?2)");
+        SqliteStatement keep(*m_db, "INSERT OR REPLACE INTO page (day, slots, memo, row, live) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)");
+        SqliteStatement drop(*m_db, "DELETE FROM page WHERE day = ?1");
+        QHash<qint32, Entry> changed;
+        qint64 dead = m_deadRows;
+        const QDir folder(m_folder);
+        for (const qint32 key : batch) {
+            if (stopped())
+                break;
+            const Entry known = m_entries.value(key);
+            const Stamps stamps = stampsOf(key);
+            Entry entry{stamps.slotFile, stamps.memoFile, known.row};
+            if (known.live)
+                ++dead;
+            if (stamps.slotFile != 0 || stamps.memoFile != 0) {
+                const TDateTime day = DateTimeOf(DayOfKey(key));
+                SlotTexts slotTexts;
+                QString memo;
+                // A page that cannot be read is indexed without that half,
+                // and its file is tried again at the next update.
+                try {
+                    if (stamps.slotFile != 0)
+                        slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(day)));
+                } catch (const EPlatformError&) {
+                    entry.slotFile = 0;
+                }
+                try {
+                    if (stamps.memoFile != 0)
+                        memo = m_readers.readMemo(folder.filePath(MemoFileName(day)));
+                } catch (const EPlatformError&) {
+                    entry.memoFile = 0;
+                }
+                const bool hasText =
+                    !memo.isEmpty() || std::any_of(slotTexts.cbegin(), slotTexts.cend(),
+                                                   [](const QString& s) { return !s.isEmpty(); });
+                if (hasText) {
+                    entry.row = known.row == 0
+                                    ? qint64(key) << ReadingBits
+                                    : (known.row & ~ReadingMask) | ((known.row + 1) & ReadingMask);
+                    entry.live = true;
+                    addText.bind(1, entry.row)
+                        .bind(2, SpellOutLigatures(PageText(slotTexts, memo)));
+                    Run(addText);
+                }
             }
-            const QDir folder(m_folder);
-            Stamps read = stamps;
-            SlotTexts slotTexts;
-            QString memo;
-            // A page that cannot be read is indexed without that half, and
-            // its file is tried again at the next update.
-            try {
-                if (stamps.slotFile != 0)
-                    slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(day)));
-            } catch (const EPlatformError&) {
-                read.slotFile = 0;
+            if (entry.row == 0 && entry.slotFile == 0 && entry.memoFile == 0) {
+                drop.bind(1, key);
+                Run(drop);
+            } else {
+                keep.bind(1, key)
+                    .bind(2, entry.slotFile)
+                    .bind(3, entry.memoFile)
+                    .bind(4, entry.row)
+                    .bind(5, entry.live ? 1 : 0);
+                Run(keep);
             }
-            try {
-                if (stamps.memoFile != 0)
-                    memo = m_readers.readMemo(folder.filePath(MemoFileName(day)));
-            } catch (const EPlatformError&) {
-                read.memoFile = 0;
-            }
-            const bool hasText =
-                !memo.isEmpty() || std::any_of(slotTexts.cbegin(), slotTexts.cend(),
-                                               [](const QString& s) { return !s.isEmpty(); });
-            writer.dropText.bind(1, day);
-            Run(writer.dropText);
-            if (hasText) {
-                QStringList lines(slotTexts.cbegin(), slotTexts.cend());
-                lines.append(memo);
-                writer.addText.bind(1, day).bind(2, lines.join(u'\n'));
-                Run(writer.addText);
-            }
-            writer.keepStamps.bind(1, day).bind(2, read.slotFile).bind(3, read.memoFile);
-            Run(writer.keepStamps);
+            changed.insert(key, entry);
         }
         // Stopped, it leaves the batch: the pages read before it are kept.
         if (stopped())
             return false;
+        if (dead != m_deadRows)
+            SqliteStatement(*m_db, "UPDATE diary SET dead = ?1").bind(1, dead).step();
         transaction.commit();
-        m_done = n;
-    } catch (const SqliteError& error) {
-        if (!stopped(error))
-            startAfresh(error);
+        m_deadRows = dead;
+        for (auto entry = changed.cbegin(); entry != changed.cend(); ++entry) {
+            m_liveRows += (entry->live ? 1 : 0) - (m_entries.value(entry.key()).live ? 1 : 0);
+            if (entry->row == 0 && entry->slotFile == 0 && entry->memoFile == 0)
+                m_entries.remove(entry.key());
+            else
+                m_entries.insert(entry.key(), *entry);
+        }
+        m_done = end;
     }
-    return m_done < m_pending.size() && !stopped();
+    return true;
+}
+
+int PageIndex::batchSize() const
+{
+    constexpr int PagesPerBatch = 200;
+    constexpr int MostPagesPerBuildBatch = 20000;
+    if (!m_building)
+        return PagesPerBatch;
+    return std::clamp(m_done / 2, PagesPerBatch, MostPagesPerBuildBatch);
 }
 
 void PageIndex::update()
 {
     beginUpdate();
-    while (updateSome(1000)) {
+    while (updateSome(batchSize())) {
     }
 }
 
-void PageIndex::updatePage(TDateTime day)
+void PageIndex::updatePage(Day day)
 {
-    if (!m_db || stopped())
+    if (!m_db || stopped() || !day.inCalendar())
         return;
-    const qint64 number = DayNumber(day);
+    const qint32 key = KeyOf(day);
     // A save that wrote nothing leaves the page as it was indexed.
-    try {
-        SqliteStatement known(*m_db, "SELECT slots, memo FROM page WHERE day = ?1");
-        known.bind(1, number);
-        const Stamps indexed = known.step() ? Stamps{known.integer(0), known.integer(1)} : Stamps{};
-        if (indexed == stampsOf(number))
-            return;
-    } catch (const SqliteError& error) {
-        if (!stopped(error))
-            startAfresh(error);
+    const Entry known = m_entries.value(key);
+    if (Stamps{known.slotFile, known.memoFile} == stampsOf(key))
         return;
-    }
     // Read by itself as one pending page of its own, then the update under
     // way goes on where it was.
-    const QList<qint64> pending = std::exchange(m_pending, {number});
+    const QList<qint32> pending = std::exchange(m_pending, {key});
     const int done = std::exchange(m_done, 0);
     try {
-        updateSome(1);
+        readBatch(1);
+    } catch (const SqliteError& failure) {
+        // Damage found here starts a build of its own.
+        failed(failure);
+        return;
     } catch (...) {
         m_pending = pending;
         m_done = done;
         throw;
     }
-    if (m_done == 1) {
-        m_pending = pending;
-        m_done = done;
-    }
+    m_pending = pending;
+    m_done = done;
 }
 
 QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
                                  const std::function<bool()>& superseded)
 {
-    const QString query = FullTextQuery(words);
-    if (!m_db || query.isEmpty() || stopped())
+    const QList<QStringList> typed = TypedWords(words);
+    if (!m_db || typed.isEmpty() || stopped())
         return {};
     QList<SearchHit> hits;
     if (superseded) {
@@ -422,17 +598,66 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
                                  const_cast<std::function<bool()>*>(&superseded));
     }
     try {
-        SqliteStatement rows(*m_db,
-                             "SELECT rowid, highlight(page_text, 0, char(57344), char(57345)) "
-                             "FROM page_text WHERE page_text MATCH ?1 ORDER BY rowid DESC "
-                             "LIMIT ?2");
-        rows.bind(1, query).bind(2, maxPages);
-        while (rows.step())
-            hits.append(HitsOfPage(static_cast<TDateTime>(rows.integer(0)), rows.text(1)));
-    } catch (const SqliteError& error) {
+        // A start of two letters ("de", "co") is the start of thousands of
+        // words, whose lists of rows the text table merges before giving
+        // the first one; its first letter has a list of its own, and most
+        // pages that hold words of that letter hold one of those two too.
+        // So the pages of the first letter are checked first, and only when
+        // too few of them hold the words does the rest come from the two
+        // letters asked.
+        const QString exact = FullTextQuery(typed);
+        const QString loose = FullTextQuery(typed, FirstLetterOfTwo);
+        const int mostLooseReads = 3 * maxPages;
+        SqliteStatement rows(*m_db, "SELECT rowid FROM page_text WHERE page_text MATCH ?1 "
+                                    "AND rowid < ?2 ORDER BY rowid DESC");
+        rows.bind(1, loose).bind(2, std::numeric_limits<qint64>::max());
+        bool loosened = loose != exact;
+        const QDir folder(m_folder);
+        int pages = 0;
+        int reads = 0;
+        while (pages < maxPages) {
+            if (!rows.step())
+                break;
+            const qint64 row = rows.integer(0);
+            const auto entry = m_entries.constFind(KeyOfRow(row));
+            if (entry == m_entries.cend() || !entry->live || entry->row != row)
+                continue;
+            if (superseded && superseded()) {
+                hits.clear();
+                break;
+            }
+            if (loosened && ++reads > mostLooseReads) {
+                // The rest from the words as asked, after the last row read.
+                loosened = false;
+                rows.reset();
+                rows.bind(1, exact).bind(2, row + 1);
+                continue;
+            }
+            // The page as its files are now: the index only said it may hold
+            // the words.
+            const Day day = DayOfKey(KeyOfRow(row));
+            const TDateTime dayCount = DateTimeOf(day);
+            SlotTexts slotTexts;
+            QString memo;
+            try {
+                if (entry->slotFile != 0)
+                    slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(dayCount)));
+                if (entry->memoFile != 0)
+                    memo = m_readers.readMemo(folder.filePath(MemoFileName(dayCount)));
+            } catch (const EPlatformError&) {
+                continue;
+            }
+            const QList<SearchHit> found = HitsOfPage(day, PageText(slotTexts, memo), typed);
+            if (!found.isEmpty()) {
+                hits.append(found);
+                ++pages;
+            }
+        }
+    } catch (const SqliteError& failure) {
         hits.clear();
-        if (!stopped(error))
-            startAfresh(error);
+        // A query the text table refuses finds nothing; damage is rebuilt.
+        if (!stopped(failure) && (IsDamage(failure) || failure.isUnwritable()))
+            startAfresh(failure);
     }
     if (m_db)
         m_db->setProgressHandler(0, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiaryFixture.h"
 
+#include "runtime/DateTime.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
 #include "storage/DayFiles.h"
@@ -13,23 +14,23 @@ QString DiaryFixture::indexPath() const
     return IndexFilePath(diary.path(), cache.path());
 }
 
-void DiaryFixture::writeSlot(TDateTime day, int slot, const QString& text) const
+void DiaryFixture::writeSlot(Day day, int slot, const QString& text) const
 {
-    const QString path = QDir(diary.path()).filePath(SlotFileName(day));
+    const QString path = QDir(diary.path()).filePath(SlotFileName(DateTimeOf(day)));
     SlotTexts texts = QFile::exists(path) ? ReadSlotFile(path) : SlotTexts{};
     texts.at(slot - 1) = text;
     WriteSlotFile(path, texts);
 }
 
-void DiaryFixture::writeMemo(TDateTime day, const QString& memo) const
+void DiaryFixture::writeMemo(Day day, const QString& memo) const
 {
-    WriteMemoFile(QDir(diary.path()).filePath(MemoFileName(day)), memo);
+    WriteMemoFile(QDir(diary.path()).filePath(MemoFileName(DateTimeOf(day))), memo);
 }
 
-void DiaryFixture::removePage(TDateTime day) const
+void DiaryFixture::removePage(Day day) const
 {
-    QFile::remove(QDir(diary.path()).filePath(SlotFileName(day)));
-    QFile::remove(QDir(diary.path()).filePath(MemoFileName(day)));
+    QFile::remove(QDir(diary.path()).filePath(SlotFileName(DateTimeOf(day))));
+    QFile::remove(QDir(diary.path()).filePath(MemoFileName(DateTimeOf(day))));
 }
 
 void DiaryFixture::writeBytes(const QString& name, const QByteArray& bytes) const
@@ -50,8 +51,7 @@ QStringList DiaryFixture::found(PageIndex& index, const QString& words)
 {
     QStringList lines;
     for (const SearchHit& hit : index.find(words, DiaryIndex::MaxDays)) {
-        std::uint16_t year = 0, month = 0, day = 0;
-        DecodeDate(hit.day, year, month, day);
+        const int year = hit.day.year(), month = hit.day.month(), day = hit.day.dayOfMonth();
         QString text = hit.text;
         for (auto mark = hit.marks.crbegin(); mark != hit.marks.crend(); ++mark) {
             text.insert(mark->start + mark->length, u']');

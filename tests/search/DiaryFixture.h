@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "search/PageIndex.h"
 
 #include <QStringList>
@@ -19,9 +19,9 @@ protected:
     QString indexPath() const;
     // The slot (1 to 26) of that day holds text; the other slots stay as
     // they were in the file.
-    void writeSlot(TDateTime day, int slot, const QString& text) const;
-    void writeMemo(TDateTime day, const QString& memo) const;
-    void removePage(TDateTime day) const;
+    void writeSlot(Day day, int slot, const QString& text) const;
+    void writeMemo(Day day, const QString& memo) const;
+    void removePage(Day day) const;
     void writeBytes(const QString& name, const QByteArray& bytes) const;
     // Every file and folder in the diary's folder, hidden ones included.
     QStringList diaryEntries() const;
@@ -31,8 +31,7 @@ protected:
     static QStringList found(PageIndex& index, const QString& words);
 };
 
-inline TDateTime DayCount(int year, int month, int day)
+inline Day DayCount(int year, int month, int day)
 {
-    return EncodeDate(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                      static_cast<std::uint16_t>(day));
+    return *Day::FromDate(year, month, day);
 }

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include "search/DiaryIndex.h"
+#include "storage/FolderScan.h"
 
 #include <QSignalSpy>
 #include <atomic>
@@ -29,7 +30,7 @@ protected:
 TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
 {
     for (int day = 1; day <= 450; ++day)
-        writeSlot(DayCount(2023, 1, 1) + day, 1, QStringLiteral("Marche"));
+        writeSlot(DayCount(2023, 1, 1) + std::chrono::days{day}, 1, QStringLiteral("Marche"));
     DiaryIndex index(diary.path(), indexPath());
     QSignalSpy progress(&index, &DiaryIndex::progress);
     index.refresh();
@@ -63,6 +64,35 @@ TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)
     EXPECT_EQ(spy.first().at(0).toString(), QStringLiteral("ele"));
     // Nothing else comes.
     EXPECT_FALSE(spy.wait(200));
+}
+
+// The folder's watch reads the folder and hands the index the page files it
+// found: the index compares them with what it read, and reads again only
+// the pages whose files changed.
+TEST_F(DiaryIndexTest, AReadingOfTheFolderHandedToItIsWhatItCompares)
+{
+    writeSlot(DayCount(2024, 5, 14), 1, QStringLiteral("Marche"));
+    writeSlot(DayCount(2024, 5, 15), 1, QStringLiteral("Piscine"));
+    DiaryIndex index(diary.path(), indexPath());
+    QSignalSpy progress(&index, &DiaryIndex::progress);
+    const auto handReading = [&] {
+        progress.clear();
+        index.folderRead(ScanFolder(diary.path()).pageFiles);
+        while (progress.isEmpty() || progress.last().at(0) != progress.last().at(1))
+            ASSERT_TRUE(progress.wait(30000));
+    };
+    handReading();
+    EXPECT_EQ(progress.last(), (QList<QVariant>{2, 2}));
+    EXPECT_EQ(answer(index, QStringLiteral("piscine")).size(), 1);
+
+    writeSlot(DayCount(2024, 5, 15), 1, QStringLiteral("Natation"));
+    removePage(DayCount(2024, 5, 14));
+    handReading();
+    EXPECT_EQ(progress.last(), (QList<QVariant>{2, 2}));
+    EXPECT_EQ(answer(index, QStringLiteral("natation")).size(), 1);
+    EXPECT_TRUE(answer(index, QStringLiteral("marche")).isEmpty());
+    handReading();
+    EXPECT_EQ(progress.last(), (QList<QVariant>{0, 0}));
 }
 
 // An error of no type the index knows, thrown while it reads a page, does

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace
@@ -108,7 +109,8 @@ TEST_F(PageIndexTest, SeveralWordsMustAllBeInOnePageNewestDayFirst)
 
 TEST_F(PageIndexTest, TypedOperatorsAndPunctuationAreText)
 {
-    writeSlot(DayCount(2022, 3, 1), 2, QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
+    writeSlot(DayCount(2022, 3, 1), 2,
+              QStringLiteral("Ne pas oublier: NOT OR AND NEAR \"guillemets\""));
     PageIndex index(diary.path(), indexPath());
     index.update();
     const QString page = QStringLiteral("2022-03-01 07:30 ");
@@ -247,6 +249,121 @@ TEST_F(PageIndexTest, AtMostTheLatestDaysAsked)
     ASSERT_EQ(hits.size(), 3);
     EXPECT_EQ(hits[0].day, DayCount(2020, 2, 5));
     EXPECT_EQ(hits[2].day, DayCount(2020, 2, 3));
+}
+
+// Two letters typed are first looked for among the pages of their first
+// letter; when too few of those hold them, the rest comes from the two
+// letters themselves, none left out and none twice.
+TEST_F(PageIndexTest, TwoLettersFindTheOlderPagesBeyondTheFirstLettersOnes)
+{
+    for (int day = 1; day <= 20; ++day)
+        writeSlot(DayCount(2026, 1, day), 1, QStringLiteral("Déjeuner dans le jardin"));
+    writeSlot(DayCount(2019, 3, 1), 1, QStringLiteral("Domino"));
+    writeSlot(DayCount(2019, 3, 2), 1, QStringLiteral("Dormir tôt"));
+    writeSlot(DayCount(2019, 3, 3), 1, QStringLiteral("Dossier, douane"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const auto days = [&](const char* words, int maxPages) {
+        QStringList found;
+        for (const SearchHit& hit : index.find(QString::fromUtf8(words), maxPages))
+            found << QString::number(hit.day.dayOfMonth());
+        return found;
+    };
+    EXPECT_EQ(days("do", 2), (QStringList{"3", "2"}));
+    EXPECT_EQ(days("do", 10), (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(days("dé", 3), (QStringList{"20", "19", "18"}));
+    EXPECT_EQ(found(index, "jardin do"), QStringList());
+}
+
+// French writes œ and æ, and users type oe and ae: either form finds the
+// other, in any case and as a prefix, and the words are marked as written.
+TEST_F(PageIndexTest, LigaturesAndTheirLettersFindEachOther)
+{
+    writeSlot(DayCount(2021, 4, 1), 1, QStringLiteral("Mon cœur, ma sœur"));
+    writeSlot(DayCount(2021, 4, 2), 1, QStringLiteral("Œuvres complètes, un bœuf"));
+    writeSlot(DayCount(2021, 4, 3), 1, QStringLiteral("Premiers ex æquo : Cæcilia"));
+    writeSlot(DayCount(2021, 4, 4), 1, QStringLiteral("Le coeur et les oeufs"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    const QString heart = QStringLiteral("2021-04-01 07:00 Mon [cœur], ma sœur");
+    const QString heartTyped = QStringLiteral("2021-04-04 07:00 Le [coeur] et les oeufs");
+    const Row rows[] = {
+        {"the letters typed", "coeur", {heartTyped, heart}},
+        {"the ligature typed", "cœur", {heartTyped, heart}},
+        {"in capitals", "CŒUR", {heartTyped, heart}},
+        {"a prefix across the ligature",
+         "sœ",
+         {QStringLiteral("2021-04-01 07:00 Mon cœur, ma [sœur]")}},
+        {"a capital ligature in the page",
+         "oeuvre",
+         {QStringLiteral("2021-04-02 07:00 [Œuvres] complètes, un bœuf")}},
+        {"the letters in the page, the ligature typed",
+         "œufs",
+         {QStringLiteral("2021-04-04 07:00 Le coeur et les [oeufs]")}},
+        {"æ typed as ae",
+         "aequo",
+         {QStringLiteral("2021-04-03 07:00 Premiers ex [æquo] : Cæcilia")}},
+        {"a capital Æ typed",
+         "CÆCILIA",
+         {QStringLiteral("2021-04-03 07:00 Premiers ex æquo : [Cæcilia]")}},
+        {"half a ligature is no word", "cur", {}},
+    };
+    expectFound(index, rows);
+}
+
+// The index only says which pages may hold the words: a page changed on
+// disk since it was read shows what its files hold now, and never a line
+// it no longer has.
+TEST_F(PageIndexTest, HitsComeFromThePageAsItIsNow)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    writeSlot(DayCount(2025, 12, 31), 14, QStringLiteral("Dentiste reporté"));
+    EXPECT_EQ(found(index, "muller"), QStringList());
+    EXPECT_EQ(found(index, "dentiste").first(),
+              QStringLiteral("2025-12-31 13:30 [Dentiste] reporté"));
+}
+
+// Each reading of a page goes in under a row of its own; the rows left
+// behind never show, and past a quarter of all rows the index is built
+// afresh from the files.
+TEST_F(PageIndexTest, ManySavesOfOnePageKeepOneAnswer)
+{
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    for (int save = 1; save <= 120; ++save) {
+        writeSlot(DayCount(2024, 5, 16), 5, QStringLiteral("Version %1 du plan").arg(save));
+        index.updatePage(DayCount(2024, 5, 16));
+        while (index.updateSome(index.batchSize())) {
+        }
+    }
+    EXPECT_EQ(found(index, "plan"), QStringList{"2024-05-16 09:00 Version 120 du [plan]"});
+    EXPECT_EQ(found(index, "eleve").size(), 2);
+}
+
+// A build goes into a file of its own: until it is complete there is no
+// index file, and an index closed leaves no log behind it.
+TEST_F(PageIndexTest, TheIndexFileComesOnlyOnceCompleteAndClosesWithoutItsLog)
+{
+    {
+        PageIndex index(diary.path(), indexPath());
+        index.beginUpdate();
+        ASSERT_TRUE(index.updateSome(2));
+        EXPECT_FALSE(QFile::exists(indexPath()));
+        while (index.updateSome(2)) {
+        }
+        EXPECT_TRUE(QFile::exists(indexPath()));
+        writeSlot(DayCount(2024, 5, 16), 5, QStringLiteral("Piscine"));
+        index.updatePage(DayCount(2024, 5, 16));
+        EXPECT_EQ(found(index, "piscine").size(), 1);
+    }
+    EXPECT_EQ(QFileInfo(indexPath() + "-wal").size(), 0);
+    QDir cacheFolder(cache.path());
+    EXPECT_EQ(cacheFolder.entryList(QDir::Files), QStringList{QFileInfo(indexPath()).fileName()});
+    PageIndex again(diary.path(), indexPath());
+    again.beginUpdate();
+    EXPECT_EQ(again.pagesToUpdate(), 0);
+    EXPECT_EQ(found(again, "piscine").size(), 1);
 }
 
 // Stopped (the window closing) in the middle of a build, the index reads

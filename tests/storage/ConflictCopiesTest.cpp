@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -199,3 +203,61 @@ TEST(ScanFolder, FindsEveryDaysCopiesAndTheLeftoverTemporaries)
 }
 
 } // namespace
+
+// The same reading names the page files and their versions, for the search
+// index to compare with what it read; nothing else counts as a page.
+TEST(ScanFolder, NamesThePageFilesWithTheirVersions)
+{
+    ScratchFolder folder;
+    for (const char* name : {"2024136.tx2", "2024136.tx1", "2024137.tx1",
+                             "2024136.sync-conflict-20241225-090507-B.tx2",
+                             ".syncthing.2024138.tx2.tmp", "02024.tx2", "quotidor.ini"})
+        folder.write(name, "x");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("2024139.tx2"));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), folder.filePath("2024140.tx2")));
+    ASSERT_TRUE(QFile::link(folder.filePath("2024137.tx1"), folder.filePath("2024141.tx1")));
+
+    const auto names = [](const FolderScan& scan) {
+        QStringList found;
+        for (const PageFileSeen& file : scan.pageFiles) {
+            found << QStringLiteral("%1-%2-%3 %4")
+                         .arg(file.day.year())
+                         .arg(file.day.month())
+                         .arg(file.day.dayOfMonth())
+                         .arg(file.isMemo ? "notes" : "slots");
+        }
+        found.sort();
+        return found;
+    };
+    const FolderScan scan = ScanFolder(folder.path());
+    EXPECT_EQ(names(scan), QStringList({"2024-5-15 notes", "2024-5-15 slots", "2024-5-16 notes",
+                                        "2024-5-20 notes"}));
+    for (const PageFileSeen& file : scan.pageFiles)
+        EXPECT_NE(file.version, 0);
+    // A link is the version of the file it leads to.
+    const auto linked =
+        std::find_if(scan.pageFiles.cbegin(), scan.pageFiles.cend(),
+                     [](const PageFileSeen& file) { return file.day.dayOfMonth() == 20; });
+    ASSERT_NE(linked, scan.pageFiles.cend());
+    EXPECT_EQ(linked->version, FileVersion(folder.filePath("2024137.tx1")));
+
+    // A file put in place by a rename is another version, even with the
+    // same size and time of change.
+    const auto versionOf = [&](const char* name) {
+        return FileVersion(folder.filePath(QString::fromLatin1(name)));
+    };
+    const qint64 before = versionOf("2024136.tx2");
+    folder.write("nouveau", "x");
+    struct stat original {
+    };
+    ASSERT_EQ(::stat(qPrintable(folder.filePath("2024136.tx2")), &original), 0);
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, qPrintable(folder.filePath("nouveau")), times, 0), 0);
+    ASSERT_EQ(std::rename(qPrintable(folder.filePath("nouveau")),
+                          qPrintable(folder.filePath("2024136.tx2"))),
+              0);
+    EXPECT_NE(versionOf("2024136.tx2"), before);
+    EXPECT_EQ(versionOf("2024139.tx2"), 0);
+    EXPECT_EQ(versionOf("2024140.tx2"), 0);
+    EXPECT_EQ(versionOf("absent.tx2"), 0);
+}

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace
 {
@@ -51,13 +51,13 @@ protected:
 
     int resultCount() const
     {
-        return searchWindow()->findChild<QTreeWidget*>("searchResults")->topLevelItemCount();
+        return searchWindow()->findChild<QTreeView*>("searchResults")->model()->rowCount();
     }
 
     void chooseResult(int row)
     {
-        auto* results = searchWindow()->findChild<QTreeWidget*>("searchResults");
-        results->setCurrentItem(results->topLevelItem(row));
+        auto* results = searchWindow()->findChild<QTreeView*>("searchResults");
+        results->setCurrentIndex(results->model()->index(row, 0));
         QTest::keyClick(results, Qt::Key_Return);
     }
 

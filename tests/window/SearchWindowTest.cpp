@@ -15,7 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace
@@ -39,7 +40,9 @@ protected:
             ASSERT_TRUE(progress.wait(30000));
     }
 
-    QTreeWidget* results() const { return window.findChild<QTreeWidget*>("searchResults"); }
+    QTreeView* results() const { return window.findChild<QTreeView*>("searchResults"); }
+    int rowCount() const { return results()->model()->rowCount(); }
+    QModelIndex at(int row, int column = 0) const { return results()->model()->index(row, column); }
     QLineEdit* field() const { return window.findChild<QLineEdit*>("searchField"); }
     QLabel* label(const char* name) const { return window.findChild<QLabel*>(name); }
 
@@ -57,8 +60,8 @@ protected:
     QStringList rows(int column, int role = Qt::DisplayRole) const
     {
         QStringList texts;
-        for (int row = 0; row < results()->topLevelItemCount(); ++row)
-            texts.append(results()->topLevelItem(row)->data(column, role).toString());
+        for (int row = 0; row < rowCount(); ++row)
+            texts.append(at(row, column).data(role).toString());
         return texts;
     }
 
@@ -89,7 +92,7 @@ TEST_F(SearchWindowTest, ShowsEachLineFoundWithItsDayAndPlaceLatestFirst)
     EXPECT_EQ(label("searchStatus")->text(), "2 jours trouvés");
 
     type("eleve piscine");
-    EXPECT_EQ(results()->topLevelItemCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(label("searchStatus")->text(), "Aucune page ne contient ces mots");
 }
 
@@ -101,7 +104,7 @@ TEST_F(SearchWindowTest, EnterOrADoubleClickChoosesALine)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_EQ(chosen.size(), 1);
     auto hit = chosen.last().at(0).value<SearchHit>();
-    EXPECT_EQ(hit.day, EncodeDate(2024, 5, 15));
+    EXPECT_EQ(hit.day, DayOf(EncodeDate(2024, 5, 15)));
     EXPECT_EQ(hit.slot, 0);
     EXPECT_EQ(hit.memoLine, 1);
 
@@ -112,9 +115,9 @@ TEST_F(SearchWindowTest, EnterOrADoubleClickChoosesALine)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_EQ(chosen.size(), 2);
     hit = chosen.last().at(0).value<SearchHit>();
-    EXPECT_EQ(hit.day, EncodeDate(2023, 8, 15));
+    EXPECT_EQ(hit.day, DayOf(EncodeDate(2023, 8, 15)));
 
-    const QRect first = results()->visualItemRect(results()->topLevelItem(0));
+    const QRect first = results()->visualRect(at(0));
     // A double click is a click and a second press at once.
     QTest::mouseClick(results()->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(results()->viewport(), Qt::LeftButton, {}, first.center());
@@ -127,7 +130,7 @@ TEST_F(SearchWindowTest, PagesReadLaterComeInAndTheLineChosenStays)
 {
     window.present();
     type("eleve");
-    results()->setCurrentItem(results()->topLevelItem(2));
+    results()->setCurrentIndex(at(2));
 
     SlotTexts slotTexts;
     slotTexts[0] = QStringLiteral("Nouvel élève");
@@ -136,9 +139,24 @@ TEST_F(SearchWindowTest, PagesReadLaterComeInAndTheLineChosenStays)
     index.refresh();
     ASSERT_TRUE(answered.wait(30000));
     QCoreApplication::processEvents();
-    ASSERT_EQ(results()->topLevelItemCount(), 4);
-    EXPECT_EQ(results()->topLevelItem(0)->text(0), "Lundi 6 Janvier 2025");
-    EXPECT_EQ(results()->currentItem()->text(0), "Mardi 15 Aout 2023");
+    ASSERT_EQ(rowCount(), 4);
+    EXPECT_EQ(at(0).data().toString(), "Lundi 6 Janvier 2025");
+    EXPECT_EQ(results()->currentIndex().siblingAtColumn(0).data().toString(), "Mardi 15 Aout 2023");
+}
+
+// The index follows the folder's watch: opening the window, and leaving it
+// open, never has it read the folder again.
+TEST_F(SearchWindowTest, OpenTheWindowLeavesTheFolderUnread)
+{
+    QSignalSpy progress(&index, &DiaryIndex::progress);
+    window.present();
+    type("eleve");
+    window.hide();
+    window.present();
+    type("reunion");
+    EXPECT_TRUE(progress.isEmpty());
+    for (const QTimer* timer : window.findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }
 
 TEST_F(SearchWindowTest, TellsHowFarTheIndexHasCome)

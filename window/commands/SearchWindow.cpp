@@ -3,9 +3,12 @@
 
 #include "calendar/DateNames.h"
 #include "clock/SlotClock.h"
+#include "runtime/DateTime.h"
 #include "search/DiaryIndex.h"
 #include "window/MarkedTextDelegate.h"
 
+#include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,17 +17,13 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSet>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
 
 namespace
 {
-
-// While the window is open, the folder is looked at again as often as the
-// page is saved, so that pages changed from outside are found.
-constexpr int LookAgainMs = 60 * 1000;
 
 // A line of notes may run to thousands of characters: the part shown starts
 // a little before the first word found.
@@ -78,9 +77,70 @@ int RowOf(const QList<SearchHit>& hits, const SearchHit& line)
 
 } // namespace
 
+// The lines found, as rows of three columns. Each row's texts are made
+// when a view asks for them, which it does for the rows on screen only: a
+// keystroke's answer of 200 lines costs the few that show.
+class SearchWindow::Results : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const QList<SearchHit>& hits() const { return m_hits; }
+    void setHits(const QList<SearchHit>& hits)
+    {
+        beginResetModel();
+        m_hits = hits;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_hits.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_hits.size())
+            return {};
+        const SearchHit& hit = m_hits.at(index.row());
+        if (role == Qt::DisplayRole) {
+            switch (index.column()) {
+            case DateColumn:
+                return DateHeading(DateTimeOf(hit.day));
+            case PlaceColumn:
+                return hit.slot > 0 ? SlotTime(hit.slot) : QStringLiteral("Notes");
+            default:
+                return hit.text;
+            }
+        }
+        if (role == MarkedTextDelegate::HtmlRole && index.column() == LineColumn)
+            return MarkedLine(hit);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        switch (section) {
+        case DateColumn:
+            return QStringLiteral("Jour");
+        case PlaceColumn:
+            return QStringLiteral("Heure");
+        default:
+            return QStringLiteral("Ligne");
+        }
+    }
+
+private:
+    QList<SearchHit> m_hits;
+};
+
 SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     : QDialog(diary), m_index(index), m_field(new QLineEdit(this)), m_progress(new QLabel(this)),
-      m_results(new QTreeWidget(this)), m_status(new QLabel(this)), m_lookAgain(new QTimer(this))
+      m_results(new QTreeView(this)), m_model(new Results(this)), m_status(new QLabel(this))
 {
     setObjectName("SearchWindow");
     setWindowTitle(QStringLiteral("Rechercher"));
@@ -96,15 +156,22 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     m_progress->hide();
 
     m_results->setObjectName("searchResults");
-    m_results->setColumnCount(3);
-    m_results->setHeaderLabels(
-        {QStringLiteral("Jour"), QStringLiteral("Heure"), QStringLiteral("Ligne")});
+    m_results->setModel(m_model);
     m_results->setRootIsDecorated(false);
     m_results->setUniformRowHeights(true);
     m_results->setAllColumnsShowFocus(true);
     m_results->setItemDelegateForColumn(LineColumn, new MarkedTextDelegate(m_results));
-    m_results->header()->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
-    m_results->header()->setSectionResizeMode(PlaceColumn, QHeaderView::ResizeToContents);
+    // Wide enough for the longest date and time: no column is measured
+    // against the rows at each answer.
+    const QFontMetrics metrics = m_results->fontMetrics();
+    const int margin = 2 * m_results->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    m_results->header()->setSectionResizeMode(DateColumn, QHeaderView::Interactive);
+    m_results->header()->resizeSection(
+        DateColumn,
+        metrics.horizontalAdvance(QStringLiteral("Mercredi 30 Septembre 9999")) + margin);
+    m_results->header()->setSectionResizeMode(PlaceColumn, QHeaderView::Interactive);
+    m_results->header()->resizeSection(
+        PlaceColumn, metrics.horizontalAdvance(QStringLiteral("Notes 00:00")) + margin);
     m_results->header()->setStretchLastSection(true);
 
     m_status->setObjectName("searchStatus");
@@ -117,12 +184,12 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
 
     connect(m_field, &QLineEdit::textChanged, this, &SearchWindow::ask);
     connect(m_field, &QLineEdit::returnPressed, this, &SearchWindow::chooseCurrent);
-    connect(m_results, &QTreeWidget::itemActivated, this, &SearchWindow::chooseCurrent);
+    connect(m_results, &QTreeView::activated, this, &SearchWindow::chooseCurrent);
     connect(&m_index, &DiaryIndex::found, this, &SearchWindow::showHits);
     connect(&m_index, &DiaryIndex::progress, this, &SearchWindow::showProgress);
-    m_lookAgain->setInterval(LookAgainMs);
-    connect(m_lookAgain, &QTimer::timeout, &m_index, &DiaryIndex::refresh);
 }
+
+SearchWindow::~SearchWindow() = default;
 
 void SearchWindow::present()
 {
@@ -135,9 +202,8 @@ void SearchWindow::present()
     activateWindow();
     m_field->setFocus();
     m_field->selectAll();
-    m_index.refresh();
-    m_lookAgain->start();
-    // The pages may have changed since the last answer.
+    // The pages may have changed since the last answer. The index follows
+    // the folder's watch: it is not asked to look at the folder.
     ask();
 }
 
@@ -155,12 +221,6 @@ void SearchWindow::placeBesideDiary()
     move(place);
 }
 
-void SearchWindow::hideEvent(QHideEvent* event)
-{
-    m_lookAgain->stop();
-    QDialog::hideEvent(event);
-}
-
 void SearchWindow::ask()
 {
     m_index.find(m_field->text());
@@ -172,27 +232,16 @@ void SearchWindow::showHits(const QString& words, const QList<SearchHit>& hits)
         return;
     // An answer to the same words after the index read more pages keeps the
     // line the user was on.
-    const int currentRow = m_results->indexOfTopLevelItem(m_results->currentItem());
-    const std::optional<SearchHit> current = currentRow >= 0 && currentRow < m_hits.size()
-                                                 ? std::optional(m_hits.at(currentRow))
+    const int currentRow = m_results->currentIndex().row();
+    const std::optional<SearchHit> current = currentRow >= 0 && currentRow < m_model->hits().size()
+                                                 ? std::optional(m_model->hits().at(currentRow))
                                                  : std::nullopt;
-    m_hits = hits;
-    m_results->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(hits.size());
+    m_model->setHits(hits);
     QSet<qint64> days;
-    for (const SearchHit& hit : hits) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(DateColumn, DateHeading(hit.day));
-        item->setText(PlaceColumn, hit.slot > 0 ? SlotTime(hit.slot) : QStringLiteral("Notes"));
-        item->setText(LineColumn, hit.text);
-        item->setData(LineColumn, MarkedTextDelegate::HtmlRole, MarkedLine(hit));
-        items.append(item);
-        days.insert(static_cast<qint64>(hit.day));
-    }
-    m_results->addTopLevelItems(items);
-    if (!items.isEmpty())
-        m_results->setCurrentItem(items.at(current ? RowOf(hits, *current) : 0));
+    for (const SearchHit& hit : hits)
+        days.insert(hit.day.days().time_since_epoch().count());
+    if (!hits.isEmpty())
+        m_results->setCurrentIndex(m_model->index(current ? RowOf(hits, *current) : 0, 0));
 
     if (words.trimmed().isEmpty())
         m_status->clear();
@@ -218,9 +267,9 @@ void SearchWindow::showProgress(int done, int total)
 
 void SearchWindow::chooseCurrent()
 {
-    const int row = m_results->indexOfTopLevelItem(m_results->currentItem());
-    if (row >= 0 && row < m_hits.size())
-        emit lineChosen(m_hits.at(row));
+    const int row = m_results->currentIndex().row();
+    if (row >= 0 && row < m_model->hits().size())
+        emit lineChosen(m_model->hits().at(row));
 }
 
 // Up and Down in the field move through the results, so that the hands stay

@@ -362,11 +362,17 @@ void MainWindow::enterDate()
 void MainWindow::attachSearch(DiaryIndex& index)
 {
     m_index = &index;
-    connect(m_page, &DayPage::saved, &index, &DiaryIndex::pageSaved);
+    const auto pageSaved = [&index](TDateTime day) {
+        RunGuarded([&] { index.pageSaved(DayOf(day)); });
+    };
+    connect(m_page, &DayPage::saved, &index, pageSaved);
     // Pages that others add, change or remove are read again one by one as
-    // they change, and all are looked at when changes may have gone unseen.
-    connect(m_watch, &DiskWatch::pageFileChanged, &index, &DiaryIndex::pageSaved);
-    connect(m_watch, &DiskWatch::lostTrack, &index, &DiaryIndex::refresh);
+    // the watch names them; the folder's one reading (at the start, and
+    // when changes may have gone unseen) tells the index every page file,
+    // so that it never lists the folder itself.
+    connect(m_watch, &DiskWatch::pageFileChanged, &index, pageSaved);
+    connect(m_watch, &DiskWatch::folderRead, &index,
+            [&index](const FolderScan& scan) { index.folderRead(scan.pageFiles); });
     m_menu->searchItem().setEnabled(true);
 }
 
@@ -387,7 +393,7 @@ void MainWindow::search()
 
 void MainWindow::showFoundLine(const SearchHit& hit)
 {
-    showDay(hit.day);
+    showDay(DateTimeOf(hit.day));
     raise();
     activateWindow();
     // The page may have changed since the index read it: the cursor goes as

@@ -109,13 +109,5 @@ int main(int argc, char* argv[])
         },
         Qt::DirectConnection);
     window.show();
-    // The index catches up with the folder on a thread of its own, once the
-    // start is well over: its reading, and the memory it takes while it
-    // compares every file of the folder with what it knows, never weigh on
-    // the start. A search asked before then makes it look at once.
-    constexpr int IndexAfterWindowMs = 3000;
-    RunAfterFirstExpose(window.windowHandle(), [&index] {
-        QTimer::singleShot(IndexAfterWindowMs, &index, &DiaryIndex::refresh);
-    });
     return app.exec();
 }

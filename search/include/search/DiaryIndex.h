@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "search/PageIndex.h"
 #include "search/SearchHit.h"
 
@@ -44,11 +44,16 @@ public:
 
     // Looks at the folder for pages added, changed or removed since the last
     // look (the first look builds the whole index) and reads them, a few at
-    // a time, with progress() after each few.
+    // a time, with progress() after each few. folderRead() takes the page
+    // files from a reading of the folder made elsewhere (the folder's
+    // watch); refresh() reads the folder itself. A query asked before either
+    // makes the index read the folder.
     void refresh();
-    // The page of that day was just saved (or emptied): read it again now.
-    // Before the first look at the folder, nothing: that look reads it.
-    void pageSaved(TDateTime day);
+    void folderRead(const QList<PageFileSeen>& pageFiles);
+    // The page of that day was just saved (or emptied), or changed on disk:
+    // read it again now. Before the first look at the folder, nothing: that
+    // look reads it.
+    void pageSaved(Day day);
     // Looks for the words; found() answers. A query made before this one's
     // answer is dropped.
     void find(const QString& words);

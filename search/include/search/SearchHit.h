@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +15,7 @@ struct SearchHit {
         bool operator==(const Mark&) const = default;
     };
 
-    TDateTime day = 0;
+    Day day;
     // 1 to 26 for a slot, 0 for a line of the notes.
     int slot = 0;
     // The line of the notes (from 0) when slot is 0.

@@ -10,8 +10,7 @@
 class DiaryIndex;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class QTreeWidget;
+class QTreeView;
 
 // The "Rechercher" window: a field, the lines of the pages that hold all the
 // words typed (latest day first, the words in bold), and while the index
@@ -22,9 +21,10 @@ class SearchWindow : public QDialog
     Q_OBJECT
 public:
     SearchWindow(DiaryIndex& index, QWidget* diary);
+    ~SearchWindow() override;
 
     // Shows the window (beside the diary the first time), the field ready
-    // for typing, and has the index look at the folder again.
+    // for typing, and asks the words again.
     void present();
 
 signals:
@@ -32,7 +32,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void ask();
@@ -44,9 +43,9 @@ private:
     DiaryIndex& m_index;
     QLineEdit* m_field = nullptr;
     QLabel* m_progress = nullptr;
-    QTreeWidget* m_results = nullptr;
+    class Results;
+    QTreeView* m_results = nullptr;
+    Results* m_model = nullptr;
     QLabel* m_status = nullptr;
-    QTimer* m_lookAgain = nullptr;
-    QList<SearchHit> m_hits;
     bool m_placed = false;
 };
