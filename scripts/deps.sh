@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev
-    libcanberra-dev pkgconf sound-theme-freedesktop fonts-liberation libsqlite3-dev scdoc)
+    libcanberra-dev pkgconf sound-theme-freedesktop fonts-liberation libsqlite3-dev scdoc
+    libical-dev tzdata)
 # The tests build the benchmarks too (with clang), so that they keep compiling.
 test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagemagick openbox
     desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
