@@ -140,7 +140,20 @@ put_event()
         -H 'Content-Type: text/calendar; charset=utf-8' "$CALENDAR$name")"
     [[ $status == 20[14] ]] || e2e_fail "the server answered $status to the PUT of $name"
 }
-on_server() { server "$CALENDAR" | tr -d '\r' | grep -qxF "SUMMARY:$1"; }
+# The summaries of the server's events (read whole first: grep -q would end
+# the pipe under curl), and whether one of them is TEXT.
+server_summaries()
+{
+    local calendar
+    calendar="$(server "$CALENDAR")"
+    printf '%s\n' "$calendar" | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort
+}
+on_server()
+{
+    local summaries
+    summaries="$(server_summaries)"
+    grep -qxF -- "$1" <<<"$summaries"
+}
 
 # The peers together, before any Quotidor: an event from the server reaches
 # the vdir and khal.
@@ -180,9 +193,9 @@ slot_shows()
     e2e_log "slot $slot shows '$text' after $((SECONDS - start)) s"
 }
 
-# The vdir's file whose SUMMARY is TEXT.
-vdir_holds() { grep -lxF "SUMMARY:$1" "$VDIR"/*.ics 2>/dev/null | tr -d '\r' | grep -q .; }
+# The summaries of the vdir's events, one a line; whether one of them is TEXT.
 vdir_summaries() { cat "$VDIR"/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort; }
+vdir_holds() { vdir_summaries | grep -qxF -- "$1"; }
 
 export E2E_TIME='@2024-05-15 10:12:00 x60' QUOTIDOR_AGENDA="$VDIR"
 WORK="$E2E_TMP/diary"
@@ -196,7 +209,7 @@ type_slot 3 'Réunion'
 wait_for 10 vdir_holds 'Réunion' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal does not list the slot: $(khal_day)"
 sync_calendar
-on_server 'Réunion' || e2e_fail "the server does not hold the slot's event"
+on_server 'Réunion' || e2e_fail "the server does not hold the slot's event: $(server_summaries)"
 e2e_log "a typed slot on the server after $SECONDS s"
 
 # An event made with khal while the window is open: 14:00 is slot 15.
@@ -219,14 +232,17 @@ sync_calendar
 slot_shows 3 'Réunion ; Café avec Anne' 6
 vdir_holds 'Réunion' || e2e_fail "the slot's own event changed: $(vdir_summaries)"
 sync_calendar
-on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server "$CALENDAR")"
+on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's event: $(khal_day)"
 
 if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then
     e2e_click $(slot_point 1)
-    setsid xterm -geometry 64x16+520+60 -fa 'Liberation Mono' -fs 10 -T khal \
-        -e sh -c 'khal list 2024-05-15 1d; sleep 60' &
+    # Beside the window, which openbox placed at the left.
+    read -r left _ <<<"$(e2e_frame_position "$MAIN_WID")"
+    setsid xterm -geometry "40x8+$((left + 460))+$(($(e2e_client_position "$MAIN_WID" | cut -d' ' -f2) + 40))" \
+        -fa 'Liberation Mono' -fs 10 -T khal -e sh -c 'khal list 2024-05-15 1d; sleep 60' &
     echo "$!" >>"$E2E_TMP/program.pids"
+    disown "$!"
     sleep 2
     import -window root "$E2E_SCREENSHOT" && e2e_log "screenshot: $E2E_SCREENSHOT"
 fi
