@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
 #include <mutex>
 
 namespace
@@ -28,6 +29,8 @@ struct Calls {
     QStringList log;
     // The answer to a call, by its line in the log.
     std::function<AgendaReport(const QString& call)> answer;
+    // The first reading goes on until it is asked to stop, as on a big diary.
+    bool longStart = false;
 
     void add(const QString& call, AgendaReport& report)
     {
@@ -55,9 +58,16 @@ public:
         : m_calls(std::move(calls)), m_vdir(vdir)
     {
     }
-    AgendaReport start(Day today, std::stop_token) override
+    AgendaReport start(Day today, std::stop_token stop) override
     {
-        return record("start " + QDir(m_vdir).dirName() + " " + DayText(today));
+        AgendaReport report = record("start " + QDir(m_vdir).dirName() + " " + DayText(today));
+        if (m_calls->longStart) {
+            std::mutex mutex;
+            std::condition_variable_any stopped;
+            std::unique_lock lock(mutex);
+            stopped.wait(lock, stop, [] { return false; });
+        }
+        return report;
     }
     AgendaReport pageSaved(Day day, Day today) override
     {
@@ -102,13 +112,13 @@ protected:
     QString vdir(const char* name = "vdir") const { return places.filePath(name); }
     QString settingFile() const { return places.filePath("config/quotidor/agenda"); }
 
-    void attach()
+    AgendaMaker maker() const
     {
-        form.attachAgenda(AgendaSetting(settingFile()),
-                          [calls = calls](const DiaryFolder&, const QString& vdir) {
-                              return std::make_unique<RecordingWork>(calls, vdir);
-                          });
+        return [calls = calls](const DiaryFolder&, const QString& vdir) {
+            return std::make_unique<RecordingWork>(calls, vdir);
+        };
     }
+    void attach() { form.attachAgenda(AgendaSetting(settingFile()), maker()); }
 
     QAction* item() const { return Child<QAction>(form, "Agendapartage1"); }
 
@@ -227,6 +237,45 @@ TEST_F(AgendaCommandTest, SavesGoToTheAgendaAfterItsFirstReading)
     waitFor("pageSaved 2024-05-16 2024-05-15");
 }
 
+TEST_F(AgendaCommandTest, TheSavesWaitingWhenTheAgendaStopsAreCarriedOut)
+{
+    // The window closes during the first reading of a big diary, just after
+    // its last save: the reading stops, the save still reaches the vdir.
+    calls->longStart = true;
+    auto agenda = std::make_unique<SharedAgenda>(maker(), DiaryFolder::open(folder.path()), vdir());
+    const Day today = DayOf(form.shownDate());
+    agenda->begin(today);
+    waitFor("start vdir 2024-05-15");
+    agenda->pageSaved(today, today);
+    WriteFile(QDir(vdir()).filePath("tel-1.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    agenda.reset();
+    EXPECT_EQ(calls->seen(),
+              QStringList({"start vdir 2024-05-15", "pageSaved 2024-05-15 2024-05-15"}));
+}
+
+TEST_F(AgendaCommandTest, AVdirThatComesLaterIsWatchedFromTheNextTick)
+{
+    const QString later = places.filePath("plus-tard");
+    variable.set(later);
+    attach();
+    form.beginAgenda();
+    waitFor("start plus-tard 2024-05-15");
+    ASSERT_EQ(boxes.notices().size(), 1);
+    EXPECT_TRUE(boxes.notices().front().contains(later)) << boxes.notices().front().toStdString();
+    // Told once, not at each tick that still finds nothing.
+    tick();
+    EXPECT_EQ(boxes.notices().size(), 1);
+
+    QDir().mkpath(later);
+    WriteFile(QDir(later).filePath("avant.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    tick();
+    // What came while it was not watched: the whole vdir is read.
+    waitFor("vdirChanged ");
+    WriteFile(QDir(later).filePath("apres.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    waitFor("vdirChanged apres.ics");
+    EXPECT_EQ(boxes.notices().size(), 1);
+}
+
 TEST_F(AgendaCommandTest, AChangeInTheVdirIsTakenInByName)
 {
     variable.set(vdir());
@@ -271,14 +320,17 @@ TEST_F(AgendaCommandTest, WhatTheAgendaSaysIsANoticeToldOnce)
 
 TEST_F(AgendaCommandTest, ThePageShownFollowsAPageTheAgendaWrote)
 {
+    // Taken here: the answer runs on the worker's thread.
     const Day today = DayOf(form.shownDate());
-    calls->answer = [&](const QString& call) {
+    const DiaryFolder diary = DiaryFolder::open(folder.path());
+    const QString name = SlotFileName(form.shownDate());
+    calls->answer = [today, diary, name](const QString& call) {
         AgendaReport report;
         if (call.startsWith("vdirChanged")) {
             // What the library does with an event of 10:30 from elsewhere.
             SlotTexts texts;
             texts[7] = QStringLiteral("Dentiste");
-            WriteSlotFile(DiaryFolder::open(folder.path()), SlotFileName(form.shownDate()), texts);
+            WriteSlotFile(diary, name, texts);
             report.changedDays = {today};
         }
         return report;

@@ -38,20 +38,27 @@ constexpr std::uint32_t VdirEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_
 struct SharedAgenda::Thread {
     std::mutex mutex;
     std::condition_variable_any wake;
-    std::deque<Request> requests;
+    // With whether it is carried out after the stop: a save is, so that
+    // the last one, at the close, reaches the vdir; a change of the vdir is
+    // taken in by the next start's reading.
+    std::deque<std::pair<Request, bool>> requests;
     // Last: its stop and join come before the rest goes.
     std::jthread thread;
 
     void run(std::stop_token stop, AgendaWork& work)
     {
         std::unique_lock lock(mutex);
-        while (!stop.stop_requested()) {
+        for (;;) {
             if (requests.empty()) {
+                if (stop.stop_requested())
+                    return;
                 wake.wait(lock, stop, [this] { return !requests.empty(); });
                 continue;
             }
-            const Request request = std::move(requests.front());
+            auto [request, afterStop] = std::move(requests.front());
             requests.pop_front();
+            if (stop.stop_requested() && !afterStop)
+                continue;
             lock.unlock();
             RunGuardedOnWorker("agenda", [&] { request(work); });
             lock.lock();
@@ -118,28 +125,30 @@ void SharedAgenda::begin(Day today)
     });
 }
 
-void SharedAgenda::ask(Request request)
+void SharedAgenda::ask(Request request, bool afterStop)
 {
     {
         const std::lock_guard lock(m_thread->mutex);
-        m_thread->requests.push_back(std::move(request));
+        m_thread->requests.emplace_back(std::move(request), afterStop);
     }
     m_thread->wake.notify_one();
 }
 
 void SharedAgenda::pageSaved(Day day, Day today)
 {
-    ask([day, today, inbox = m_inbox, this](AgendaWork& work) {
-        AgendaReport report = work.pageSaved(day, today);
-        inbox->post([this, report = std::move(report)] { emit reported(report); });
-    });
+    ask(
+        [day, today, inbox = m_inbox, this](AgendaWork& work) {
+            AgendaReport report = work.pageSaved(day, today);
+            inbox->post([this, report = std::move(report)] { emit reported(report); });
+        },
+        true);
 }
 
 void SharedAgenda::lookAgain(const DiaryFolder& diary)
 {
     if (!(diary == m_diary)) {
         m_diary = diary;
-        ask([diary](AgendaWork& work) { work.setDiaryFolder(diary); });
+        ask([diary](AgendaWork& work) { work.setDiaryFolder(diary); }, true);
     }
     if (m_begun && m_inotify >= 0 && m_watch < 0)
         setWatch();

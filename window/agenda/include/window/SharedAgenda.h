@@ -48,8 +48,9 @@ class SharedAgenda : public QObject
     Q_OBJECT
 public:
     SharedAgenda(AgendaMaker maker, DiaryFolder diary, QString vdir, QObject* parent = nullptr);
-    // Stops the worker: a first reading under way ends at its next file;
-    // requests waiting are dropped, and no report comes after.
+    // Stops the worker: a first reading under way ends at its next file,
+    // the saves still waiting are carried out (the close's among them) and
+    // the vdir's changes dropped; no report comes after.
     ~SharedAgenda() override;
 
     const QString& vdir() const { return m_vdir; }
@@ -72,7 +73,7 @@ signals:
 private:
     struct Thread;
     using Request = std::function<void(AgendaWork&)>;
-    void ask(Request request);
+    void ask(Request request, bool afterStop = false);
     void setWatch();
     void readEvents();
     void settled();
