@@ -187,6 +187,20 @@ TEST_F(AgendaCommandTest, TheChoiceIsStoredAndTakenAtOnce)
     EXPECT_EQ(FileBytes(settingFile()), vdir().toUtf8() + '\n');
 }
 
+TEST_F(AgendaCommandTest, TheFolderInUseChosenAgainKeepsItsAgenda)
+{
+    AgendaSetting(settingFile()).store(vdir());
+    attach();
+    form.beginAgenda();
+    waitFor("start vdir 2024-05-15");
+    SharedAgenda* before = form.agenda();
+    boxes.answerFolder(vdir());
+    item()->trigger();
+    EXPECT_EQ(form.agenda(), before);
+    QTest::qWait(50);
+    EXPECT_EQ(calls->seen(), QStringList({"start vdir 2024-05-15"}));
+}
+
 TEST_F(AgendaCommandTest, TheVariableWinsOverTheSetting)
 {
     AgendaSetting(settingFile()).store(vdir());

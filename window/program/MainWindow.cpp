@@ -408,6 +408,9 @@ void MainWindow::beginAgenda()
 
 void MainWindow::useAgenda(const QString& vdir)
 {
+    // The same folder chosen again keeps its worker, and its reading.
+    if (m_agenda && m_agenda->vdir() == vdir)
+        return;
     delete m_agenda;
     m_agenda = nullptr;
     if (vdir.isEmpty())
