@@ -219,6 +219,18 @@ TEST_F(AgendaCommandTest, TheVariableWinsOverTheSetting)
     EXPECT_TRUE(boxes.messages().front().contains("QUOTIDOR_AGENDA"));
 }
 
+TEST_F(AgendaCommandTest, ASettingThatCannotBeReadIsToldOnScreenAndNoAgendaRuns)
+{
+    QDir().mkpath(settingFile());
+    attach();
+    EXPECT_TRUE(boxes.asked().empty());
+    form.beginAgenda();
+    EXPECT_EQ(form.agenda(), nullptr);
+    ASSERT_EQ(boxes.notices().size(), 1);
+    EXPECT_TRUE(boxes.notices().front().contains(settingFile()))
+        << boxes.notices().front().toStdString();
+}
+
 TEST_F(AgendaCommandTest, WithoutAFolderNothingRunsAndNothingIsWritten)
 {
     attach();
