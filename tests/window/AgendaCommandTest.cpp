@@ -18,15 +18,18 @@
 #include <QTest>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 // What the stand-in was asked, in order, and what it answers; shared with
-// the worker's thread, under its mutex.
+// the worker's thread, under its mutex. The log holds no Qt container, whose
+// shared data ThreadSanitizer cannot follow between threads.
 struct Calls {
     std::mutex mutex;
-    QStringList log;
+    std::vector<std::string> log;
     // The answer to a call, by its line in the log.
     std::function<AgendaReport(const QString& call)> answer;
     // The first reading goes on until it is asked to stop, as on a big diary.
@@ -35,14 +38,17 @@ struct Calls {
     void add(const QString& call, AgendaReport& report)
     {
         const std::lock_guard lock(mutex);
-        log << call;
+        log.push_back(call.toStdString());
         if (answer)
             report = answer(call);
     }
     QStringList seen()
     {
         const std::lock_guard lock(mutex);
-        return log;
+        QStringList calls;
+        for (const std::string& call : log)
+            calls << QString::fromStdString(call);
+        return calls;
     }
 };
 
@@ -98,6 +104,29 @@ public:
     ScopedAgendaVariable() { qunsetenv("QUOTIDOR_AGENDA"); }
     ~ScopedAgendaVariable() { qunsetenv("QUOTIDOR_AGENDA"); }
     void set(const QString& vdir) { qputenv("QUOTIDOR_AGENDA", vdir.toUtf8()); }
+};
+
+// Another variable, set for a test and put back after it.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedVariable()
+    {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
 };
 
 class AgendaCommandTest : public WindowTest
@@ -368,6 +397,30 @@ TEST_F(AgendaCommandTest, ThePageShownFollowsAPageTheAgendaWrote)
     WriteFile(QDir(vdir()).filePath("tel-1.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
     waitFor("vdirChanged tel-1.ics");
     EXPECT_EQ(slot(8)->text(), QStringLiteral("Dentiste"));
+}
+
+// The window on the agenda library itself: a slot saved becomes an event
+// file of the vdir, written on the worker, the state kept outside both folders.
+TEST_F(AgendaCommandTest, WithTheLibraryASavedSlotBecomesAnEventOfTheVdir)
+{
+    const ScopedVariable state("XDG_STATE_HOME", places.filePath("state"));
+    variable.set(vdir());
+    form.attachAgenda(AgendaSetting(settingFile()), LibraryAgendaMaker());
+    form.beginAgenda();
+    slot(3)->setText(QStringLiteral("Réunion"));
+    form.page().save(form.shownDate());
+
+    const auto events = [&] {
+        QByteArray all;
+        for (const QString& name : QDir(vdir()).entryList({"*.ics"}, QDir::Files))
+            all += FileBytes(QDir(vdir()).filePath(name));
+        return all;
+    };
+    for (int i = 0; i < 1000 && !events().contains("SUMMARY:Réunion"); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(events().contains("SUMMARY:Réunion")) << events().toStdString();
+    EXPECT_FALSE(QDir(places.filePath("state")).isEmpty());
+    EXPECT_EQ(folder.files(), QStringList({"2024136.tx2"}));
 }
 
 } // namespace
