@@ -10,7 +10,8 @@
 #   - an event put on the server (as a phone does) shows in its slot after a sync;
 #   - an event made with `khal new` shows in its slot while the window is open;
 #   - a rename and a removal on the server are followed by the slot;
-#   - an event in a slot that holds text of its own keeps both texts.
+#   - an event in a slot that holds text of its own keeps both texts;
+#   - a repeated event is not taken in, and a notice says so while the user types.
 # With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
 # saved there at the end.
 source "$(dirname "$0")/harness.sh"
@@ -173,12 +174,16 @@ grep -q QUOTIDOR_AGENDA "$PROGRAM" || {
 
 # --- the window ------------------------------------------------------------------
 
-# The text of slot N in the window.
+# The text of slot N in the window. A copy of an empty field leaves the
+# clipboard as it was: it holds a mark first, which xclip serves for the two
+# readings of e2e_read_field, or until the copy of a text takes its place.
+readonly EMPTY_MARK='<vide>'
 slot_text()
 {
+    printf '%s' "$EMPTY_MARK" | xclip -selection clipboard -i -loops 2 2>/dev/null
     e2e_click $(slot_point "$1")
     e2e_read_field
-    printf '%s' "$E2E_FIELD"
+    [ "$E2E_FIELD" = "$EMPTY_MARK" ] || printf '%s' "$E2E_FIELD"
 }
 
 # slot_shows N TEXT SECONDS: the window's slot N shows TEXT within SECONDS.
@@ -234,6 +239,25 @@ vdir_holds 'Réunion' || e2e_fail "the slot's own event changed: $(vdir_summarie
 sync_calendar
 on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's event: $(khal_day)"
+
+# A repeated appointment from the server is not taken in, and the user is
+# told in a notice that leaves the keys to the slot being typed in.
+printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
+    UID:tel-3@example.org DTSTAMP:20240510T080000Z 'DTSTART;TZID=Europe/Paris:20240515T170000' \
+    'DTEND;TZID=Europe/Paris:20240515T180000' 'RRULE:FREQ=WEEKLY' 'SUMMARY:Yoga' END:VEVENT \
+    END:VCALENDAR >"$E2E_TMP/tel-3.ics"
+server -o /dev/null -T "$E2E_TMP/tel-3.ics" -H 'Content-Type: text/calendar' "${CALENDAR}tel-3.ics"
+e2e_click $(slot_point 26)
+sync_calendar
+if [ -n "${E2E_PROBE:-}" ]; then
+    wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
+fi
+wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
+notice="$(e2e_boxes | tail -n1)"
+e2e_type End 'Fin'
+shown="$(slot_text 21)"
+[ -z "$shown" ] || e2e_fail "the repeated appointment went into its slot: '$shown'"
+e2e_answer_notice "$notice"
 
 if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then
     e2e_click $(slot_point 1)
