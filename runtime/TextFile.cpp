@@ -482,21 +482,40 @@ QStringList FileNamesStartingWith(const QString& folder, const QString& prefix)
     return names;
 }
 
+namespace
+{
+
+// Measured against the system's own clock, which stamps the file: a clock
+// fixed for a test does not age it.
+bool OldEnoughToBeLeftover(const struct stat& status)
+{
+    const auto changed = std::chrono::nanoseconds{ModifiedNs(status)};
+    return std::chrono::system_clock::now().time_since_epoch() - changed > LeftoverTemporaryAge;
+}
+
+} // namespace
+
 bool RemoveLeftoverTemporary(const DiaryFolder& folder, const QString& name)
 {
     if (!IsLeftoverTemporary(name) || !folder.stillNamed())
         return false;
-    const std::optional<struct stat> status = StatusOf(folder, name);
-    return !(status && S_ISDIR(status->st_mode)) &&
-           ::unlinkat(folder.fd(), QFile::encodeName(name).constData(), 0) == 0;
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat status {
+    };
+    return ::fstatat(folder.fd(), encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISDIR(status.st_mode) && OldEnoughToBeLeftover(status) &&
+           ::unlinkat(folder.fd(), encoded.constData(), 0) == 0;
 }
 
 bool RemoveLeftoverTemporary(const QString& folder, const QString& name)
 {
     if (!IsLeftoverTemporary(name))
         return false;
-    const QString file = QDir(folder).filePath(name);
-    return !QFileInfo(file).isDir() && QFile::remove(file);
+    const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
+    struct stat status {
+    };
+    return ::lstat(file.constData(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+           OldEnoughToBeLeftover(status) && ::unlink(file.constData()) == 0;
 }
 
 int RemoveLeftoverTemporaries(const QString& folder)

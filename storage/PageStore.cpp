@@ -5,6 +5,7 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
+#include "storage/SlotMerge.h"
 
 #include <QFile>
 #include <algorithm>
@@ -99,6 +100,23 @@ PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& 
                 save.reload = load(day, half);
                 return save;
             }
+            PageHalfMerge merged = merge(DayOf(day), half, texts, lastSeen);
+            if (merged.result == PageHalfMerge::Result::Merged) {
+                // Saved as any half against the file it now holds as last
+                // seen: a file changed yet again meanwhile is merged again.
+                PageHalfSave after =
+                    this->save(day, half, merged.texts, merged.differsFromFile(), merged.seen);
+                if (after.merge) {
+                    std::vector<int>& joined = after.merge->joinedSlots;
+                    joined.insert(joined.end(), merged.joinedSlots.begin(),
+                                  merged.joinedSlots.end());
+                    std::sort(joined.begin(), joined.end());
+                    joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+                } else {
+                    after.merge = std::move(merged);
+                }
+                return after;
+            }
             if (onDisk.exists)
                 save.keptCopy = KeepAsConflictCopy(m_folder, path, Now());
         }
@@ -134,4 +152,32 @@ PageHalfChange PageStore::changedSince(TDateTime day, PageHalf half,
         // Left to the next save, which says why.
         return {};
     }
+}
+
+PageHalfMerge PageStore::merge(Day day, PageHalf half, const PageHalfTexts& texts,
+                               const PageHalfSeen& lastSeen) const
+{
+    PageHalfMerge merged;
+    PageHalfLoad now = load(DateTimeOf(day), half);
+    // A file that cannot be read is kept whole as a conflict copy instead.
+    if (now.result == PageHalfLoad::Result::Unreadable)
+        return merged;
+    const PageHalfTexts& theirs = now.seen.texts;
+    if (half == PageHalf::Slots) {
+        SlotMergeResult bySlot =
+            MergeSlots(lastSeen.texts.slotTexts, texts.slotTexts, theirs.slotTexts);
+        merged.texts.slotTexts = std::move(bySlot.slotTexts);
+        // Never edited here: the file's, as it is now.
+        merged.texts.extraLines = theirs.extraLines;
+        merged.joinedSlots = std::move(bySlot.joined);
+    } else {
+        std::optional<QString> memo =
+            MergeAppendedMemo(lastSeen.texts.memo, texts.memo, theirs.memo);
+        if (!memo)
+            return merged;
+        merged.texts.memo = std::move(*memo);
+    }
+    merged.seen = std::move(now.seen);
+    merged.result = PageHalfMerge::Result::Merged;
+    return merged;
 }

@@ -22,6 +22,15 @@ app=fr.quotidor.quotidor
 
 [ -x "$usr/libexec/quotidor/quotidor" ] || problem "the program is not installed in libexec/quotidor"
 [ -x "$usr/bin/quotidor" ] || problem "the launcher is not installed as bin/quotidor"
+[ -x "$usr/libexec/quotidor/quotidor-cli" ] || problem "quotidor-cli is not installed in libexec/quotidor"
+# The command line through the installed launcher, and its completion.
+HOME="$tmp/home" "$usr/bin/quotidor" --version | grep -q '^quotidor (Quotidor) ' ||
+    problem "bin/quotidor --version does not reach quotidor-cli"
+completion="$usr/share/bash-completion/completions/quotidor"
+[ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --ag); COMP_CWORD=1; _quotidor; echo "${COMPREPLY[*]}"' \
+    sh "$completion")" = "--agenda" ] || problem "the bash completion does not complete --ag"
+[ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --du auj); COMP_CWORD=2; _quotidor; echo "${COMPREPLY[*]}"' \
+    sh "$completion")" = "aujourd\\'hui" ] || problem "the bash completion does not complete a date word"
 
 desktop="$usr/share/applications/$app.desktop"
 if [ -f "$desktop" ]; then

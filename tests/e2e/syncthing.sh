@@ -162,6 +162,9 @@ e2e_forget_program
 e2e_log "A killed at $((SECONDS - row_started)) s"
 # What a save killed before its rename leaves behind.
 printf 'Notes de A\r\n' >"$DIR_A/.syncthing.2024136.tx1.quotidor-Kil1ed.tmp"
+# Left long enough before the restart to be no save under way: older than
+# ten minutes by the program's clock.
+touch -d '2024-05-15 09:00:00' "$DIR_A/.syncthing.2024136.tx1.quotidor-Kil1ed.tmp"
 for _ in $(seq 10); do
     [ ! -e "$DIR_B/2024136.tx1" ] || printf 'Notes de A\r\n' | cmp -s - "$DIR_B/2024136.tx1" ||
         e2e_fail "B holds part of A's notes: $(od -c "$DIR_B/2024136.tx1" | head -3)"

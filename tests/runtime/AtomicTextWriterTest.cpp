@@ -3,6 +3,7 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,8 @@ TEST_F(AtomicTextWriterTest, OnlyTheProgramsOwnLeftoversAreCleared)
     for (const QString& name : ours + others) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-11 * 60),
+                                     QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(RemoveLeftoverTemporaries(folder.path()), ours.size());
     QStringList expected = others;
@@ -259,3 +262,29 @@ TEST_F(AtomicTextWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
 }
 
 } // namespace
+
+// A save under way has its temporary beside the page, maybe by another
+// program that writes without the folder's lock (the command line): a
+// temporary is a leftover only once older than any save takes.
+TEST_F(AtomicTextWriterTest, OnlyAnOldTemporaryIsALeftover)
+{
+    const QString name = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+    const DiaryFolder diary = DiaryFolder::open(folder.path());
+    for (const auto& [minutesOld, removed] :
+         {std::pair{0, false}, {9, false}, {11, true}, {-60, false}}) {
+        for (const bool byDescriptor : {true, false}) {
+            SCOPED_TRACE(testing::Message() << minutesOld << " minutes old"
+                                            << (byDescriptor ? ", by descriptor" : ", by path"));
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-minutesOld * 60),
+                                         QFileDevice::FileModificationTime));
+            file.close();
+            EXPECT_EQ(byDescriptor ? RemoveLeftoverTemporary(diary, name)
+                                   : RemoveLeftoverTemporary(folder.path(), name),
+                      removed);
+            EXPECT_EQ(QFileInfo::exists(folder.filePath(name)), !removed);
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}

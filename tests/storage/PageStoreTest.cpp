@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -200,7 +201,7 @@ const SaveRow SaveRows[] = {
     {"keeps the other version then writes", PageHalf::Memo, "avant", "ailleurs", "ici", true,
      Result::Written, true, "ici"},
     {"keeps the other version then deletes",
-     PageHalf::Slots,
+     PageHalf::Memo,
      "avant",
      "ailleurs",
      "",
@@ -208,15 +209,8 @@ const SaveRow SaveRows[] = {
      Result::Deleted,
      true,
      {}},
-    {"keeps a file that came elsewhere then writes",
-     PageHalf::Slots,
-     {},
-     "ailleurs",
-     "ici",
-     true,
-     Result::Written,
-     true,
-     "ici"},
+    {"keeps notes that came elsewhere over a line then writes", PageHalf::Memo, "avant",
+     "avant et ailleurs", "ici", true, Result::Written, true, "ici"},
     {"writes an edited half whose file went elsewhere",
      PageHalf::Memo,
      "avant",
@@ -229,6 +223,123 @@ const SaveRow SaveRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PageStoreSave, ::testing::ValuesIn(SaveRows), RowName());
+
+// An edited half whose file changed elsewhere too, in a way the merge takes:
+// the save writes the merge, keeps no copy, and gives the page what to show.
+struct MergeRow {
+    const char* name;
+    PageHalf half;
+    std::optional<QString> seen;
+    QString now;
+    QString here;
+
+    Result result;
+    QString merged; // what the page shows and the file holds after the save
+    std::vector<int> joined;
+};
+
+void PrintTo(const MergeRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PageStoreMerge : public PageStoreTest, public ::testing::WithParamInterface<MergeRow>
+{
+};
+
+TEST_P(PageStoreMerge, WritesTheMergeAndKeepsNoCopy)
+{
+    const MergeRow& row = GetParam();
+    put(row.half, row.seen);
+    const PageHalfSeen lastSeen = store.load(Day, row.half).seen;
+    put(row.half, row.now);
+
+    const PageHalfSave save =
+        store.save(Day, row.half, TextsOf(row.half, row.here), true, lastSeen);
+
+    EXPECT_EQ(save.result, row.result);
+    EXPECT_EQ(save.keptCopy, QString());
+    EXPECT_EQ(folder.entries(), QStringList{store.fileName(Day, row.half)});
+    EXPECT_EQ(onDisk(row.half), row.merged);
+    ASSERT_TRUE(save.merge.has_value());
+    EXPECT_EQ(TextOf(row.half, save.merge->texts), row.merged);
+    EXPECT_EQ(save.merge->joinedSlots, row.joined);
+    // What the page is to see of the file from now on: the write's, or the
+    // file found when the merge was all it holds.
+    const PageHalfSeen fileNow = store.load(Day, row.half).seen;
+    EXPECT_EQ(row.result == Result::Written ? save.seen : save.merge->seen, fileNow);
+}
+
+const MergeRow MergeRows[] = {
+    {"slot changed on both sides",
+     PageHalf::Slots,
+     "avant",
+     "ailleurs",
+     "ici",
+     Result::Written,
+     "ici ; ailleurs",
+     {0}},
+    {"slot file that came elsewhere",
+     PageHalf::Slots,
+     {},
+     "ailleurs",
+     "ici",
+     Result::Written,
+     "ici ; ailleurs",
+     {0}},
+    {"slot emptied here, changed elsewhere: the file holds the merge already",
+     PageHalf::Slots,
+     "avant",
+     "ailleurs",
+     "",
+     Result::Nothing,
+     "ailleurs",
+     {0}},
+    {"a note added elsewhere",
+     PageHalf::Memo,
+     "avant",
+     "avant\nnote",
+     "ici",
+     Result::Written,
+     "ici\nnote",
+     {}},
+    {"a note added elsewhere to notes emptied here",
+     PageHalf::Memo,
+     "avant",
+     "avant\nnote",
+     "",
+     Result::Written,
+     "note",
+     {}},
+    {"notes that came elsewhere",
+     PageHalf::Memo,
+     {},
+     "ailleurs",
+     "ici",
+     Result::Written,
+     "ici\nailleurs",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageStoreMerge, ::testing::ValuesIn(MergeRows), RowName());
+
+// The lines after the 26th are never edited here: a merge takes the file's.
+TEST_F(PageStoreTest, AMergeTakesTheLinesAfterThe26thOfTheFile)
+{
+    folder.write("2024136.tx2", SlotFileBytes({{1, "rendez-vous"}}) + "ligne 27\r\n");
+    const PageHalfSeen lastSeen = store.load(Day, PageHalf::Slots).seen;
+    folder.write("2024136.tx2", SlotFileBytes({{1, "rendez-vous"}}) + "ligne 27 bis\r\n");
+    PageHalfTexts here = lastSeen.texts;
+    here.slotTexts[1] = "ici";
+
+    const PageHalfSave save = store.save(Day, PageHalf::Slots, here, true, lastSeen);
+
+    EXPECT_EQ(save.result, Result::Written);
+    EXPECT_EQ(folder.read("2024136.tx2"),
+              SlotFileBytes({{1, "rendez-vous"}, {2, "ici"}}) + "ligne 27 bis\r\n");
+    ASSERT_TRUE(save.merge.has_value());
+    EXPECT_EQ(save.merge->texts.extraLines, "ligne 27 bis\r\n");
+}
 
 // A failure comes back with its reason and leaves the file as it was; an
 // other version kept before it is still named, so that the user hears of it.

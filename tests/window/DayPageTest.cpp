@@ -164,10 +164,12 @@ TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
     form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{1, "changed"}}));
 
-    // A change of one slot rewrites all 26 lines, the other half untouched.
+    // A change of one slot rewrites all 26 lines, the other half untouched;
+    // the slot changed on disk alone keeps the disk's text.
     QTest::keyClicks(slot(2), "!");
     form.page().save(form.shownDate());
-    EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{1, "behind"}, {2, "!"}}));
+    EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({{1, "changed"}, {2, "!"}}));
+    EXPECT_EQ(slot(1)->text(), "changed");
     EXPECT_EQ(folder.read("2024136.tx1"), "behind\r\n");
 }
 

@@ -7,6 +7,7 @@
 #include "window/InstanceLock.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -102,10 +104,10 @@ TEST(DiskChanges, AnUneditedPageIsLoadedAgainWhereTheUserIs)
     EXPECT_FALSE(bench.form.page().slotsChanged());
 }
 
-// Both sides changed the same half: nothing is lost. The user's text stays on
-// screen and is saved; the other version is kept beside it, and the user is
-// told once, with the day and the file.
-TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
+// Both sides changed the slots: each slot takes the side that changed it, a
+// slot changed on both keeps both texts and is told in one notice, and the
+// next save writes the merge. No copy: everything is in the page.
+TEST(DiskChanges, WhenBothSidesChangedTheSlotsTheyAreMerged)
 {
     struct Row {
         const char* name;
@@ -114,20 +116,166 @@ TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
         QByteArray elsewhere; // empty: deleted elsewhere; all bytes as on disk
         void (*edit)(MainWindow&);
         QByteArray saved; // empty: the page's file is gone
+        const char* told; // the slot times told, or none
     };
     const Row rows[] = {
-        {"slot typed", "2024136.tx2", SlotFileBytes({{1, "ici"}}), SlotFileBytes({{1, "là-bas"}}),
+        {"another slot typed", "2024136.tx2", SlotFileBytes({{1, "ici"}}),
+         SlotFileBytes({{1, "là-bas"}}),
          [](MainWindow& form) { form.slotColumn().slotEdit(2)->setText("à moi"); },
-         SlotFileBytes({{1, "ici"}, {2, "à moi"}})},
+         SlotFileBytes({{1, "là-bas"}, {2, "à moi"}}), nullptr},
+        {"the same slot typed", "2024136.tx2", SlotFileBytes({{1, "ici"}}),
+         SlotFileBytes({{1, "là-bas"}}),
+         [](MainWindow& form) { form.slotColumn().slotEdit(1)->setText("ici et moi"); },
+         SlotFileBytes({{1, "ici et moi ; là-bas"}}), "07:00"},
+        {"page emptied: the text from elsewhere comes back", "2024136.tx2",
+         SlotFileBytes({{1, "ici"}, {2, "aussi"}}), SlotFileBytes({{1, "là-bas"}, {2, "aussi"}}),
+         [](MainWindow& form) { form.page().clear(); }, SlotFileBytes({{1, "là-bas"}}), "07:00"},
+        {"slots deleted elsewhere: the one typed here stays",
+         "2024136.tx2",
+         SlotFileBytes({{1, "ici"}}),
+         {},
+         [](MainWindow& form) { form.slotColumn().slotEdit(2)->setText("à moi"); },
+         SlotFileBytes({{2, "à moi"}}),
+         nullptr},
+        {"a note added elsewhere to notes typed", "2024136.tx1", "ici\r\n", "ici\r\nnote\r\n",
+         [](MainWindow& form) { form.page().memo()->setPlainText("ici et moi"); },
+         "ici et moi\r\nnote\r\n", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DiskBench bench;
+        bench.writeElsewhere(row.file, row.before);
+        bench.tick();
+        row.edit(bench.form);
+        if (row.elsewhere.isEmpty())
+            ASSERT_TRUE(QFile::remove(bench.folder.filePath(row.file)));
+        else
+            bench.writeElsewhere(row.file, row.elsewhere);
+        bench.tick();
+        bench.tick();
+
+        EXPECT_EQ(bench.folder.read(row.file), row.saved);
+        EXPECT_EQ(bench.copies(), QStringList());
+        if (!row.told) {
+            EXPECT_EQ(bench.boxes.notices(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(bench.boxes.notices().size(), 1);
+        EXPECT_EQ(bench.boxes.notices()[0],
+                  QStringLiteral("La page du 15/05/2024 a été modifiée ici et ailleurs : les deux "
+                                 "textes sont gardés à %1.")
+                      .arg(row.told));
+    }
+}
+
+// Merged as soon as the change is seen, by the watch or by a save that finds
+// it first: the user sees the other text in the slot while typing in another,
+// the field with the keyboard keeps its text and cursor, and the save writes
+// the merge.
+TEST(DiskChanges, AChangeOnDiskIsMergedIntoTheSlotsWhereTheUserIs)
+{
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "seen by the watch" : "found by a save");
+        DiskBench bench;
+        bench.writeElsewhere("2024136.tx2",
+                             SlotFileBytes({{1, "Yoga"}, {3, "Course"}, {5, "Dîner"}}));
+        bench.tick();
+        QApplication::setActiveWindow(&bench.form);
+        QLineEdit* typed = bench.slot(3);
+        typed->setFocus();
+        typed->setCursorPosition(6);
+        QTest::keyClicks(typed, " rapide");
+        typed->setCursorPosition(2);
+        bench.slot(5)->setText("Dîner chez Léa");
+        const QByteArray elsewhere =
+            SlotFileBytes({{1, "Piscine"}, {3, "Course"}, {5, "Dîner annulé"}, {7, "Réunion"}});
+        bench.writeElsewhere("2024136.tx2", elsewhere);
+
+        if (watched) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bench.slot(1)->text() == "Piscine"; }));
+            // Not written yet: the next save does.
+            EXPECT_EQ(bench.folder.read("2024136.tx2"), elsewhere);
+            EXPECT_TRUE(bench.form.page().slotsChanged());
+        } else {
+            bench.run([&] { bench.form.page().save(bench.form.shownDate()); });
+        }
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(bench.slot(1)->text(), "Piscine");
+        EXPECT_EQ(typed->text(), "Course rapide");
+        EXPECT_EQ(QApplication::focusWidget(), typed);
+        EXPECT_EQ(typed->cursorPosition(), 2);
+        EXPECT_EQ(bench.slot(5)->text(), "Dîner chez Léa ; Dîner annulé");
+        EXPECT_EQ(bench.slot(7)->text(), "Réunion");
+        EXPECT_EQ(bench.boxes.notices(),
+                  QStringList{"La page du 15/05/2024 a été modifiée ici et ailleurs : les deux "
+                              "textes sont gardés à 09:00."});
+        EXPECT_EQ(bench.boxes.messages(), QStringList());
+
+        bench.tick();
+        EXPECT_EQ(bench.folder.read("2024136.tx2"),
+                  SlotFileBytes({{1, "Piscine"},
+                                 {3, "Course rapide"},
+                                 {5, "Dîner chez Léa ; Dîner annulé"},
+                                 {7, "Réunion"}}));
+        EXPECT_FALSE(bench.form.page().slotsChanged());
+        EXPECT_EQ(bench.copies(), QStringList());
+        EXPECT_EQ(bench.boxes.notices().size(), 1);
+    }
+}
+
+// A note added elsewhere lands after the notes typed here; the user's
+// cursor and selection stay where they were.
+TEST(DiskChanges, ANoteAddedOnDiskComesAfterTheNotesBeingTyped)
+{
+    DiskBench bench;
+    bench.writeElsewhere("2024136.tx1", "Courses\r\n");
+    bench.tick();
+    QApplication::setActiveWindow(&bench.form);
+    QPlainTextEdit* memo = bench.memo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, " : pain");
+    QTextCursor selection = memo->textCursor();
+    selection.setPosition(2);
+    selection.setPosition(4, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    bench.writeElsewhere("2024136.tx1", encodeCp1252(QStringLiteral("Courses\r\nAppeler Léa\r\n")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bench.memoText().contains("Léa"); }));
+    EXPECT_EQ(bench.memoText(), "Courses : pain\nAppeler Léa");
+    EXPECT_EQ(memo->textCursor().anchor(), 2);
+    EXPECT_EQ(memo->textCursor().position(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    bench.tick();
+    EXPECT_EQ(bench.folder.read("2024136.tx1"),
+              encodeCp1252(QStringLiteral("Courses : pain\r\nAppeler Léa\r\n")));
+    EXPECT_EQ(bench.copies(), QStringList());
+    EXPECT_EQ(bench.boxes.notices(), QStringList());
+}
+
+// What cannot be merged (notes changed otherwise than by lines added at
+// their end, a file that cannot be read) loses nothing either: the user's
+// text stays on screen and is saved; the other version is kept beside it,
+// and the user is told once, with the day and the file.
+TEST(DiskChanges, WhenAHalfCannotBeMergedBothVersionsAreKept)
+{
+    struct Row {
+        const char* name;
+        const char* file;
+        QByteArray before;
+        QByteArray elsewhere; // empty: deleted elsewhere; all bytes as on disk
+        void (*edit)(MainWindow&);
+        QByteArray saved;
+    };
+    const Row rows[] = {
         {"notes typed", "2024136.tx1", "ici\r\n", encodeCp1252(QStringLiteral("là-bas\r\n")),
          [](MainWindow& form) { form.page().memo()->setPlainText("ici et moi"); },
          "ici et moi\r\n"},
-        {"page emptied",
-         "2024136.tx2",
-         SlotFileBytes({{1, "ici"}}),
-         SlotFileBytes({{1, "là-bas"}}),
-         [](MainWindow& form) { form.page().clear(); },
-         {}},
+        {"slot file too large to read", "2024136.tx2", SlotFileBytes({{1, "ici"}}),
+         QByteArray(SlotFileMaxBytes + 1, 'x'),
+         [](MainWindow& form) { form.slotColumn().slotEdit(2)->setText("à moi"); },
+         SlotFileBytes({{1, "ici"}, {2, "à moi"}})},
         {"deleted elsewhere",
          "2024136.tx1",
          "ici\r\n",
@@ -148,11 +296,7 @@ TEST(DiskChanges, WhenBothSidesChangedAHalfBothVersionsAreKept)
         bench.tick();
         bench.tick();
 
-        const QByteArray saved = row.saved;
-        if (saved.isEmpty())
-            EXPECT_FALSE(bench.folder.exists(row.file));
-        else
-            EXPECT_EQ(bench.folder.read(row.file), saved);
+        EXPECT_EQ(bench.folder.read(row.file), row.saved);
         if (row.elsewhere.isEmpty()) {
             EXPECT_EQ(bench.copies(), QStringList());
             EXPECT_EQ(bench.boxes.notices(), QStringList());
@@ -240,9 +384,9 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
 }
 
 // The temporaries that killed saves leave are cleared only by the holder of
-// the folder's lock: without it, one may be the save of another program open
-// on the folder, under way. The user is told once that the folder is not
-// held, and why.
+// the folder's lock, and only once old: without the lock, or young, one may
+// be the save of another program open on the folder, under way. The user is told once that the
+// folder is not held, and why.
 TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
 {
     const QString failure =
@@ -252,8 +396,17 @@ TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
         SCOPED_TRACE(held ? "held" : "not held");
         TestWindow bench(Start);
         const QString leftover = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
+        // Another program's save, under way: never taken for a leftover.
+        const QString underWay = ".syncthing.2024136.tx1.quotidor-d4E5f6.tmp";
         const QString copy = "2024136.sync-conflict-20240515-091000-QZ76VMQ.tx2";
         bench.folder.write(leftover, SlotFileBytes({{1, "en cours"}}));
+        {
+            QFile old(bench.folder.filePath(leftover));
+            ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-11 * 60),
+                                        QFileDevice::FileModificationTime));
+        }
+        bench.folder.write(underWay, "en cours\r\n");
         // Told from the same reading of the folder: once it is, the reading
         // was taken in.
         bench.folder.write(copy, SlotFileBytes({{1, "autre"}}));
@@ -270,6 +423,7 @@ TEST(DiskChanges, OnlyTheHolderOfTheLockClearsTheLeftoversOfSaves)
         QCoreApplication::sendPostedEvents();
 
         EXPECT_EQ(bench.folder.exists(leftover), !held);
+        EXPECT_TRUE(bench.folder.exists(underWay));
         QStringList lockNotices = bench.boxes.notices();
         lockNotices.removeIf(
             [](const QString& notice) { return notice.contains("sync-conflict"); });

@@ -94,6 +94,13 @@ void ConflictNotice::tellKept(TDateTime day, const QString& copy)
                   .arg(PageName(day), copy));
 }
 
+void ConflictNotice::tellJoined(Day day, const QStringList& times)
+{
+    tellLater(QStringLiteral("%1 a été modifiée ici et ailleurs : les deux textes sont gardés "
+                             "à %2.")
+                  .arg(PageName(DateTimeOf(day)), times.join(QStringLiteral(", "))));
+}
+
 void ConflictNotice::tellLater(const QString& text)
 {
     QMetaObject::invokeMethod(

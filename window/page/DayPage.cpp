@@ -12,6 +12,7 @@
 #include "window/StorableText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -80,6 +81,8 @@ void DayPage::saveHalf(TDateTime day, PageHalf half, QStringList& failures)
     PageHalfSave outcome = m_store.save(day, half, textsOf(half), changed, seen);
     if (!outcome.keptCopy.isEmpty())
         emit otherVersionKept(day, outcome.keptCopy);
+    if (outcome.merge)
+        showMerged(day, half, std::move(*outcome.merge));
     switch (outcome.result) {
     case PageHalfSave::Result::Nothing:
         break;
@@ -207,10 +210,16 @@ bool DayPage::followDisk(TDateTime day)
             seen.stamp = change.stamp;
             break;
         case PageHalfChange::Result::Changed:
-            if (slotHalf ? m_slots.texts() != seen.texts.slotTexts : memoText() != seen.texts.memo)
-                editedChangedElsewhere = true;
-            else
+            if (slotHalf ? m_slots.texts() == seen.texts.slotTexts
+                         : memoText() == seen.texts.memo) {
                 reloadHalf(day, half);
+                break;
+            }
+            if (PageHalfMerge merged = m_store.merge(DayOf(day), half, textsOf(half), seen);
+                merged.result == PageHalfMerge::Result::Merged)
+                showMerged(day, half, std::move(merged));
+            else
+                editedChangedElsewhere = true;
             break;
         }
     };
@@ -239,6 +248,52 @@ void DayPage::reloadHalf(TDateTime day, PageHalf half)
         cursor.setPosition(std::min(position, m_memo.document()->characterCount() - 1));
         m_memo.setTextCursor(cursor);
     }
+}
+
+void DayPage::showMerged(TDateTime day, PageHalf half, PageHalfMerge merge)
+{
+    const bool changed = merge.differsFromFile();
+    if (half == PageHalf::Slots) {
+        // Only the fields the merge changes are set, so that the others keep
+        // their undo; the one with the keyboard keeps its cursor where it
+        // was (a joined text starts with the text typed here).
+        auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QStringList joinedTimes;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            QLineEdit* edit = m_slots.slotEdit(slot);
+            const QString& text = merge.texts.slotTexts[slot - 1];
+            if (edit->text() == text)
+                continue;
+            const int position = edit->cursorPosition();
+            edit->setText(text);
+            edit->setCursorPosition(edit == focused ? std::min<int>(position, int(text.size()))
+                                                    : 0);
+        }
+        for (const int slot : merge.joinedSlots)
+            joinedTimes << m_slots.timeLabel(slot + 1)->text();
+        m_slotsSeen = std::move(merge.seen);
+        m_slotsChanged = changed;
+        if (!joinedTimes.isEmpty())
+            emit slotsJoined(DayOf(day), joinedTimes);
+        return;
+    }
+    // Lines added at the end: put after the text here with a cursor of its
+    // own, so that the user's cursor, selection and undo stay as they are.
+    const QString here = memoText();
+    const QString& merged = merge.texts.memo;
+    if (merged != here) {
+        if (merged.startsWith(here)) {
+            if (HasLongUnbrokenRun(merged))
+                SetMemoWrapsAnywhere(&m_memo, true);
+            QTextCursor end(m_memo.document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(merged.mid(here.size()));
+        } else {
+            setMemoText(merged);
+        }
+    }
+    m_memoSeen = std::move(merge.seen);
+    m_memoChanged = changed;
 }
 
 void DayPage::clear()

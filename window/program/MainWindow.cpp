@@ -174,6 +174,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     m_watch = new DiskWatch(this);
     m_watch->setFolder(m_folder);
     connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
+    connect(m_page, &DayPage::slotsJoined, m_notice, &ConflictNotice::tellJoined);
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDiskTellingOnce(); }));
     connect(m_watch, &DiskWatch::folderRead, this,
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
@@ -321,8 +322,8 @@ void MainWindow::followDisk()
             m_preferences->restoreLeadTime();
     } catch (const EPlatformError&) {
     }
-    // Saving now puts both versions on disk at once: the user's in the page,
-    // the other one in its conflict copy.
+    // What could not be merged: saving now puts both versions on disk at
+    // once, the user's in the page, the other one in its conflict copy.
     if (keepBoth)
         m_page->save(m_shownDate);
 }

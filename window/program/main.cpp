@@ -21,9 +21,31 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Without any display Qt would end the program with an abort and a
+    // message about its platform plugins: the user is told in one line.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        std::fputs("quotidor : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) ; "
+                   "la fenêtre ne peut pas s'ouvrir (voir « quotidor --help » pour les "
+                   "commandes sans fenêtre)\n",
+                   stderr);
+        return 1;
+    }
     // A termination signal that comes while the program starts waits until
     // the window can close on it, instead of ending the program on the spot;
     // held before any thread starts, so that every thread holds it too.

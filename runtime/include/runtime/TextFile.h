@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 
 // Line-oriented text files in Windows-1252. Every failure throws EInOutError
 // with the file's name and the system's reason; the file is closed when an
@@ -160,11 +161,16 @@ QString TemporaryNameFor(const QString& fileName);
 inline constexpr char TemporaryNamePrefix[] = ".syncthing.";
 // True for a name TemporaryNameFor() gives, and only for those.
 bool IsLeftoverTemporary(const QString& fileName);
+// A temporary this young may be the save of another program under way (the
+// command line writes without the folder's lock): it is no leftover yet. A
+// save takes well under a second; the margin covers a stalled disk or share.
+inline constexpr std::chrono::minutes LeftoverTemporaryAge{10};
 // Deletes, in the folder, the temporary files that writes killed before their
-// end left behind. Only the program that holds the folder may call it; a file
-// that cannot be deleted stays. Gives the number deleted.
+// end left behind, once older than LeftoverTemporaryAge. Only the program
+// that holds the folder may call it; a file that cannot be deleted stays.
+// Gives the number deleted.
 int RemoveLeftoverTemporaries(const QString& folder);
 // The same for one entry of the folder, found by a listing of it: deletes it
-// when it is such a file, and says whether it did.
+// when it is such a file and old enough, and says whether it did.
 bool RemoveLeftoverTemporary(const QString& folder, const QString& name);
 bool RemoveLeftoverTemporary(const DiaryFolder& folder, const QString& name);

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 #include "storage/DayFiles.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 // The rules of a page on disk, one half at a time: when a half is written,
 // deleted, read again or left alone, and what is kept of a file that someone
@@ -50,6 +53,26 @@ struct PageHalfLoad {
     QString failure;
 };
 
+// A half edited here, and its file changed since it was last seen, taken
+// together (storage/SlotMerge.h): each slot takes the side that changed it,
+// a slot changed on both sides keeps both texts; the notes take the lines
+// added at the end of the file. Nothing of either side is lost.
+struct PageHalfMerge {
+    enum class Result {
+        Merged,      // texts is the half to show, seen the file as it is now
+        CannotMerge, // notes changed otherwise, or the file cannot be read
+    };
+    Result result = Result::CannotMerge;
+    PageHalfTexts texts;
+    PageHalfSeen seen;
+    // The slots (0 to kSlotCount - 1) changed on both sides, now holding both.
+    std::vector<int> joinedSlots;
+
+    // Whether the merged half holds what the file does not, and a save is
+    // to write it.
+    bool differsFromFile() const { return texts != seen.texts; }
+};
+
 struct PageHalfSave {
     enum class Result {
         Nothing,  // unchanged here, or empty with no file: nothing touched
@@ -63,6 +86,10 @@ struct PageHalfSave {
     // seen, was kept beside it under this name before the write or the
     // deletion (also when that write then failed).
     QString keptCopy;
+    // Set: the file had changed since it was last seen and was merged with
+    // the half before the write; the page holds merge->texts from now on,
+    // and merge->seen unless the write below gives a newer seen.
+    std::optional<PageHalfMerge> merge;
     PageHalfSeen seen;
     PageHalfLoad reload;
     QString failure;
@@ -96,14 +123,20 @@ public:
     // with lines after the 26th is not empty); an unchanged one is left
     // alone. A file changed since lastSeen is never written over or deleted:
     // unedited here (texts as last seen), it is loaded again; edited, it is
-    // kept as a conflict copy and then the half is saved. Failures come back
-    // in the result, never thrown.
+    // merged with it (merge below) and the merge is saved, or when it cannot
+    // be merged, kept as a conflict copy and then the half is saved.
+    // Failures come back in the result, never thrown.
     PageHalfSave save(TDateTime day, PageHalf half, const PageHalfTexts& texts, bool changed,
                       const PageHalfSeen& lastSeen) const;
 
     // Cheap while nothing changed (the status alone), so that it can follow
     // the page at every change of the folder.
     PageHalfChange changedSince(TDateTime day, PageHalf half, const FileStamp& lastSeen) const;
+
+    // The half as the page holds it (texts), merged with its file as it is
+    // now, lastSeen being their common base. Never throws.
+    PageHalfMerge merge(Day day, PageHalf half, const PageHalfTexts& texts,
+                        const PageHalfSeen& lastSeen) const;
 
     QString fileName(TDateTime day, PageHalf half) const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 
 #include <QMap>
@@ -17,9 +18,11 @@ class Boxes;
 // Tells the user of the other versions of the page shown that lie beside it:
 // those a sync engine kept when two machines changed the page (Syncthing's
 // "AAAAJJJ.sync-conflict-…-DEVICE.tx2"), once for each new one, and the one
-// the program kept itself when a save found the file changed elsewhere. The
-// copies in the folder are known from its watch, never by reading the folder
-// here; the boxes open once the event that found them has returned.
+// the program kept itself when a file changed elsewhere could not be merged
+// with the page; and the slots that changed here and elsewhere at once, which
+// now hold both texts. The copies in the folder are known from its watch,
+// never by reading the folder here; the boxes open once the event that found
+// them has returned.
 class ConflictNotice : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public:
     void copyWent(const QString& name);
     // The program kept the other version of a file of the day under this name.
     void tellKept(TDateTime day, const QString& copy);
+    // Slots of the day, by their times, changed here and elsewhere at once,
+    // now hold both texts: told in one line, the user may be typing.
+    void tellJoined(Day day, const QStringList& times);
 
 private:
     void tellNewCopies();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "storage/DayFiles.h"
 #include "storage/PageStore.h"
 
@@ -38,8 +39,10 @@ public:
     // A file that someone else changed since the page last read or wrote it
     // (the other machine's page brought by a sync engine, another program)
     // is never written over or deleted: a half not edited here since is
-    // loaded again instead, and the other version of an edited one is kept
-    // beside it as a conflict copy (otherVersionKept) before the half is saved.
+    // loaded again instead, an edited one is merged with it as followDisk
+    // does, and only the other version of a half that cannot be merged is
+    // kept beside it as a conflict copy (otherVersionKept) before the half
+    // is saved.
     // A day without page files saves nothing.
     void save(TDateTime day);
     // Each half loads on its own: a file that cannot be read leaves its half
@@ -64,9 +67,15 @@ public:
 
     // Follows the changes made to the day's files by someone else: a half
     // not edited here is loaded again where the user is (the field with the
-    // keyboard keeps it, its cursor where it was). True when an edited half
-    // changed elsewhere too: a save then keeps both versions. A file that
-    // cannot be read now is left to the next save, which says why.
+    // keyboard keeps it, its cursor where it was). An edited half is merged
+    // with the file where the user is (PageStore::merge): each slot takes
+    // the side that changed it, a slot changed on both sides keeps both
+    // texts (slotsJoined), the notes take lines added at the end of the
+    // file; the merged half counts as changed when it differs from the file,
+    // so that the next save writes it. True when an edited half changed
+    // elsewhere in a way that cannot be merged: a save then keeps both
+    // versions. A file that cannot be read now is left to the next save,
+    // which says why.
     bool followDisk(TDateTime day);
 
     // Whether each half changed since it was last saved or loaded.
@@ -77,6 +86,9 @@ signals:
     // The other version of a file of the page, changed elsewhere while the
     // half was edited here, now has this name beside the page.
     void otherVersionKept(TDateTime day, const QString& copy);
+    // Slots of that day, named by their time labels, were changed here and
+    // elsewhere at once, and now hold both texts.
+    void slotsJoined(Day day, const QStringList& times);
     // An edit of the notes or of a slot brought characters the files cannot
     // store; they were left out, and the user is to be told.
     void unstorableLeftOut(const QString& characters);
@@ -103,6 +115,9 @@ private:
     void showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures);
     void saveHalf(TDateTime day, PageHalf half, QStringList& failures);
     void reloadHalf(TDateTime day, PageHalf half);
+    // Puts a merge in the fields where the user is, and takes the file it
+    // was made with as last seen.
+    void showMerged(TDateTime day, PageHalf half, PageHalfMerge merge);
     PageHalfTexts textsOf(PageHalf half) const;
     QString memoText() const;
     void setMemoText(const QString& text);

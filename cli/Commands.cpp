@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/Commands.h"
+
+#include "calendar/DateNames.h"
+#include "cli/Arguments.h"
+#include "clock/SlotClock.h"
+#include "runtime/Clock.h"
+#include "runtime/Cp1252.h"
+#include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
+#include "search/DiaryIndex.h"
+#include "search/IndexLocation.h"
+#include "search/PageIndex.h"
+#include "storage/PageFileNames.h"
+#include "storage/PageStore.h"
+#include "storage/SlotMerge.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+#ifndef QUOTIDOR_VERSION
+#define QUOTIDOR_VERSION "0"
+#endif
+
+namespace
+{
+
+constexpr char kHelp[] =
+    R"(Utilisation : quotidor [COMMANDE [OPTION]...]
+Agenda quotidien. Sans commande, ouvre la fenêtre de l'agenda.
+
+Commandes :
+      --agenda [--du DATE] [--jours N]
+                             affiche les rendez-vous et les notes de N jours
+                             (7 par défaut) à partir de DATE (aujourd'hui par
+                             défaut) ; les jours vides sont omis
+      --ajouter "DATE HH:MM" TEXTE
+                             ajoute TEXTE à la demi-heure de DATE à HH:MM, après
+                             le texte déjà là (séparé par « ; ») ; une heure
+                             hors de 07:00 à 19:59 va dans les notes du jour
+      --ajouter --notes DATE TEXTE
+                             ajoute TEXTE en dernière ligne des notes de DATE
+      --chercher MOTS...     affiche les lignes des pages qui contiennent tous
+                             les MOTS, les plus récentes d'abord
+      --help                 affiche cette aide et quitte
+      --version              affiche la version et quitte
+
+Options :
+      --dossier DOSSIER      le dossier de l'agenda (sinon $QUOTIDOR_HOME,
+                             sinon ~/Quotidor)
+
+DATE s'écrit JJ/MM/AAAA, « aujourd'hui » ou « demain ».
+
+Code de sortie : 0 si la commande a réussi, 1 si rien n'a été trouvé, si
+l'écriture a été refusée ou si un fichier n'a pas pu être lu ou écrit, 2 si la
+commande est mal formée.
+)";
+
+constexpr char kVersion[] = R"(quotidor (Quotidor) )" QUOTIDOR_VERSION R"(
+Licence GPLv3+ : GNU GPL version 3 ou ultérieure <https://gnu.org/licenses/gpl.html>.
+Ceci est un logiciel libre : vous êtes libre de le modifier et de le redistribuer.
+Il n'y a AUCUNE GARANTIE, dans les limites permises par la loi.
+)";
+
+class Output
+{
+public:
+    explicit Output(const CliContext& context) : m_context(context) {}
+
+    void line(const QString& text) const { m_context.writeOut((text + u'\n').toUtf8()); }
+    void error(const QString& text) const { m_context.writeErr((text + u'\n').toUtf8()); }
+    // A day's heading, in bold on a terminal.
+    QString heading(const QString& text) const
+    {
+        if (!m_context.outIsTerminal || m_context.noColour)
+            return text;
+        return QStringLiteral("\x1b[1m") + text + QStringLiteral("\x1b[0m");
+    }
+    const CliContext& context() const { return m_context; }
+
+private:
+    const CliContext& m_context;
+};
+
+QString TimeText(TimeOfDay time)
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time).count();
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString SlotTimeText(int slot)
+{
+    return TimeText(std::chrono::minutes{kFirstSlotMinute + (slot - 1) * kSlotMinutes});
+}
+
+// The slot (1 to 26) of a time of day, or 0 outside the page's hours.
+int SlotOf(TimeOfDay time)
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time).count();
+    const auto slot = (minutes - kFirstSlotMinute) / kSlotMinutes + 1;
+    return minutes < kFirstSlotMinute || slot > kSlotCount ? 0 : static_cast<int>(slot);
+}
+
+QString DateText(Day day)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(day.dayOfMonth(), 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString FolderPath(const Arguments& arguments, const CliContext& context)
+{
+    if (arguments.folder)
+        return *arguments.folder;
+    if (!context.quotidorHome.isEmpty())
+        return context.quotidorHome;
+    return QDir(context.home).filePath(QStringLiteral("Quotidor"));
+}
+
+// The folder, open; empty with the message given when it is not there.
+std::optional<DiaryFolder> OpenFolder(const QString& path, const Output& output)
+{
+    if (!QFileInfo(path).isDir()) {
+        output.error(QStringLiteral("quotidor : dossier introuvable : %1").arg(path));
+        return std::nullopt;
+    }
+    DiaryFolder folder = DiaryFolder::open(path);
+    if (folder.fd() < 0) {
+        output.error(QStringLiteral("quotidor : le dossier %1 ne peut pas être ouvert").arg(path));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// A memo's lines, without the blank ones that end it.
+QStringList MemoLines(const QString& memo)
+{
+    QStringList lines = memo.split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void PrintMemo(const Output& output, const QString& memo)
+{
+    const QStringList lines = MemoLines(memo);
+    if (lines.isEmpty())
+        return;
+    output.line(QStringLiteral("Notes :"));
+    for (const QString& line : lines)
+        output.line(line.isEmpty() ? line : QStringLiteral("  ") + line);
+}
+
+int Agenda(const Arguments& arguments, const Output& output)
+{
+    const std::optional<DiaryFolder> folder =
+        OpenFolder(FolderPath(arguments, output.context()), output);
+    if (!folder)
+        return ExitFailed;
+    const PageStore store(*folder);
+    int status = ExitDone;
+    bool first = true;
+    for (int i = 0; i < arguments.days; ++i) {
+        const Day day = arguments.from + std::chrono::days{i};
+        if (!day.inCalendar())
+            break;
+        const TDateTime date = DateTimeOf(day);
+        if (!HasPageFiles(date))
+            continue;
+        const PageHalfLoad slotHalf = store.load(date, PageHalf::Slots);
+        const PageHalfLoad memoHalf = store.load(date, PageHalf::Memo);
+        for (const PageHalfLoad* half : {&slotHalf, &memoHalf}) {
+            if (half->result == PageHalfLoad::Result::Unreadable) {
+                output.error(QStringLiteral("quotidor : %1").arg(half->failure));
+                status = ExitFailed;
+            }
+        }
+        const SlotTexts& texts = slotHalf.seen.texts.slotTexts;
+        const bool anySlot = std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+            return !text.trimmed().isEmpty();
+        });
+        if (!anySlot && MemoLines(memoHalf.seen.texts.memo).isEmpty())
+            continue;
+        // A blank line between two days, none before the first or after the last.
+        if (!first)
+            output.line({});
+        first = false;
+        output.line(output.heading(DateHeading(date)));
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const QString& text = texts[std::size_t(slot - 1)];
+            if (!text.trimmed().isEmpty())
+                output.line(SlotTimeText(slot) + u' ' + text);
+        }
+        PrintMemo(output, memoHalf.seen.texts.memo);
+    }
+    return status;
+}
+
+QString Unstorable(const QString& text)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                  ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                  : text.at(i).unicode();
+        const qsizetype length = code > 0xFFFF ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!isCp1252Encodable(character)) {
+            const QString name =
+                QStringLiteral("« %1 » (U+%2)")
+                    .arg(character,
+                         QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+            if (!named.contains(name))
+                named << name;
+        }
+        i += length - 1;
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+int Add(const Arguments& arguments, const Output& output)
+{
+    // A slot holds one line: a line break typed into it would cut the page.
+    QString text = arguments.text;
+    const int slot = arguments.time ? SlotOf(*arguments.time) : 0;
+    const bool toMemo = arguments.toMemo || slot == 0;
+    if (!toMemo)
+        text.replace(u'\n', u' ');
+    else if (arguments.time)
+        text = TimeText(*arguments.time) + u' ' + text;
+    if (!isCp1252Encodable(text)) {
+        output.error(
+            QStringLiteral("quotidor : ces caractères ne peuvent pas être enregistrés dans les "
+                           "pages : %1 ; rien n'a été écrit")
+                .arg(Unstorable(text)));
+        return ExitFailed;
+    }
+    const TDateTime date = DateTimeOf(arguments.day);
+    if (!HasPageFiles(date)) {
+        output.error(QStringLiteral("quotidor : le %1 n'a pas de page dans l'agenda")
+                         .arg(DateText(arguments.day)));
+        return ExitFailed;
+    }
+    // Made when missing, as the launcher makes it.
+    const QString path = FolderPath(arguments, output.context());
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
+        output.error(QStringLiteral("quotidor : le dossier %1 ne peut pas être créé").arg(path));
+        return ExitFailed;
+    }
+    const std::optional<DiaryFolder> folder = OpenFolder(path, output);
+    if (!folder)
+        return ExitFailed;
+    const PageStore store(*folder);
+    const PageHalf half = toMemo ? PageHalf::Memo : PageHalf::Slots;
+    const PageHalfLoad load = store.load(date, half);
+    if (load.result == PageHalfLoad::Result::Unreadable) {
+        output.error(QStringLiteral("quotidor : %1 ; rien n'a été écrit").arg(load.failure));
+        return ExitFailed;
+    }
+    PageHalfTexts texts = load.seen.texts;
+    if (toMemo) {
+        QString& memo = texts.memo;
+        if (!memo.isEmpty() && !memo.endsWith(u'\n'))
+            memo += u'\n';
+        memo += text;
+    } else {
+        QString& slotText = texts.slotTexts[std::size_t(slot - 1)];
+        slotText = JoinSlotTexts(slotText, text);
+    }
+    // A text the slot holds already is not repeated: the page is left as it
+    // is, so that a script may add the same line again.
+    if (texts != load.seen.texts) {
+        const PageHalfSave save = store.save(date, half, texts, true, load.seen);
+        if (!save.keptCopy.isEmpty())
+            output.error(QStringLiteral("quotidor : la page a changé pendant l'ajout ; l'autre "
+                                        "version est gardée dans %1")
+                             .arg(save.keptCopy));
+        if (save.result != PageHalfSave::Result::Written) {
+            output.error(QStringLiteral("quotidor : %1").arg(save.failure));
+            return ExitFailed;
+        }
+    }
+    if (toMemo)
+        PrintMemo(output, texts.memo);
+    else
+        output.line(SlotTimeText(slot) + u' ' + texts.slotTexts[std::size_t(slot - 1)]);
+    return ExitDone;
+}
+
+int Search(const Arguments& arguments, const Output& output)
+{
+    const QString path = FolderPath(arguments, output.context());
+    if (!OpenFolder(path, output))
+        return ExitFailed;
+    const QString folder = QFileInfo(path).absoluteFilePath();
+    PageIndex index(folder, IndexFilePath(folder, output.context().cacheFolder));
+    // The index catches up with the folder first: the window's own search
+    // does so too before it answers.
+    index.beginUpdate();
+    const int total = index.pagesToUpdate();
+    const bool showProgress = output.context().errIsTerminal && total > 0;
+    const auto progress = [&] {
+        if (showProgress)
+            output.context().writeErr(QStringLiteral("\rIndexation : %1 pages sur %2")
+                                          .arg(index.updatedPages())
+                                          .arg(total)
+                                          .toUtf8());
+    };
+    progress();
+    constexpr int PagesAtOnce = 200;
+    while (index.updateSome(PagesAtOnce))
+        progress();
+    // The line is cleared once the index has caught up: the hits follow alone.
+    if (showProgress)
+        output.context().writeErr("\r\x1b[K");
+    const QList<SearchHit> hits = index.find(arguments.text, DiaryIndex::MaxDays);
+    for (const SearchHit& hit : hits) {
+        output.line(DateText(DayOf(hit.day)) + QStringLiteral("  ") +
+                    (hit.slot > 0 ? SlotTimeText(hit.slot) : QStringLiteral("Notes")) +
+                    QStringLiteral("  ") + hit.text);
+    }
+    return hits.isEmpty() ? ExitFailed : ExitDone;
+}
+
+int Run(const QStringList& commandLine, const Output& output)
+{
+    const auto parsed = ParseArguments(commandLine, DayOf(Now()));
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        output.error(error->message);
+        return ExitUsage;
+    }
+    const Arguments& arguments = std::get<Arguments>(parsed);
+    switch (arguments.command) {
+    case Command::Help:
+        output.context().writeOut(kHelp);
+        return ExitDone;
+    case Command::Version:
+        output.context().writeOut(kVersion);
+        return ExitDone;
+    case Command::Agenda:
+        return Agenda(arguments, output);
+    case Command::Add:
+        return Add(arguments, output);
+    case Command::Search:
+        return Search(arguments, output);
+    case Command::Export:
+    case Command::Import:
+        break;
+    }
+    output.error(QStringLiteral("quotidor : %1 n'est pas disponible dans cette version")
+                     .arg(arguments.command == Command::Export ? QStringLiteral("--exporter")
+                                                               : QStringLiteral("--importer")));
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList& arguments, const CliContext& context)
+{
+    const Output output(context);
+    try {
+        return Run(arguments, output);
+    } catch (const std::exception& error) {
+        output.error(QStringLiteral("quotidor : %1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        output.error(QStringLiteral("quotidor : erreur inattendue"));
+    }
+    return ExitFailed;
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What the commands need of the process, handed in so that a test can run
+// them in its own process: the environment's folders, whether each output
+// is a terminal, and where the output goes.
+struct CliContext {
+    // QUOTIDOR_HOME and HOME, empty when unset.
+    QString quotidorHome;
+    QString home;
+    // Where the search index lives (search/IndexLocation.h).
+    QString cacheFolder;
+    bool outIsTerminal = false;
+    bool errIsTerminal = false;
+    // NO_COLOR is set: no colour even on a terminal.
+    bool noColour = false;
+    std::function<void(QByteArrayView)> writeOut;
+    std::function<void(QByteArrayView)> writeErr;
+};
+
+// The exit statuses, as grep gives them.
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitFailed = 1; // nothing found, a refused write, a file not read or written
+inline constexpr int ExitUsage = 2;
+
+// Runs the command line (the arguments after the program's name) and gives
+// the exit status. The clock is runtime/Clock.h's. Nothing escapes: an error
+// ends the command with its message on the error output.
+int RunCommandLine(const QStringList& arguments, const CliContext& context);

@@ -1,0 +1,476 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands of quotidor-cli, run in-process on a scratch diary at a fixed
+// time: what they print, their exit status and what they leave in the folder.
+#include "cli/Commands.h"
+#include "runtime/Clock.h"
+#include "runtime/Cp1252.h"
+
+#include "QtPrinters.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+#include "SlotFileBytes.h"
+#include "TextLines.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Wednesday 15 May 2024 (day 136 of the year), 09:00.
+TDateTime Wednesday()
+{
+    return EncodeDate(2024, 5, 15) + EncodeTime(9, 0, 0, 0);
+}
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    Outcome run(QStringList arguments, bool inFolder = true)
+    {
+        if (inFolder)
+            arguments = QStringList{"--dossier", diary.path()} + arguments;
+        Outcome result;
+        QByteArray out;
+        QByteArray err;
+        context.writeOut = [&](QByteArrayView bytes) { out += bytes; };
+        context.writeErr = [&](QByteArrayView bytes) { err += bytes; };
+        result.status = RunCommandLine(arguments, context);
+        result.out = QString::fromUtf8(out);
+        result.err = QString::fromUtf8(err);
+        return result;
+    }
+    // Every file of the diary with its bytes.
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        for (const QString& name : diary.entries())
+            all.insert(name, diary.read(name));
+        return all;
+    }
+
+    ScratchFolder diary;
+    QTemporaryDir cache;
+    ScopedClock clock{Wednesday()};
+    CliContext context{.quotidorHome = {},
+                       .home = {},
+                       .cacheFolder = cache.path(),
+                       .outIsTerminal = false,
+                       .errIsTerminal = false,
+                       .noColour = false,
+                       .writeOut = {},
+                       .writeErr = {}};
+};
+
+// A notes file as the program writes it.
+QByteArray Memo(const QStringList& lines)
+{
+    QList<QByteArray> encoded;
+    for (const QString& line : lines)
+        encoded << encodeCp1252(line);
+    return CrLfLines(encoded);
+}
+
+// A week of the diary: Wednesday with slots and notes, Thursday's page with
+// nothing in it, Friday with notes alone, and the Wednesday after, outside
+// the week.
+const QMap<QString, QByteArray> kWeek = {
+    {"2024136.tx2", SlotFileBytes({{1, "Réunion"}, {12, "Déjeuner"}, {26, "Dîner"}})},
+    {"2024136.tx1", Memo({"Appeler Paul", "", "  retrait", ""})},
+    {"2024137.tx2", SlotFileBytes({{3, "   "}})},
+    {"2024137.tx1", Memo({""})},
+    {"2024138.tx1", Memo({"Courses"})},
+    {"2024143.tx2", SlotFileBytes({{1, "trop tard"}})},
+};
+
+struct AgendaCase {
+    const char* name;
+    QStringList arguments;
+    int status;
+    QString out;
+    QString err; // the start of the one line on the error output
+};
+
+void PrintTo(const AgendaCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Agenda : public CommandsTest, public ::testing::WithParamInterface<AgendaCase>
+{
+};
+
+TEST_P(Agenda, PrintsTheDaysWithText)
+{
+    for (auto it = kWeek.begin(); it != kWeek.end(); ++it)
+        diary.write(it.key(), it.value());
+    const QMap<QString, QByteArray> before = files();
+    const Outcome result = run(GetParam().arguments);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.out, GetParam().out);
+    if (GetParam().err.isEmpty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_TRUE(result.err.startsWith(GetParam().err) && result.err.count('\n') == 1 &&
+                    result.err.endsWith('\n'))
+            << result.err.toStdString();
+    EXPECT_EQ(files(), before);
+}
+
+const QString kWednesday = "Mercredi 15 Mai 2024\n"
+                           "07:00 Réunion\n"
+                           "12:30 Déjeuner\n"
+                           "19:30 Dîner\n"
+                           "Notes :\n"
+                           "  Appeler Paul\n"
+                           "\n"
+                           "    retrait\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Agenda,
+    ::testing::Values(
+        AgendaCase{"TodayAndSixDaysAfter",
+                   {"--agenda"},
+                   0,
+                   kWednesday + "\nVendredi 17 Mai 2024\nNotes :\n  Courses\n",
+                   ""},
+        AgendaCase{"FromTomorrowForTwoDays",
+                   {"--agenda", "--du", "demain", "--jours=2"},
+                   0,
+                   "Vendredi 17 Mai 2024\nNotes :\n  Courses\n",
+                   ""},
+        AgendaCase{"OneDayByItsDate",
+                   {"--agenda", "--du", "22/05/2024", "--jours", "1"},
+                   0,
+                   "Mercredi 22 Mai 2024\n07:00 trop tard\n",
+                   ""},
+        AgendaCase{"AWeekWithNothing", {"--agenda", "--du", "1/6/2024"}, 0, "", ""},
+        AgendaCase{"TheLastDaysOfTheCalendar", {"--agenda", "--du", "30/12/9999"}, 0, "", ""},
+        AgendaCase{"AnImpossibleDate",
+                   {"--agenda", "--du", "30/02/2024"},
+                   2,
+                   "",
+                   "quotidor : date invalide pour --du : « 30/02/2024 »"},
+        AgendaCase{"ADateOfTheLocale",
+                   {"--agenda", "--du", "2024-05-15"},
+                   2,
+                   "",
+                   "quotidor : date invalide"},
+        AgendaCase{"NoDays",
+                   {"--agenda", "--jours", "0"},
+                   2,
+                   "",
+                   "quotidor : nombre de jours invalide : « 0 »"},
+        AgendaCase{"DaysThatAreNoNumber",
+                   {"--agenda", "--jours", "sept"},
+                   2,
+                   "",
+                   "quotidor : nombre de jours invalide"},
+        AgendaCase{"AnOptionWithoutItsValue",
+                   {"--agenda", "--jours"},
+                   2,
+                   "",
+                   "quotidor : --jours attend une valeur"},
+        AgendaCase{"AnUnknownOption",
+                   {"--agenda", "--semaine"},
+                   2,
+                   "",
+                   "quotidor : option inconnue : --semaine"},
+        AgendaCase{"AnOptionOfAnotherCommand",
+                   {"--agenda", "--notes"},
+                   2,
+                   "",
+                   "quotidor : --notes ne va pas avec --agenda"},
+        AgendaCase{"TwoCommands",
+                   {"--agenda", "--chercher", "x"},
+                   2,
+                   "",
+                   "quotidor : --agenda et --chercher ne vont pas ensemble"},
+        AgendaCase{"AWordTooMany",
+                   {"--agenda", "demain"},
+                   2,
+                   "",
+                   "quotidor : --agenda ne prend pas d'argument"},
+        AgendaCase{"NoCommand", {}, 2, "", "quotidor : aucune commande donnée"}),
+    RowName());
+
+TEST_F(CommandsTest, AnAgendaGoesOnPastAPageItCannotRead)
+{
+    diary.write("2024137.tx2", SlotFileBytes({{2, "lu"}}));
+    // A folder in the place of Wednesday's slot file.
+    ASSERT_TRUE(QDir(diary.path()).mkdir("2024136.tx2"));
+    const Outcome result = run({"--agenda", "--jours", "2"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Jeudi 16 Mai 2024\n07:30 lu\n");
+    EXPECT_TRUE(result.err.startsWith("quotidor : ")) << result.err.toStdString();
+}
+
+TEST_F(CommandsTest, AMissingFolderIsAFailure)
+{
+    const Outcome result = run({"--agenda", "--dossier", diary.filePath("absent")}, false);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quotidor : dossier introuvable : " + diary.filePath("absent") + "\n");
+}
+
+// A heading in bold on a terminal, and never in a pipe or under NO_COLOR.
+TEST_F(CommandsTest, ColoursOnlyOnATerminal)
+{
+    diary.write("2024136.tx2", SlotFileBytes({{1, "Réunion"}}));
+    for (const auto& [terminal, noColour, bold] :
+         {std::tuple{true, false, true}, {false, false, false}, {true, true, false}}) {
+        context.outIsTerminal = terminal;
+        context.noColour = noColour;
+        const Outcome result = run({"--agenda", "--jours", "1"});
+        EXPECT_EQ(result.out.startsWith("\x1b[1mMercredi 15 Mai 2024\x1b[0m\n"), bold);
+        EXPECT_EQ(result.out.contains('\x1b'), bold);
+    }
+}
+
+TEST_F(CommandsTest, TheFolderComesFromTheOptionThenQuotidorHomeThenHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath("Quotidor"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("ailleurs"));
+    WriteFile(home.filePath("Quotidor/2024136.tx2"), SlotFileBytes({{1, "maison"}}));
+    WriteFile(home.filePath("ailleurs/2024136.tx2"), SlotFileBytes({{1, "ailleurs"}}));
+    diary.write("2024136.tx2", SlotFileBytes({{1, "option"}}));
+    context.home = home.path();
+    const QStringList agenda = {"--agenda", "--jours", "1"};
+    EXPECT_TRUE(run(agenda, false).out.contains("07:00 maison"));
+    context.quotidorHome = home.filePath("ailleurs");
+    EXPECT_TRUE(run(agenda, false).out.contains("07:00 ailleurs"));
+    EXPECT_TRUE(run(agenda).out.contains("07:00 option"));
+}
+
+struct AddCase {
+    const char* name;
+    QMap<QString, QByteArray> before;
+    QStringList arguments;
+    int status;
+    QString out;
+    QString err;                     // the start of the one line on the error output
+    QMap<QString, QByteArray> after; // the same as before when empty
+};
+
+void PrintTo(const AddCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Add : public CommandsTest, public ::testing::WithParamInterface<AddCase>
+{
+};
+
+TEST_P(Add, PutsTheTextInItsSlotOrInTheNotes)
+{
+    const AddCase& row = GetParam();
+    for (auto it = row.before.begin(); it != row.before.end(); ++it)
+        diary.write(it.key(), it.value());
+    const Outcome result = run(row.arguments);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.out, row.out);
+    if (row.err.isEmpty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_TRUE(result.err.startsWith(row.err) && result.err.count('\n') == 1)
+            << result.err.toStdString();
+    EXPECT_EQ(files(), row.after.isEmpty() ? row.before : row.after);
+}
+
+const QByteArray kTaken = SlotFileBytes({{7, "Réunion"}, {8, "Café"}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Add,
+    ::testing::Values(
+        AddCase{"AnEmptySlot",
+                {},
+                {"--ajouter", "15/05/2024 10:00", "Dentiste"},
+                0,
+                "10:00 Dentiste\n",
+                "",
+                {{"2024136.tx2", SlotFileBytes({{7, "Dentiste"}})}}},
+        AddCase{"TheHalfHourOfTheTime",
+                {{"2024136.tx2", kTaken}},
+                {"--ajouter", "aujourd'hui 10:29", "Dentiste"},
+                0,
+                "10:00 Réunion ; Dentiste\n",
+                "",
+                {{"2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}, {8, "Café"}})}}},
+        AddCase{"ATextTheSlotHoldsAlready",
+                {{"2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}})}},
+                {"--ajouter", "15/05/2024 10:00", "Dentiste"},
+                0,
+                "10:00 Réunion ; Dentiste\n",
+                "",
+                {}},
+        AddCase{"WordsAfterTheTimeMakeOneText",
+                {},
+                {"--ajouter", "demain 19:59", "Train", "de", "20 h"},
+                0,
+                "19:30 Train de 20 h\n",
+                "",
+                {{"2024137.tx2", SlotFileBytes({{26, "Train de 20 h"}})}}},
+        AddCase{"ALineBreakInASlot",
+                {},
+                {"--ajouter", "15/05/2024 07:00", "un\ndeux"},
+                0,
+                "07:00 un deux\n",
+                "",
+                {{"2024136.tx2", SlotFileBytes({{1, "un deux"}})}}},
+        AddCase{"BeforeTheFirstSlot",
+                {{"2024136.tx1", Memo({"Appeler Paul"})}},
+                {"--ajouter", "15/05/2024 06:59", "Réveil"},
+                0,
+                "Notes :\n  Appeler Paul\n  06:59 Réveil\n",
+                "",
+                {{"2024136.tx1", Memo({"Appeler Paul", "06:59 Réveil"})}}},
+        AddCase{"AfterTheLastSlot",
+                {{"2024136.tx1", Memo({"fin", ""})}},
+                {"--ajouter", "15/05/2024 20:00", "Cinéma"},
+                0,
+                "Notes :\n  fin\n  20:00 Cinéma\n",
+                "",
+                {{"2024136.tx1", Memo({"fin", "20:00 Cinéma"})}}},
+        AddCase{"ToTheNotes",
+                {{"2024136.tx2", kTaken}},
+                {"--ajouter", "--notes", "15/05/2024", "Pain"},
+                0,
+                "Notes :\n  Pain\n",
+                "",
+                {{"2024136.tx2", kTaken}, {"2024136.tx1", Memo({"Pain"})}}},
+        AddCase{"UnstorableCharacters",
+                {{"2024136.tx2", kTaken}},
+                {"--ajouter", "15/05/2024 10:00", "Fête ☺ 🎂 ☺"},
+                1,
+                "",
+                "quotidor : ces caractères ne peuvent pas être enregistrés dans les pages : « ☺ » "
+                "(U+263A), « 🎂 » (U+1F382) ; rien n'a été écrit",
+                {}},
+        // Its key, "20241", is that of 1 January 2024: writing it would
+        // overwrite another day's page.
+        AddCase{"ADayWithoutPageFiles",
+                {},
+                {"--ajouter", "10/02/0202 10:00", "x"},
+                1,
+                "",
+                "quotidor : le 10/02/0202 n'a pas de page dans l'agenda",
+                {}},
+        AddCase{"AnImpossibleDay",
+                {},
+                {"--ajouter", "31/04/2024 10:00", "x"},
+                2,
+                "",
+                "quotidor : date invalide : « 31/04/2024 10:00 »",
+                {}},
+        AddCase{"AnImpossibleTime",
+                {},
+                {"--ajouter", "15/05/2024 24:00", "x"},
+                2,
+                "",
+                "quotidor : heure invalide : « 24:00 »",
+                {}},
+        AddCase{"NoTime",
+                {},
+                {"--ajouter", "15/05/2024", "x"},
+                2,
+                "",
+                "quotidor : « 15/05/2024 » n'est pas \"JJ/MM/AAAA HH:MM\"",
+                {}},
+        AddCase{"NoText",
+                {},
+                {"--ajouter", "15/05/2024 10:00", " "},
+                2,
+                "",
+                "quotidor : --ajouter attend un texte",
+                {}},
+        AddCase{"NoDate", {}, {"--ajouter"}, 2, "", "quotidor : --ajouter attend", {}}),
+    RowName());
+
+TEST_F(CommandsTest, AnUnreadableHalfIsNeverWrittenOver)
+{
+    // A slot file over the size a page may hold.
+    QByteArray huge(5 * 1024 * 1024, 'x');
+    diary.write("2024136.tx2", huge);
+    const Outcome result = run({"--ajouter", "15/05/2024 10:00", "x"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.endsWith("rien n'a été écrit\n")) << result.err.toStdString();
+    EXPECT_EQ(diary.read("2024136.tx2"), huge);
+    EXPECT_EQ(diary.entries(), QStringList{"2024136.tx2"});
+}
+
+// Adding a line a script added before leaves the page alone: not even its
+// time of change moves, so that a sync engine has nothing to carry.
+TEST_F(CommandsTest, AddingWhatTheSlotHoldsWritesNothing)
+{
+    diary.write("2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}}));
+    QFile file(diary.filePath("2024136.tx2"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(run({"--ajouter", "15/05/2024 10:00", "Dentiste"}).out, "10:00 Réunion ; Dentiste\n");
+    EXPECT_EQ(QFileInfo(file).lastModified(), old);
+}
+
+// The lines a slot file carries after the 26th are someone's, and stay.
+TEST_F(CommandsTest, AnAdditionKeepsTheLinesAfterTheSlots)
+{
+    diary.write("2024136.tx2", kTaken + "ligne 27\r\n");
+    ASSERT_EQ(run({"--ajouter", "15/05/2024 07:00", "x"}).status, 0);
+    EXPECT_EQ(diary.read("2024136.tx2"),
+              SlotFileBytes({{1, "x"}, {7, "Réunion"}, {8, "Café"}}) + "ligne 27\r\n");
+}
+
+TEST_F(CommandsTest, ASearchFindsNewestFirstAndFollowsTheFolder)
+{
+    diary.write("2024136.tx2", SlotFileBytes({{1, "Réunion budget"}}));
+    diary.write("2024137.tx1", Memo({"rien", "budget revu"}));
+    Outcome result = run({"--chercher", "budget"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "16/05/2024  Notes  budget revu\n"
+                          "15/05/2024  07:00  Réunion budget\n");
+    // Not a terminal: no progress line.
+    EXPECT_EQ(result.err, "");
+
+    ASSERT_EQ(run({"--ajouter", "--notes", "demain", "Budget voté"}).status, 0);
+    result = run({"--chercher", "voté"});
+    EXPECT_EQ(result.out, "16/05/2024  Notes  Budget voté\n");
+
+    // On a terminal, the catching up of the index shows on the error output.
+    diary.write("2024138.tx2", SlotFileBytes({{1, "budget 2025"}}));
+    context.errIsTerminal = true;
+    result = run({"--chercher", "2025"});
+    EXPECT_EQ(result.out, "17/05/2024  07:00  budget 2025\n");
+    EXPECT_TRUE(result.err.startsWith("\rIndexation : ")) << result.err.toStdString();
+    context.errIsTerminal = false;
+
+    result = run({"--chercher", "absent"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(run({"--chercher"}).status, 2);
+}
+
+TEST_F(CommandsTest, HelpAndVersion)
+{
+    const Outcome help = run({"--help"}, false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Utilisation : quotidor")) << help.out.toStdString();
+    // --help wins over a command line that would be wrong, as GNU programs do.
+    EXPECT_EQ(run({"--agenda", "--jours", "0", "--help"}, false).out, help.out);
+    const Outcome version = run({"--version"}, false);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("quotidor (Quotidor) ")) << version.out.toStdString();
+}
+
+} // namespace
