@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -566,7 +567,12 @@ struct Agenda::State {
             written = step > 0;
             done += step;
         }
-        written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+        written = written && ::fchmod(fd, 0644) == 0 && ::fdatasync(fd) == 0;
+        // The stamp of the file written, without reading it back.
+        struct stat info {
+        };
+        written = written && ::fstat(fd, &info) == 0;
+        const qint64 modified = ModifiedNs(info);
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
@@ -579,11 +585,7 @@ struct Agenda::State {
                      .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
             return false;
         }
-        try {
-            files[name] = StampOf(vdirPath(name));
-        } catch (const EInOutError&) {
-            files[name] = FileStamp{true, bytes.size(), 0, ContentHash(bytes)};
-        }
+        files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
         dirty = true;
         return true;
     }
@@ -759,7 +761,11 @@ struct Agenda::State {
         if (page(day, PageHalf::Slots))
             for (int slot = 0; slot < kSlotCount; ++slot)
                 exportSlot(day, slot);
-        if (page(day, PageHalf::Memo))
+        // The memo is read only for the events it took in: it is not exported.
+        const QStringList uids = uidsOfDay(day);
+        if (std::any_of(uids.begin(), uids.end(),
+                        [&](const QString& uid) { return records[uid].slot < 0; }) &&
+            page(day, PageHalf::Memo))
             exportMemo(day);
     }
 
