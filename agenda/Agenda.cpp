@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -557,8 +558,43 @@ struct Agenda::State {
     // Writes the file whole or not at all: a temporary whose name starts with
     // a dot and does not end in .ics, which no reader of the vdir takes for
     // an item, renamed over the file.
+    // The first export writes thousands of new files: their temporaries are
+    // made durable together, with one syncfs a batch, then renamed, instead
+    // of one fdatasync each.
+    bool batching = false;
+    std::vector<std::pair<QByteArray, QString>> pendingRenames; // temporary, name
+    QSet<QString> pendingNames;
+
+    void renamePending()
+    {
+        if (pendingRenames.empty())
+            return;
+        const int fd = ::open(QFile::encodeName(where.vdir).constData(), O_RDONLY | O_DIRECTORY);
+        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        for (const auto& [temporary, name] : pendingRenames) {
+            if (!synced || ::rename(temporary.constData(),
+                                    QFile::encodeName(vdirPath(name)).constData()) != 0) {
+                const int cause = errno;
+                ::unlink(temporary.constData());
+                files.erase(name);
+                for (const QString& uid : uidsOfFile(name))
+                    eraseRecord(uid);
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
+                         .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+            }
+        }
+        pendingRenames.clear();
+        pendingNames.clear();
+    }
+
     bool writeFile(const QString& name, const QByteArray& bytes)
     {
+        // A file waiting for its rename is written again in place of it.
+        if (pendingNames.contains(name))
+            renamePending();
+        const bool later = batching && !QFileInfo::exists(vdirPath(name));
         QByteArray temporary = QFile::encodeName(vdirPath(QStringLiteral(".quotidor-XXXXXX")));
         const int fd = ::mkstemp(temporary.data());
         bool written = fd >= 0;
@@ -567,7 +603,7 @@ struct Agenda::State {
             written = step > 0;
             done += step;
         }
-        written = written && ::fchmod(fd, 0644) == 0 && ::fdatasync(fd) == 0;
+        written = written && ::fchmod(fd, 0644) == 0 && (later || ::fdatasync(fd) == 0);
         // The stamp of the file written, without reading it back.
         struct stat info {
         };
@@ -576,6 +612,13 @@ struct Agenda::State {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
+        if (written && later) {
+            pendingRenames.emplace_back(temporary, name);
+            pendingNames.insert(name);
+            files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
+            dirty = true;
+            return true;
+        }
         if (!written ||
             ::rename(temporary.constData(), QFile::encodeName(vdirPath(name)).constData()) != 0) {
             const int cause = written ? errno : error;
@@ -593,6 +636,8 @@ struct Agenda::State {
     // Whether the file is as the agenda last read or wrote it.
     bool unchangedOnDisk(const QString& name)
     {
+        if (pendingNames.contains(name))
+            return true;
         const auto known = files.find(name);
         const FileStamp quick = QuickStampOf(vdirPath(name));
         if (known == files.end())
@@ -661,6 +706,8 @@ struct Agenda::State {
 
     void removeOwn(Record& own)
     {
+        if (pendingNames.contains(own.file))
+            renamePending();
         const QString name = own.file;
         const QString uid = own.uid;
         if (!readyToWrite(name))
@@ -679,6 +726,8 @@ struct Agenda::State {
 
     bool editSummary(Record& record, const QString& text)
     {
+        if (pendingNames.contains(record.file))
+            renamePending();
         if (!readyToWrite(record.file))
             return false;
         QFile file(vdirPath(record.file));
@@ -961,7 +1010,9 @@ struct Agenda::State {
 
     AgendaReport finish()
     {
+        batching = false;
         exportTouched();
+        renamePending();
         writePages();
         saveState();
         AgendaReport done = std::move(report);
@@ -1002,6 +1053,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     m->writePages();
     // Every page from 31 days ago on, found by its slot file's name.
     const Day first = today - std::chrono::days{kExportedDaysBack};
+    m->batching = true;
     QDirIterator entries(m->where.diary.path(), {QStringLiteral("*.tx2")}, QDir::Files);
     int since = 0;
     while (entries.hasNext() && !stop.stop_requested()) {
@@ -1017,6 +1069,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (++since == 256) {
             since = 0;
             m->exportTouched();
+            m->renamePending();
             m->writePages();
         }
     }
