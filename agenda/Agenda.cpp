@@ -193,7 +193,7 @@ QDataStream& operator>>(QDataStream& in, FileStamp& s)
 
 constexpr quint32 kStateMagic = 0x51414731; // "QAG1"
 
-QString StateFolder(const QString& chosen)
+QString StateFolderOf(const QString& chosen)
 {
     if (!chosen.isEmpty())
         return chosen;
@@ -235,14 +235,28 @@ struct Agenda::State {
     AgendaPlace where;
     PageStore pages;
     AgendaZone zone;
-    QString stateFile;
+    QString stateFolder;
 
     std::map<QString, Record> records;      // by UID
     std::multimap<int, QString> byDay;      // day number -> UID
     std::multimap<QString, QString> byFile; // file -> UID
     std::map<QString, FileStamp> files;     // every .ics file as last read or written
     QSet<QString> told;
-    bool dirty = false;
+    // What changed since the state was last written: the years of the records
+    // changed, and the common part (the notices given, files that hold no
+    // event taken in).
+    std::set<int> dirtyYears;
+    bool dirtyCommon = false;
+
+    void touchRecord(const Record& record) { dirtyYears.insert(record.day.year()); }
+    void touchFile(const QString& name)
+    {
+        const QStringList uids = uidsOfFile(name);
+        for (const QString& uid : uids)
+            touchRecord(records[uid]);
+        if (uids.isEmpty())
+            dirtyCommon = true;
+    }
 
     // During one call.
     AgendaReport report;
@@ -259,27 +273,49 @@ struct Agenda::State {
             (RealPath(where.diary.path()) + u'\n' + RealPath(where.vdir)).toUtf8();
         const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-        stateFile = StateFolder(where.stateFolder) + QStringLiteral("/agenda-") + hash +
-                    QStringLiteral(".state");
+        stateFolder = StateFolderOf(where.stateFolder) + QStringLiteral("/agenda-") + hash;
         loadState();
+        dirtyYears.clear();
+        dirtyCommon = false;
     }
 
     // --- the state file ---
 
+    // The state is a folder of files: one a year of the events' days, so
+    // that a save rewrites the few events of its year and not the state of
+    // a whole diary, and one for the rest.
     void loadState()
     {
-        QFile file(stateFile);
+        const QStringList names =
+            QDir(stateFolder).entryList({QStringLiteral("*.state")}, QDir::Files);
+        for (const QString& name : names)
+            if (!loadStateFile(QDir(stateFolder).filePath(name))) {
+                // A state cut short is no state: what it said is read again
+                // from the vdir, and an event already in a page is not
+                // added twice.
+                records.clear();
+                byDay.clear();
+                byFile.clear();
+                files.clear();
+                told.clear();
+                return;
+            }
+    }
+
+    bool loadStateFile(const QString& path)
+    {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return false;
         QDataStream in(&file);
         in.setVersion(QDataStream::Qt_6_4);
         quint32 magic = 0;
-        in >> magic;
-        if (magic != kStateMagic)
-            return;
         QList<QString> toldList;
         quint32 fileCount = 0;
         quint32 recordCount = 0;
+        in >> magic;
+        if (magic != kStateMagic)
+            return false;
         in >> toldList >> fileCount;
         for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
             QString name;
@@ -291,45 +327,72 @@ struct Agenda::State {
         for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
             Record record;
             in >> record;
-            addRecord(std::move(record));
+            if (in.status() == QDataStream::Ok)
+                addRecord(std::move(record));
         }
-        if (in.status() != QDataStream::Ok) {
-            // A state cut short is no state: what it said is read again from
-            // the vdir, and an event already in a page is not added twice.
-            records.clear();
-            byDay.clear();
-            byFile.clear();
-            files.clear();
-            return;
+        told.unite(QSet<QString>(toldList.begin(), toldList.end()));
+        return in.status() == QDataStream::Ok;
+    }
+
+    bool writeStateFile(const QString& name, const QList<QString>& toldList,
+                        const std::vector<std::pair<QString, FileStamp>>& stamps,
+                        const std::vector<const Record*>& kept)
+    {
+        const QString path = QDir(stateFolder).filePath(name);
+        if (stamps.empty() && kept.empty() && toldList.isEmpty())
+            return QFile::remove(path) || !QFileInfo::exists(path);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QDataStream out(&file);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << kStateMagic << toldList << quint32(stamps.size());
+            for (const auto& [fileName, stamp] : stamps)
+                out << fileName << stamp;
+            out << quint32(kept.size());
+            for (const Record* record : kept)
+                out << *record;
+            if (file.commit())
+                return true;
         }
-        told = QSet<QString>(toldList.begin(), toldList.end());
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, file.errorString()));
+        return false;
     }
 
     void saveState()
     {
-        if (!dirty)
+        if (dirtyYears.empty() && !dirtyCommon)
             return;
-        QDir().mkpath(QFileInfo(stateFile).path());
-        QSaveFile file(stateFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                     .arg(stateFile, file.errorString()));
-            return;
+        QDir().mkpath(stateFolder);
+        for (const int year : dirtyYears) {
+            std::vector<const Record*> kept;
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            QSet<QString> named;
+            const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
+            const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
+            for (auto it = byDay.lower_bound(first); it != byDay.end() && it->first <= last; ++it) {
+                const Record& record = records[it->second];
+                kept.push_back(&record);
+                const auto stamp = files.find(record.file);
+                if (stamp != files.end() && !named.contains(record.file)) {
+                    named.insert(record.file);
+                    stamps.emplace_back(record.file, stamp->second);
+                }
+            }
+            if (!writeStateFile(QString::number(year) + QStringLiteral(".state"), {}, stamps, kept))
+                return;
         }
-        QDataStream out(&file);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << kStateMagic << QList<QString>(told.begin(), told.end()) << quint32(files.size());
-        for (const auto& [name, stamp] : files)
-            out << name << stamp;
-        out << quint32(records.size());
-        for (const auto& [uid, record] : records)
-            out << record;
-        if (!file.commit()) {
-            fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                     .arg(stateFile, file.errorString()));
-            return;
+        dirtyYears.clear();
+        if (dirtyCommon) {
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            for (const auto& [name, stamp] : files)
+                if (byFile.find(name) == byFile.end())
+                    stamps.emplace_back(name, stamp);
+            if (!writeStateFile(QStringLiteral("common.state"),
+                                QList<QString>(told.begin(), told.end()), stamps, {}))
+                return;
         }
-        dirty = false;
+        dirtyCommon = false;
     }
 
     // --- records and their indexes ---
@@ -339,8 +402,11 @@ struct Agenda::State {
         byDay.emplace(DayNumber(record.day), record.uid);
         byFile.emplace(record.file, record.uid);
         const QString uid = record.uid;
-        dirty = true;
-        return records[uid] = std::move(record);
+        touchRecord(record);
+        if (uidsOfFile(record.file).size() == 1)
+            dirtyCommon = true;
+        Record& added = records[uid] = std::move(record);
+        return added;
     }
 
     void eraseRecord(const QString& uid)
@@ -348,10 +414,13 @@ struct Agenda::State {
         const auto found = records.find(uid);
         if (found == records.end())
             return;
+        touchRecord(found->second);
+        const QString file = found->second.file;
         eraseIndex(byDay, DayNumber(found->second.day), uid);
-        eraseIndex(byFile, found->second.file, uid);
+        eraseIndex(byFile, file, uid);
         records.erase(found);
-        dirty = true;
+        if (uidsOfFile(file).isEmpty())
+            dirtyCommon = true;
     }
 
     template <typename Key>
@@ -367,13 +436,14 @@ struct Agenda::State {
 
     void moveRecord(Record& record, Place place)
     {
+        touchRecord(record);
         if (record.day != place.day) {
             eraseIndex(byDay, DayNumber(record.day), record.uid);
             byDay.emplace(DayNumber(place.day), record.uid);
         }
         record.day = place.day;
         record.slot = place.slot;
-        dirty = true;
+        touchRecord(record);
     }
 
     void setFile(Record& record, const QString& file)
@@ -383,7 +453,8 @@ struct Agenda::State {
         eraseIndex(byFile, record.file, record.uid);
         byFile.emplace(file, record.uid);
         record.file = file;
-        dirty = true;
+        touchRecord(record);
+        dirtyCommon = true;
     }
 
     QStringList uidsOfDay(Day day) const
@@ -421,7 +492,7 @@ struct Agenda::State {
         if (told.contains(key))
             return;
         told.insert(key);
-        dirty = true;
+        dirtyCommon = true;
         report.notices << text;
     }
 
@@ -579,6 +650,7 @@ struct Agenda::State {
                 const int cause = errno;
                 ::unlink(temporary.constData());
                 files.erase(name);
+                dirtyCommon = true;
                 for (const QString& uid : uidsOfFile(name))
                     eraseRecord(uid);
                 fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
@@ -616,7 +688,7 @@ struct Agenda::State {
             pendingRenames.emplace_back(temporary, name);
             pendingNames.insert(name);
             files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
-            dirty = true;
+            touchFile(name);
             return true;
         }
         if (!written ||
@@ -629,7 +701,7 @@ struct Agenda::State {
             return false;
         }
         files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
-        dirty = true;
+        touchFile(name);
         return true;
     }
 
@@ -690,7 +762,7 @@ struct Agenda::State {
             return;
         if (own) {
             own->summary = own->placed = text;
-            dirty = true;
+            touchRecord(*own);
         } else {
             Record record;
             record.uid = uid;
@@ -737,7 +809,7 @@ struct Agenda::State {
         if (!edited || !writeFile(record.file, *edited))
             return false;
         record.summary = record.placed = text;
-        dirty = true;
+        touchRecord(record);
         return true;
     }
 
@@ -766,7 +838,7 @@ struct Agenda::State {
         }
         for (Record* record : missing) {
             record->detached = true;
-            dirty = true;
+            touchRecord(*record);
             tell(QStringLiteral("removed:") + record->uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
@@ -790,7 +862,7 @@ struct Agenda::State {
             if (record.slot >= 0 || record.detached || HasLine(textAt({day, -1}), record.placed))
                 continue;
             record.detached = true;
-            dirty = true;
+            touchRecord(record);
             tell(QStringLiteral("removed:") + record.uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
@@ -850,11 +922,11 @@ struct Agenda::State {
         const auto known = files.find(name);
         if (known != files.end() && SameContent(known->second, stamp)) {
             known->second = stamp;
-            dirty = true;
+            touchFile(name);
             return;
         }
         files[name] = stamp;
-        dirty = true;
+        touchFile(name);
 
         const ReadCalendar calendar = zone.read(bytes);
         if (!calendar.valid) {
@@ -950,7 +1022,7 @@ struct Agenda::State {
         record.placed = placing.text;
         record.unstorable = placing.unstorable;
         moveRecord(record, placing.place);
-        dirty = true;
+        touchRecord(record);
         if (!placing.text.isEmpty())
             addText(placing.place, placing.text);
         if (old.slot >= 0)
@@ -980,7 +1052,7 @@ struct Agenda::State {
         for (const QString& uid : uidsOfFile(name))
             eventGone(records[uid]);
         if (files.erase(name))
-            dirty = true;
+            dirtyCommon = true;
     }
 
     void takeInWholeVdir()
@@ -1102,7 +1174,7 @@ void Agenda::setDiaryFolder(DiaryFolder folder)
     m->pages.setFolder(std::move(folder));
 }
 
-QString Agenda::stateFile() const
+QString Agenda::stateFolder() const
 {
-    return m->stateFile;
+    return m->stateFolder;
 }

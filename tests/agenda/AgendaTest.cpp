@@ -344,7 +344,11 @@ TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
 {
     putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
     putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T210000", "Cinéma"));
+    putEvent(QStringLiteral("c.ics"), Ics("c", ";TZID=Europe/Paris:20261230T100000", "Vœux"));
     start();
+    // A change of one year's events keeps those of the others.
+    setSlot(kDay, 0, QStringLiteral("Réveil"));
+    saved();
     restart();
     EXPECT_EQ(start(), AgendaReport{});
     EXPECT_EQ(vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics")}), AgendaReport{});
@@ -354,7 +358,9 @@ TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
     vdirChanged({QStringLiteral("a.ics")});
     EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
     EXPECT_EQ(memo(), QStringLiteral("21:00 Cinéma"));
-    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics"}));
+    EXPECT_EQ(slot(6, Day{std::chrono::year{2026} / 12 / 30}), QStringLiteral("Vœux"));
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"a.ics", "b.ics", "c.ics", "quotidor-20270105-0700.ics"}));
 }
 
 // --- Changes on both sides ---
