@@ -1126,7 +1126,9 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     // Every page from 31 days ago on, found by its slot file's name.
     const Day first = today - std::chrono::days{kExportedDaysBack};
     m->batching = true;
-    QDirIterator entries(m->where.diary.path(), {QStringLiteral("*.tx2")}, QDir::Files);
+    const QString diary = m->where.diary.path();
+    QDirIterator entries(diary.isEmpty() ? QStringLiteral(".") : diary, {QStringLiteral("*.tx2")},
+                         QDir::Files);
     int since = 0;
     while (entries.hasNext() && !stop.stop_requested()) {
         const std::optional<PageFileName> name =
