@@ -17,9 +17,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -191,7 +193,7 @@ QDataStream& operator>>(QDataStream& in, FileStamp& s)
 
 constexpr quint32 kStateMagic = 0x51414731; // "QAG1"
 
-QString StateFolder(const QString& chosen)
+QString StateFolderOf(const QString& chosen)
 {
     if (!chosen.isEmpty())
         return chosen;
@@ -233,14 +235,28 @@ struct Agenda::State {
     AgendaPlace where;
     PageStore pages;
     AgendaZone zone;
-    QString stateFile;
+    QString stateFolder;
 
     std::map<QString, Record> records;      // by UID
     std::multimap<int, QString> byDay;      // day number -> UID
     std::multimap<QString, QString> byFile; // file -> UID
     std::map<QString, FileStamp> files;     // every .ics file as last read or written
     QSet<QString> told;
-    bool dirty = false;
+    // What changed since the state was last written: the years of the records
+    // changed, and the common part (the notices given, files that hold no
+    // event taken in).
+    std::set<int> dirtyYears;
+    bool dirtyCommon = false;
+
+    void touchRecord(const Record& record) { dirtyYears.insert(record.day.year()); }
+    void touchFile(const QString& name)
+    {
+        const QStringList uids = uidsOfFile(name);
+        for (const QString& uid : uids)
+            touchRecord(records[uid]);
+        if (uids.isEmpty())
+            dirtyCommon = true;
+    }
 
     // During one call.
     AgendaReport report;
@@ -257,27 +273,49 @@ struct Agenda::State {
             (RealPath(where.diary.path()) + u'\n' + RealPath(where.vdir)).toUtf8();
         const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-        stateFile = StateFolder(where.stateFolder) + QStringLiteral("/agenda-") + hash +
-                    QStringLiteral(".state");
+        stateFolder = StateFolderOf(where.stateFolder) + QStringLiteral("/agenda-") + hash;
         loadState();
+        dirtyYears.clear();
+        dirtyCommon = false;
     }
 
     // --- the state file ---
 
+    // The state is a folder of files: one a year of the events' days, so
+    // that a save rewrites the few events of its year and not the state of
+    // a whole diary, and one for the rest.
     void loadState()
     {
-        QFile file(stateFile);
+        const QStringList names =
+            QDir(stateFolder).entryList({QStringLiteral("*.state")}, QDir::Files);
+        for (const QString& name : names)
+            if (!loadStateFile(QDir(stateFolder).filePath(name))) {
+                // A state cut short is no state: what it said is read again
+                // from the vdir, and an event already in a page is not
+                // added twice.
+                records.clear();
+                byDay.clear();
+                byFile.clear();
+                files.clear();
+                told.clear();
+                return;
+            }
+    }
+
+    bool loadStateFile(const QString& path)
+    {
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return false;
         QDataStream in(&file);
         in.setVersion(QDataStream::Qt_6_4);
         quint32 magic = 0;
-        in >> magic;
-        if (magic != kStateMagic)
-            return;
         QList<QString> toldList;
         quint32 fileCount = 0;
         quint32 recordCount = 0;
+        in >> magic;
+        if (magic != kStateMagic)
+            return false;
         in >> toldList >> fileCount;
         for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
             QString name;
@@ -289,45 +327,72 @@ struct Agenda::State {
         for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
             Record record;
             in >> record;
-            addRecord(std::move(record));
+            if (in.status() == QDataStream::Ok)
+                addRecord(std::move(record));
         }
-        if (in.status() != QDataStream::Ok) {
-            // A state cut short is no state: what it said is read again from
-            // the vdir, and an event already in a page is not added twice.
-            records.clear();
-            byDay.clear();
-            byFile.clear();
-            files.clear();
-            return;
+        told.unite(QSet<QString>(toldList.begin(), toldList.end()));
+        return in.status() == QDataStream::Ok;
+    }
+
+    bool writeStateFile(const QString& name, const QList<QString>& toldList,
+                        const std::vector<std::pair<QString, FileStamp>>& stamps,
+                        const std::vector<const Record*>& kept)
+    {
+        const QString path = QDir(stateFolder).filePath(name);
+        if (stamps.empty() && kept.empty() && toldList.isEmpty())
+            return QFile::remove(path) || !QFileInfo::exists(path);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QDataStream out(&file);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << kStateMagic << toldList << quint32(stamps.size());
+            for (const auto& [fileName, stamp] : stamps)
+                out << fileName << stamp;
+            out << quint32(kept.size());
+            for (const Record* record : kept)
+                out << *record;
+            if (file.commit())
+                return true;
         }
-        told = QSet<QString>(toldList.begin(), toldList.end());
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, file.errorString()));
+        return false;
     }
 
     void saveState()
     {
-        if (!dirty)
+        if (dirtyYears.empty() && !dirtyCommon)
             return;
-        QDir().mkpath(QFileInfo(stateFile).path());
-        QSaveFile file(stateFile);
-        if (!file.open(QIODevice::WriteOnly)) {
-            fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                     .arg(stateFile, file.errorString()));
-            return;
+        QDir().mkpath(stateFolder);
+        for (const int year : dirtyYears) {
+            std::vector<const Record*> kept;
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            QSet<QString> named;
+            const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
+            const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
+            for (auto it = byDay.lower_bound(first); it != byDay.end() && it->first <= last; ++it) {
+                const Record& record = records[it->second];
+                kept.push_back(&record);
+                const auto stamp = files.find(record.file);
+                if (stamp != files.end() && !named.contains(record.file)) {
+                    named.insert(record.file);
+                    stamps.emplace_back(record.file, stamp->second);
+                }
+            }
+            if (!writeStateFile(QString::number(year) + QStringLiteral(".state"), {}, stamps, kept))
+                return;
         }
-        QDataStream out(&file);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << kStateMagic << QList<QString>(told.begin(), told.end()) << quint32(files.size());
-        for (const auto& [name, stamp] : files)
-            out << name << stamp;
-        out << quint32(records.size());
-        for (const auto& [uid, record] : records)
-            out << record;
-        if (!file.commit()) {
-            fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                     .arg(stateFile, file.errorString()));
-            return;
+        dirtyYears.clear();
+        if (dirtyCommon) {
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            for (const auto& [name, stamp] : files)
+                if (byFile.find(name) == byFile.end())
+                    stamps.emplace_back(name, stamp);
+            if (!writeStateFile(QStringLiteral("common.state"),
+                                QList<QString>(told.begin(), told.end()), stamps, {}))
+                return;
         }
-        dirty = false;
+        dirtyCommon = false;
     }
 
     // --- records and their indexes ---
@@ -337,8 +402,11 @@ struct Agenda::State {
         byDay.emplace(DayNumber(record.day), record.uid);
         byFile.emplace(record.file, record.uid);
         const QString uid = record.uid;
-        dirty = true;
-        return records[uid] = std::move(record);
+        touchRecord(record);
+        if (uidsOfFile(record.file).size() == 1)
+            dirtyCommon = true;
+        Record& added = records[uid] = std::move(record);
+        return added;
     }
 
     void eraseRecord(const QString& uid)
@@ -346,10 +414,13 @@ struct Agenda::State {
         const auto found = records.find(uid);
         if (found == records.end())
             return;
+        touchRecord(found->second);
+        const QString file = found->second.file;
         eraseIndex(byDay, DayNumber(found->second.day), uid);
-        eraseIndex(byFile, found->second.file, uid);
+        eraseIndex(byFile, file, uid);
         records.erase(found);
-        dirty = true;
+        if (uidsOfFile(file).isEmpty())
+            dirtyCommon = true;
     }
 
     template <typename Key>
@@ -365,13 +436,14 @@ struct Agenda::State {
 
     void moveRecord(Record& record, Place place)
     {
+        touchRecord(record);
         if (record.day != place.day) {
             eraseIndex(byDay, DayNumber(record.day), record.uid);
             byDay.emplace(DayNumber(place.day), record.uid);
         }
         record.day = place.day;
         record.slot = place.slot;
-        dirty = true;
+        touchRecord(record);
     }
 
     void setFile(Record& record, const QString& file)
@@ -381,7 +453,8 @@ struct Agenda::State {
         eraseIndex(byFile, record.file, record.uid);
         byFile.emplace(file, record.uid);
         record.file = file;
-        dirty = true;
+        touchRecord(record);
+        dirtyCommon = true;
     }
 
     QStringList uidsOfDay(Day day) const
@@ -419,7 +492,7 @@ struct Agenda::State {
         if (told.contains(key))
             return;
         told.insert(key);
-        dirty = true;
+        dirtyCommon = true;
         report.notices << text;
     }
 
@@ -556,8 +629,44 @@ struct Agenda::State {
     // Writes the file whole or not at all: a temporary whose name starts with
     // a dot and does not end in .ics, which no reader of the vdir takes for
     // an item, renamed over the file.
+    // The first export writes thousands of new files: their temporaries are
+    // made durable together, with one syncfs a batch, then renamed, instead
+    // of one fdatasync each.
+    bool batching = false;
+    std::vector<std::pair<QByteArray, QString>> pendingRenames; // temporary, name
+    QSet<QString> pendingNames;
+
+    void renamePending()
+    {
+        if (pendingRenames.empty())
+            return;
+        const int fd = ::open(QFile::encodeName(where.vdir).constData(), O_RDONLY | O_DIRECTORY);
+        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        for (const auto& [temporary, name] : pendingRenames) {
+            if (!synced || ::rename(temporary.constData(),
+                                    QFile::encodeName(vdirPath(name)).constData()) != 0) {
+                const int cause = errno;
+                ::unlink(temporary.constData());
+                files.erase(name);
+                dirtyCommon = true;
+                for (const QString& uid : uidsOfFile(name))
+                    eraseRecord(uid);
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
+                         .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+            }
+        }
+        pendingRenames.clear();
+        pendingNames.clear();
+    }
+
     bool writeFile(const QString& name, const QByteArray& bytes)
     {
+        // A file waiting for its rename is written again in place of it.
+        if (pendingNames.contains(name))
+            renamePending();
+        const bool later = batching && !QFileInfo::exists(vdirPath(name));
         QByteArray temporary = QFile::encodeName(vdirPath(QStringLiteral(".quotidor-XXXXXX")));
         const int fd = ::mkstemp(temporary.data());
         bool written = fd >= 0;
@@ -566,10 +675,22 @@ struct Agenda::State {
             written = step > 0;
             done += step;
         }
-        written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+        written = written && ::fchmod(fd, 0644) == 0 && (later || ::fdatasync(fd) == 0);
+        // The stamp of the file written, without reading it back.
+        struct stat info {
+        };
+        written = written && ::fstat(fd, &info) == 0;
+        const qint64 modified = ModifiedNs(info);
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
+        if (written && later) {
+            pendingRenames.emplace_back(temporary, name);
+            pendingNames.insert(name);
+            files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
+            touchFile(name);
+            return true;
+        }
         if (!written ||
             ::rename(temporary.constData(), QFile::encodeName(vdirPath(name)).constData()) != 0) {
             const int cause = written ? errno : error;
@@ -579,18 +700,16 @@ struct Agenda::State {
                      .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
             return false;
         }
-        try {
-            files[name] = StampOf(vdirPath(name));
-        } catch (const EInOutError&) {
-            files[name] = FileStamp{true, bytes.size(), 0, ContentHash(bytes)};
-        }
-        dirty = true;
+        files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
+        touchFile(name);
         return true;
     }
 
     // Whether the file is as the agenda last read or wrote it.
     bool unchangedOnDisk(const QString& name)
     {
+        if (pendingNames.contains(name))
+            return true;
         const auto known = files.find(name);
         const FileStamp quick = QuickStampOf(vdirPath(name));
         if (known == files.end())
@@ -643,7 +762,7 @@ struct Agenda::State {
             return;
         if (own) {
             own->summary = own->placed = text;
-            dirty = true;
+            touchRecord(*own);
         } else {
             Record record;
             record.uid = uid;
@@ -659,6 +778,8 @@ struct Agenda::State {
 
     void removeOwn(Record& own)
     {
+        if (pendingNames.contains(own.file))
+            renamePending();
         const QString name = own.file;
         const QString uid = own.uid;
         if (!readyToWrite(name))
@@ -677,6 +798,8 @@ struct Agenda::State {
 
     bool editSummary(Record& record, const QString& text)
     {
+        if (pendingNames.contains(record.file))
+            renamePending();
         if (!readyToWrite(record.file))
             return false;
         QFile file(vdirPath(record.file));
@@ -686,7 +809,7 @@ struct Agenda::State {
         if (!edited || !writeFile(record.file, *edited))
             return false;
         record.summary = record.placed = text;
-        dirty = true;
+        touchRecord(record);
         return true;
     }
 
@@ -715,7 +838,7 @@ struct Agenda::State {
         }
         for (Record* record : missing) {
             record->detached = true;
-            dirty = true;
+            touchRecord(*record);
             tell(QStringLiteral("removed:") + record->uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
@@ -739,7 +862,7 @@ struct Agenda::State {
             if (record.slot >= 0 || record.detached || HasLine(textAt({day, -1}), record.placed))
                 continue;
             record.detached = true;
-            dirty = true;
+            touchRecord(record);
             tell(QStringLiteral("removed:") + record.uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
@@ -759,7 +882,11 @@ struct Agenda::State {
         if (page(day, PageHalf::Slots))
             for (int slot = 0; slot < kSlotCount; ++slot)
                 exportSlot(day, slot);
-        if (page(day, PageHalf::Memo))
+        // The memo is read only for the events it took in: it is not exported.
+        const QStringList uids = uidsOfDay(day);
+        if (std::any_of(uids.begin(), uids.end(),
+                        [&](const QString& uid) { return records[uid].slot < 0; }) &&
+            page(day, PageHalf::Memo))
             exportMemo(day);
     }
 
@@ -795,11 +922,11 @@ struct Agenda::State {
         const auto known = files.find(name);
         if (known != files.end() && SameContent(known->second, stamp)) {
             known->second = stamp;
-            dirty = true;
+            touchFile(name);
             return;
         }
         files[name] = stamp;
-        dirty = true;
+        touchFile(name);
 
         const ReadCalendar calendar = zone.read(bytes);
         if (!calendar.valid) {
@@ -895,7 +1022,7 @@ struct Agenda::State {
         record.placed = placing.text;
         record.unstorable = placing.unstorable;
         moveRecord(record, placing.place);
-        dirty = true;
+        touchRecord(record);
         if (!placing.text.isEmpty())
             addText(placing.place, placing.text);
         if (old.slot >= 0)
@@ -925,7 +1052,7 @@ struct Agenda::State {
         for (const QString& uid : uidsOfFile(name))
             eventGone(records[uid]);
         if (files.erase(name))
-            dirty = true;
+            dirtyCommon = true;
     }
 
     void takeInWholeVdir()
@@ -955,7 +1082,9 @@ struct Agenda::State {
 
     AgendaReport finish()
     {
+        batching = false;
         exportTouched();
+        renamePending();
         writePages();
         saveState();
         AgendaReport done = std::move(report);
@@ -996,7 +1125,10 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     m->writePages();
     // Every page from 31 days ago on, found by its slot file's name.
     const Day first = today - std::chrono::days{kExportedDaysBack};
-    QDirIterator entries(m->where.diary.path(), {QStringLiteral("*.tx2")}, QDir::Files);
+    m->batching = true;
+    const QString diary = m->where.diary.path();
+    QDirIterator entries(diary.isEmpty() ? QStringLiteral(".") : diary, {QStringLiteral("*.tx2")},
+                         QDir::Files);
     int since = 0;
     while (entries.hasNext() && !stop.stop_requested()) {
         const std::optional<PageFileName> name =
@@ -1011,6 +1143,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (++since == 256) {
             since = 0;
             m->exportTouched();
+            m->renamePending();
             m->writePages();
         }
     }
@@ -1043,7 +1176,7 @@ void Agenda::setDiaryFolder(DiaryFolder folder)
     m->pages.setFolder(std::move(folder));
 }
 
-QString Agenda::stateFile() const
+QString Agenda::stateFolder() const
 {
-    return m->stateFile;
+    return m->stateFolder;
 }

@@ -45,6 +45,60 @@ std::optional<Day> DayOfTime(const icaltimetype& time)
     return Day::FromDate(time.year, time.month, time.day);
 }
 
+// The last onset of a zone's observance: its start, its last RDATE, the end
+// of its RRULE; none for a rule that never ends.
+std::optional<icaltimetype> LastOnset(icalcomponent* observance)
+{
+    icaltimetype last = icalcomponent_get_dtstart(observance);
+    for (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY);
+         rule; rule = icalcomponent_get_next_property(observance, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+        if (icaltime_is_null_time(recurrence.until))
+            return std::nullopt;
+        if (icaltime_compare(recurrence.until, last) > 0)
+            last = recurrence.until;
+    }
+    for (icalproperty* date = icalcomponent_get_first_property(observance, ICAL_RDATE_PROPERTY);
+         date; date = icalcomponent_get_next_property(observance, ICAL_RDATE_PROPERTY)) {
+        const icaltimetype time = icalproperty_get_rdate(date).time;
+        if (!icaltime_is_null_time(time) && icaltime_compare(time, last) > 0)
+            last = time;
+    }
+    return last;
+}
+
+// A file holds an event of a month ago or later, but tzdata's VTIMEZONE
+// carries the zone's whole history, most of the file's bytes: only the
+// observances with an onset from 2000 on are kept, with the last one before
+// (the offset in force then). libical 3.0 has no call that cuts a zone.
+void KeepRecentObservances(icalcomponent* zone)
+{
+    icaltimetype cutoff = icaltime_null_time();
+    cutoff.year = 2000;
+    cutoff.month = 1;
+    cutoff.day = 1;
+    std::vector<icalcomponent*> older;
+    icalcomponent* lastBefore = nullptr;
+    icaltimetype lastBeforeOnset = icaltime_null_time();
+    for (icalcomponent* observance = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         observance; observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        const std::optional<icaltimetype> last = LastOnset(observance);
+        if (!last || icaltime_compare(*last, cutoff) >= 0)
+            continue;
+        older.push_back(observance);
+        if (!lastBefore || icaltime_compare(*last, lastBeforeOnset) > 0) {
+            lastBefore = observance;
+            lastBeforeOnset = *last;
+        }
+    }
+    for (icalcomponent* observance : older) {
+        if (observance == lastBefore)
+            continue;
+        icalcomponent_remove_component(zone, observance);
+        icalcomponent_free(observance);
+    }
+}
+
 } // namespace
 
 struct AgendaZone::Impl {
@@ -80,10 +134,12 @@ AgendaZone::AgendaZone(const QString& ianaName) : m(std::make_unique<Impl>())
     const QByteArray name = ianaName.toUtf8();
     if (icalproperty* tzid = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
         icalproperty_set_tzid(tzid, name.constData());
+    Component written(icalcomponent_new_clone(copy));
+    KeepRecentObservances(written.get());
+    m->zoneText = Text(written.get());
     m->zone = icaltimezone_new();
     icaltimezone_set_component(m->zone, copy);
     m->utc = false;
-    m->zoneText = Text(copy);
     m_name = ianaName;
 }
 

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -342,7 +344,11 @@ TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
 {
     putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
     putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T210000", "Cinéma"));
+    putEvent(QStringLiteral("c.ics"), Ics("c", ";TZID=Europe/Paris:20261230T100000", "Vœux"));
     start();
+    // A change of one year's events keeps those of the others.
+    setSlot(kDay, 0, QStringLiteral("Réveil"));
+    saved();
     restart();
     EXPECT_EQ(start(), AgendaReport{});
     EXPECT_EQ(vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics")}), AgendaReport{});
@@ -352,7 +358,9 @@ TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
     vdirChanged({QStringLiteral("a.ics")});
     EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
     EXPECT_EQ(memo(), QStringLiteral("21:00 Cinéma"));
-    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics"}));
+    EXPECT_EQ(slot(6, Day{std::chrono::year{2026} / 12 / 30}), QStringLiteral("Vœux"));
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"a.ics", "b.ics", "c.ics", "quotidor-20270105-0700.ics"}));
 }
 
 // --- Changes on both sides ---
@@ -579,3 +587,39 @@ TEST(UserTimeZone, ComesFromTz)
 }
 
 } // namespace
+
+// The first export runs on a worker, beside another agenda's: libical's
+// zones and error state are the process's.
+TEST(AgendaOnWorkers, TwoFirstExportsRunSideBySide)
+{
+    QTemporaryDir root;
+    QDir folder(root.path());
+    std::vector<AgendaPlace> places;
+    for (const QString& name : {QStringLiteral("un"), QStringLiteral("deux")}) {
+        folder.mkpath(name + QStringLiteral("/diary"));
+        folder.mkpath(name + QStringLiteral("/vdir"));
+        const DiaryFolder diary =
+            DiaryFolder::open(folder.filePath(name + QStringLiteral("/diary")));
+        for (int day = 0; day < 20; ++day) {
+            SlotTexts texts{};
+            texts[day % kSlotCount] = QStringLiteral("Réunion %1").arg(day);
+            WriteSlotFile(diary, SlotFileName(DateTimeOf(kDay + std::chrono::days{day})), texts);
+        }
+        places.push_back(
+            {diary, folder.filePath(name + QStringLiteral("/vdir")),
+             folder.filePath(name + QStringLiteral("/state")),
+             name == u"un" ? QStringLiteral("Europe/Paris") : QStringLiteral("America/New_York")});
+    }
+    std::vector<AgendaReport> reports(places.size());
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 0; i < places.size(); ++i)
+            workers.emplace_back([&, i] { reports[i] = Agenda(places[i]).start(kToday); });
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(reports[i], AgendaReport{});
+        EXPECT_EQ(QDir(places[i].vdir).entryList(QDir::Files).size(), 20);
+    }
+    EXPECT_TRUE(QFile(places[1].vdir + QStringLiteral("/quotidor-20270105-0700.ics"))
+                    .open(QIODevice::ReadOnly));
+}

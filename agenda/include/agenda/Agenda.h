@@ -18,16 +18,17 @@
 // not write; the one write into another's file is a SUMMARY changed in place
 // when the slot holding that event's text alone is edited.
 //
-// What was taken in and written is kept in a state file outside both folders
-// ($XDG_STATE_HOME/quotidor/, by default ~/.local/state/quotidor/), one per
-// diary and vdir, so that an event seen again adds nothing.
+// What was taken in and written is kept in a state folder outside both
+// folders ($XDG_STATE_HOME/quotidor/agenda-<hash>, by default under
+// ~/.local/state/quotidor/), one per diary and vdir, so that an event seen
+// again adds nothing.
 
 struct AgendaPlace {
     // The diary: its pages are read and written through storage/PageStore.
     DiaryFolder diary;
     // The vdir's path.
     QString vdir;
-    // Where the state file goes; empty for $XDG_STATE_HOME/quotidor or
+    // Where the state's folder goes; empty for $XDG_STATE_HOME/quotidor or
     // ~/.local/state/quotidor.
     QString stateFolder;
     // The IANA name of the zone events are written in and read into; empty
@@ -92,8 +93,8 @@ public:
     // The diary's folder looked up again (the window's minute tick).
     void setDiaryFolder(DiaryFolder folder);
 
-    // The state file's path (for the tests and a message).
-    QString stateFile() const;
+    // The state's folder (for the tests and a message).
+    QString stateFolder() const;
 
 private:
     struct State;
