@@ -51,6 +51,7 @@ void ScriptedBoxes::clear()
     m_texts.clear();
     m_colors.clear();
     m_confirms.clear();
+    m_folders.clear();
     m_asked.clear();
     m_notifications.clear();
 }
@@ -128,4 +129,19 @@ bool ScriptedBoxes::Confirm(const QString& text, const QString& goAhead, const Q
 void ScriptedBoxes::ShowNotice(const QString& text)
 {
     opened({"Notice", {}, {}, text});
+}
+
+std::optional<QString> ScriptedBoxes::ChooseFolder(const QString& text, const QString& current)
+{
+    opened({"ChooseFolder", {}, text, current});
+    if (m_folders.empty()) {
+        ADD_FAILURE() << "unexpected folder choice: " << text.toStdString();
+        return std::nullopt;
+    }
+    const bool chosen = m_folders.front().has_value();
+    const QString folder = m_folders.front().value_or(QString());
+    m_folders.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    return folder;
 }

@@ -18,7 +18,7 @@ class ScriptedBoxes : public Boxes
 public:
     struct Asked {
         QString kind; // "InputBox", "InputQuery", "ShowMessage", "ColorDialog", "ShowError",
-                      // "Confirm", "Notice"
+                      // "Confirm", "Notice", "ChooseFolder"
         QString caption;
         QString prompt;
         QString text; // default text, initial text, message or error text
@@ -30,6 +30,9 @@ public:
     void answerColor(std::optional<TColor> answer) { m_colors.push_back(answer); }
     // Answers for Confirm: true to go ahead, false to stay.
     void answerConfirm(bool goAhead) { m_confirms.push_back(goAhead); }
+    // Answers for ChooseFolder: a folder, the empty text for none,
+    // std::nullopt for Cancel.
+    void answerFolder(std::optional<QString> answer) { m_folders.push_back(std::move(answer)); }
 
     // Runs when a box opens, once it is recorded and before it is answered.
     std::function<void(const Asked& box)> whileOpen;
@@ -51,6 +54,8 @@ public:
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
     void ShowNotice(const QString& text) override;
+    // Records the folder in use as the box's text.
+    std::optional<QString> ChooseFolder(const QString& text, const QString& current) override;
     // Notifications are recorded apart from the boxes: "title\ntext".
     void Notify(const QString& title, const QString& text) override;
     const QStringList& notifications() const { return m_notifications; }
@@ -61,6 +66,7 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<std::optional<TColor>> m_colors;
     std::deque<bool> m_confirms;
+    std::deque<std::optional<QString>> m_folders;
     std::deque<Asked> m_asked;
     QStringList m_notifications;
 };

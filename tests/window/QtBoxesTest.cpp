@@ -11,12 +11,15 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -140,6 +143,64 @@ TEST_F(QtBoxesTest, MessageAndErrorBoxesShowTheTextAsTypedWithOneOkButton)
         });
         show();
         EXPECT_TRUE(seen);
+    }
+}
+
+// The question first, naming the folder in use; then Qt's folder dialog.
+TEST_F(QtBoxesTest, AFolderIsChosenOrNoneOrTheChoiceCancelled)
+{
+    QTemporaryDir places;
+    const QString current = places.filePath("actuel");
+    const QString picked = places.filePath("nouveau");
+    QDir().mkpath(current);
+    QDir().mkpath(picked);
+    const auto click = [](QMessageBox& box, const QString& text) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == text)
+                return button->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+    };
+
+    struct Row {
+        const char* name;
+        QString button;
+        // For the folder dialog: the folder to accept, or none to close it.
+        std::optional<QString> folder;
+        std::optional<QString> answer;
+    };
+    const Row rows[] = {
+        {"a folder", QStringLiteral("Choisir un dossier…"), picked, picked},
+        {"the folder dialog closed", QStringLiteral("Choisir un dossier…"), std::nullopt,
+         std::nullopt},
+        {"none", QStringLiteral("Aucun"), std::nullopt, QString()},
+        {"cancelled", QStringLiteral("Annuler"), std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WhenOpen<QMessageBox>([&](QMessageBox& box) {
+            EXPECT_TRUE(box.text().contains(QDir::toNativeSeparators(current)))
+                << box.text().toStdString();
+            EXPECT_EQ(box.buttons().size(), 3);
+            if (row.button.startsWith(QStringLiteral("Choisir"))) {
+                WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+                    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+                              QDir(current).canonicalPath());
+                    if (!row.folder)
+                        return dialog.reject();
+                    dialog.setDirectory(*row.folder);
+                    dialog.selectFile(*row.folder);
+                    // As its "Choisir" button does.
+                    static_cast<QDialog&>(dialog).accept();
+                });
+            }
+            click(box, row.button);
+        });
+        const std::optional<QString> answer = boxes.ChooseFolder("L'agenda partagé", current);
+        ASSERT_EQ(answer.has_value(), row.answer.has_value());
+        if (answer && !answer->isEmpty()) {
+            EXPECT_EQ(QDir(*answer).canonicalPath(), QDir(*row.answer).canonicalPath());
+        }
+        EXPECT_EQ(answer && answer->isEmpty(), row.answer && row.answer->isEmpty());
     }
 }
 

@@ -77,6 +77,9 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
         emit randomColoursToggled();
     });
     command(AddItem(options, "PrAlarme1", "&Pré Alarme"), &MainMenu::leadTimeAsked);
+    m_agenda = AddItem(options, "Agendapartage1", "&Agenda partagé…");
+    m_agenda->setEnabled(false);
+    command(m_agenda, &MainMenu::agendaAsked);
 
     // After every menu above, so that none of them moves.
     m_search = AddItem(&bar, "Rechercher1", "&Rechercher");

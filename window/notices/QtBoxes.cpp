@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -190,6 +192,39 @@ bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString
     box.setEscapeButton(back);
     box.exec();
     return box.clickedButton() == ahead;
+}
+
+// Qt's folder dialog has no way to say "none": a question comes first, with
+// the folder in use in its text.
+std::optional<QString> QtBoxes::ChooseFolder(const QString& text, const QString& current)
+{
+    EnsureFrenchTranslation();
+    const QString now =
+        current.isEmpty()
+            ? QStringLiteral("Aucun dossier n'est choisi.")
+            : QStringLiteral("Dossier actuel : %1").arg(QDir::toNativeSeparators(current));
+    QMessageBox box(QMessageBox::Question, BoxCaption, text + QStringLiteral("\n\n") + now,
+                    QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* choose =
+        box.addButton(QStringLiteral("Choisir un dossier…"), QMessageBox::AcceptRole);
+    QPushButton* none = box.addButton(QStringLiteral("Aucun"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(choose);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == none)
+        return QString();
+    if (box.clickedButton() != choose)
+        return std::nullopt;
+    // Qt's own dialog rather than the desktop's, so that it speaks French too.
+    const QString folder = QFileDialog::getExistingDirectory(
+        m_parent, QStringLiteral("Dossier de l'agenda partagé"),
+        current.isEmpty() ? QDir::homePath() : current,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }
 
 bool QtBoxes::ExecuteColorDialog(TColor& color)

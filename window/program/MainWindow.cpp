@@ -9,6 +9,7 @@
 #include "runtime/TextFile.h"
 #include "search/DiaryIndex.h"
 #include "search/SearchHit.h"
+#include "storage/AgendaSetting.h"
 #include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 #include "storage/SettingsFile.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
@@ -179,6 +181,12 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
     auto* notice = new UnstorableNotice(m_boxes, this);
+    connect(m_page, &DayPage::saved, this, [this](TDateTime day) {
+        RunGuarded([&] {
+            if (m_agenda)
+                m_agenda->pageSaved(DayOf(day), DayOf(Now()));
+        });
+    });
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
     connect(m_page, &DayPage::pageWithoutFiles, this, [this](TDateTime day) {
         RunGuarded([&] {
@@ -193,6 +201,9 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Its worker ends before the page it reports on goes.
+    delete m_agenda;
+    m_agenda = nullptr;
     // Nothing may report into this window once it is gone.
     SetErrorReporter({});
 }
@@ -212,6 +223,7 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::nextDayAsked, this, run(&MainWindow::nextDay));
     connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
     connect(&menu, &MainMenu::searchAsked, this, run(&MainWindow::search));
+    connect(&menu, &MainMenu::agendaAsked, this, run(&MainWindow::chooseAgenda));
     connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
     // A double click is a second event of its own and moves one more day.
@@ -271,6 +283,8 @@ void MainWindow::folderRead(const FolderScan& scan)
 const DiaryFolder& MainWindow::lookUpFolder()
 {
     DiaryFolder now = m_folder.lookedUpAgain();
+    if (m_agenda)
+        m_agenda->lookAgain(now);
     if (now == m_folder)
         return m_folder;
     m_folder = std::move(now);
@@ -376,6 +390,104 @@ void MainWindow::attachSearch(DiaryIndex& index)
     m_menu->searchItem().setEnabled(true);
 }
 
+void MainWindow::attachAgenda(AgendaSetting setting, AgendaMaker maker)
+{
+    m_agendaSetting = std::make_unique<AgendaSetting>(std::move(setting));
+    m_agendaMaker = std::move(maker);
+    m_menu->agendaItem().setEnabled(true);
+    QString vdir;
+    try {
+        vdir = m_agendaSetting->inUse();
+    } catch (const EPlatformError& error) {
+        m_agendaFailure = error.message();
+    }
+    useAgenda(vdir);
+}
+
+void MainWindow::beginAgenda()
+{
+    m_agendaBegun = true;
+    if (!m_agendaFailure.isEmpty())
+        m_boxes.ShowNotice(std::exchange(m_agendaFailure, QString()));
+    if (m_agenda)
+        m_agenda->begin(DayOf(Now()));
+}
+
+void MainWindow::useAgenda(const QString& vdir)
+{
+    // The same folder chosen again keeps its worker, and its reading.
+    if (m_agenda && m_agenda->vdir() == vdir)
+        return;
+    delete m_agenda;
+    m_agenda = nullptr;
+    if (vdir.isEmpty())
+        return;
+    m_agenda = new SharedAgenda(m_agendaMaker, m_folder, vdir, this);
+    connect(m_agenda, &SharedAgenda::reported, this,
+            [this](const AgendaReport& report) { RunGuarded([&] { agendaReported(report); }); });
+    connect(m_agenda, &SharedAgenda::watchFailed, this, [this, vdir](const QString& reason) {
+        RunGuarded([&] {
+            tellAgendaOnce(QStringLiteral("Les changements du dossier de l'agenda « %1 » ne sont "
+                                          "pas suivis : %2. Ils seront repris dès qu'il pourra "
+                                          "l'être.")
+                               .arg(QDir::toNativeSeparators(vdir), reason));
+        });
+    });
+    if (m_agendaBegun)
+        m_agenda->begin(DayOf(Now()));
+}
+
+void MainWindow::chooseAgenda()
+{
+    if (!m_agendaSetting)
+        return;
+    const std::optional<QString> answer = m_boxes.ChooseFolder(
+        QStringLiteral("Les rendez-vous des plages horaires vont dans un agenda partagé : un "
+                       "dossier de fichiers .ics, que khal lit et écrit et que vdirsyncer "
+                       "synchronise avec un serveur CalDAV."),
+        m_agenda ? m_agenda->vdir() : QString());
+    if (!answer)
+        return;
+    const QString vdir =
+        answer->isEmpty() ? QString() : QDir::cleanPath(QFileInfo(*answer).absoluteFilePath());
+    if (!vdir.isEmpty() &&
+        QFileInfo(vdir).canonicalFilePath() ==
+            QFileInfo(m_folder.path().isEmpty() ? QDir::currentPath() : m_folder.path())
+                .canonicalFilePath()) {
+        m_boxes.ShowMessage(QStringLiteral("L'agenda partagé ne peut pas être le dossier du "
+                                           "journal : choisissez un dossier à part."));
+        return;
+    }
+    m_agendaSetting->store(vdir);
+    const QString forced = AgendaSetting::fromEnvironment();
+    if (!forced.isEmpty()) {
+        m_boxes.ShowMessage(QStringLiteral("Le choix est enregistré, mais l'agenda reste « %1 » "
+                                           "tant que la variable QUOTIDOR_AGENDA le nomme.")
+                                .arg(QDir::toNativeSeparators(forced)));
+        return;
+    }
+    useAgenda(vdir);
+}
+
+// The agenda reports while the user may be typing: notices, never a box
+// that takes the keys.
+void MainWindow::agendaReported(const AgendaReport& report)
+{
+    for (const QString& text : report.notices)
+        tellAgendaOnce(text);
+    // The page shown follows at once rather than at the watch's next look.
+    if (m_pageLoaded && report.changedDays.contains(DayOf(m_shownDate)))
+        followDiskTellingOnce();
+}
+
+void MainWindow::tellAgendaOnce(const QString& text)
+{
+    if (m_agendaTold.contains(text))
+        return;
+    m_agendaTold.insert(text);
+    m_boxes.ShowNotice(text);
+}
+
 void MainWindow::search()
 {
     if (!m_index)
@@ -463,7 +575,10 @@ void MainWindow::showEvent(QShowEvent* event)
     m_shown = true;
     // The folder, which holds two files for every page of years, is watched
     // and read once the window is on screen.
-    RunAfterFirstExpose(windowHandle(), [this] { m_watch->start(); });
+    RunAfterFirstExpose(windowHandle(), [this] {
+        m_watch->start();
+        RunGuarded([this] { beginAgenda(); });
+    });
     if (!m_lockFailure.isEmpty()) {
         QMetaObject::invokeMethod(
             this,

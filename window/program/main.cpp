@@ -5,6 +5,7 @@
 #include "runtime/ErrorGuard.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
+#include "storage/AgendaSetting.h"
 #include "window/AfterFirstExpose.h"
 #include "window/BringToFront.h"
 #include "window/DeferredIconStyle.h"
@@ -12,6 +13,7 @@
 #include "window/InstanceLock.h"
 #include "window/MainWindow.h"
 #include "window/QtBoxes.h"
+#include "window/SharedAgenda.h"
 #include "window/SignalClose.h"
 
 #include <QApplication>
@@ -83,6 +85,9 @@ int main(int argc, char* argv[])
     boxes.setParent(&window);
     window.setFolderLock(lock.held(), lock.failure());
     window.attachSearch(index);
+    // The shared agenda's setting is one small file; its folders are read
+    // on its worker once the window is on screen.
+    window.attachAgenda(AgendaSetting(), LibraryAgendaMaker());
     CloseOnTerminationSignals(window);
     SaveWhenTheDisplayIsLost([&window, &lock] {
         bool saved = false;

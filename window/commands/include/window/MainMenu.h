@@ -8,7 +8,8 @@ class QMenuBar;
 
 // The menu bar "MainMenu1": the day commands at the top level, " ? " ("N1")
 // with the help page (F1) and the credit, "Option" ("toto1") with the colour,
-// the random-colour check mark and the reminder lead time; then, after all of
+// the random-colour check mark, the reminder lead time and the shared
+// agenda ("Agenda partagé…"); then, after all of
 // them so that none moves, "Rechercher" (Ctrl+F), and last, only while an
 // "Effacer" can be undone, "Annuler l'effacement" (Ctrl+Z). Each item reports
 // its command by a signal.
@@ -22,6 +23,8 @@ public:
     QAction& randomColoursItem() const { return *m_randomColours; }
     // "Rechercher": off until the window has a search.
     QAction& searchItem() const { return *m_search; }
+    // "Agenda partagé…", last of "Option": off until the window has an agenda's setting.
+    QAction& agendaItem() const { return *m_agenda; }
     // "Annuler l'effacement": in the bar, with Ctrl+Z anywhere in the window,
     // only while offered; out of it, Ctrl+Z is the fields' own undo again.
     QAction& restoreItem() const { return *m_restore; }
@@ -40,6 +43,7 @@ signals:
     void randomColoursToggled();
     void leadTimeAsked();
     void searchAsked();
+    void agendaAsked();
     void restoreAsked();
 
 protected:
@@ -49,5 +53,6 @@ private:
     QMenuBar& m_bar;
     QAction* m_randomColours = nullptr;
     QAction* m_search = nullptr;
+    QAction* m_agenda = nullptr;
     QAction* m_restore = nullptr;
 };

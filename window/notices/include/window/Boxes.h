@@ -4,6 +4,7 @@
 #include "runtime/Colors.h"
 
 #include <QString>
+#include <optional>
 
 // Every modal box of the program goes through here: Qt's dialogs in the
 // program, a scripted stand-in in the tests.
@@ -35,6 +36,14 @@ public:
     // never takes the keyboard, stays in sight until the user dismisses it,
     // and is announced to a screen reader. Waits for nothing.
     virtual void ShowNotice(const QString& text) = 0;
+    // A folder to choose, or none: text says what it is for and current is
+    // the folder chosen now (empty for none). The folder picked, the empty
+    // text for none, std::nullopt when the user cancels (which a seam that
+    // cannot ask answers).
+    virtual std::optional<QString> ChooseFolder(const QString& /*text*/, const QString& /*current*/)
+    {
+        return std::nullopt;
+    }
     // A desktop notification beside a reminder's box; it waits for nothing,
     // and a desktop without a notification service shows only the box. None
     // unless a seam shows it.

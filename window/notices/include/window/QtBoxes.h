@@ -26,6 +26,9 @@ public:
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
     void ShowNotice(const QString& text) override;
+    // A question first ("Choisir un dossier…", "Aucun", "Annuler"), then Qt's
+    // folder dialog.
+    std::optional<QString> ChooseFolder(const QString& text, const QString& current) override;
     void Notify(const QString& title, const QString& text) override;
 
 private:

@@ -3,12 +3,15 @@
 
 #include "runtime/DateTime.h"
 #include "runtime/DiaryFolder.h"
+#include "window/SharedAgenda.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class AgendaSetting;
 class Boxes;
 class ClientArea;
 class ConflictNotice;
@@ -75,6 +78,20 @@ public:
     // words in the slot or the line of notes.
     void showFoundLine(const SearchHit& hit);
 
+    // The shared agenda ("Agenda partagé…" in "Option"): where the choice is
+    // kept, and how the agenda's work is made. The folder in use (the
+    // setting, or QUOTIDOR_AGENDA before it) gets an agenda at once, which
+    // starts its work at beginAgenda(). Without this call the item is off.
+    void attachAgenda(AgendaSetting setting, AgendaMaker maker);
+    // Once the window is on screen: the agenda's worker reads both folders,
+    // away from the start.
+    void beginAgenda();
+    // "Agenda partagé…": the user picks the agenda's folder, or none; the
+    // choice is stored and taken at once.
+    void chooseAgenda();
+    // The agenda in use, or nullptr.
+    SharedAgenda* agenda() const { return m_agenda; }
+
     // Whether this program holds the folder's lock (window/InstanceLock.h),
     // told before the window shows; until then it does not. Without the lock
     // the user is told once the window is on screen, failure saying why, and
@@ -115,6 +132,10 @@ private:
     // under its path is taken from now on, by the page, the settings, the
     // notices and the watch. Gives the folder as it is now.
     const DiaryFolder& lookUpFolder();
+    // The agenda of that vdir from now on; none for the empty text.
+    void useAgenda(const QString& vdir);
+    void agendaReported(const AgendaReport& report);
+    void tellAgendaOnce(const QString& text);
 
     Boxes& m_boxes;
     DiaryFolder m_folder;
@@ -140,4 +161,12 @@ private:
     MainMenu* m_menu = nullptr;
     DiaryIndex* m_index = nullptr;
     SearchWindow* m_search = nullptr;
+    std::unique_ptr<AgendaSetting> m_agendaSetting;
+    AgendaMaker m_agendaMaker;
+    SharedAgenda* m_agenda = nullptr;
+    bool m_agendaBegun = false;
+    // The agenda's setting that could not be read, told once on screen.
+    QString m_agendaFailure;
+    // What the agenda said, so that each is told once while the program runs.
+    QSet<QString> m_agendaTold;
 };

@@ -1,0 +1,1182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "agenda/Agenda.h"
+
+#include "ICalendar.h"
+#include "runtime/Cp1252.h"
+#include "runtime/DateTime.h"
+#include "runtime/Errors.h"
+#include "runtime/FileStamp.h"
+#include "storage/PageFileNames.h"
+#include "storage/PageStore.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kFirstSlotMinutes = 7 * 60;
+constexpr int kSlotMinutes = 30;
+constexpr int kExportedDaysBack = 31;
+const QString kJoin = QStringLiteral(" ; ");
+
+int DayNumber(Day day)
+{
+    return day.days().time_since_epoch().count();
+}
+
+QString DayText(Day day)
+{
+    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
+}
+
+// A slot is one line.
+QString OneLine(QString text)
+{
+    for (QChar& ch : text)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+            ch = u' ';
+    return text;
+}
+
+// What a page can hold of a text: the characters of Windows-1252.
+QString Storable(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar ch : text)
+        if (isCp1252Encodable(ch))
+            kept += ch;
+    return kept.simplified() == text.simplified() ? kept : kept.simplified();
+}
+
+// A slot's text holds events' texts joined by " ; "; these find, take out and
+// add one of them whole, at part boundaries.
+bool HasPart(const QString& slot, const QString& part)
+{
+    if (part.isEmpty())
+        return false;
+    return slot == part || slot.startsWith(part + kJoin) || slot.endsWith(kJoin + part) ||
+           slot.contains(kJoin + part + kJoin);
+}
+
+QString WithoutPart(const QString& slot, const QString& part)
+{
+    if (slot == part)
+        return {};
+    if (slot.startsWith(part + kJoin))
+        return slot.mid(part.size() + kJoin.size());
+    const qsizetype inside = slot.indexOf(kJoin + part + kJoin);
+    if (inside >= 0)
+        return slot.left(inside) + slot.mid(inside + part.size() + kJoin.size());
+    if (slot.endsWith(kJoin + part))
+        return slot.left(slot.size() - part.size() - kJoin.size());
+    return slot;
+}
+
+QString WithPart(const QString& slot, const QString& part)
+{
+    if (part.isEmpty() || HasPart(slot, part))
+        return slot;
+    return slot.isEmpty() ? part : slot + kJoin + part;
+}
+
+bool HasLine(const QString& memo, const QString& line)
+{
+    return memo.split(u'\n').contains(line);
+}
+
+QString WithoutLine(const QString& memo, const QString& line)
+{
+    QStringList lines = memo.split(u'\n');
+    lines.removeOne(line);
+    return lines.join(u'\n');
+}
+
+QString WithLine(const QString& memo, const QString& line)
+{
+    if (HasLine(memo, line))
+        return memo;
+    return memo.isEmpty() ? line : memo + u'\n' + line;
+}
+
+// Where an event's text goes in a page.
+struct Place {
+    Day day;
+    int slot = -1; // 0 to 25, or -1 for the memo
+    bool operator==(const Place&) const = default;
+};
+
+// What an event puts in a page: its slot, or a memo line.
+struct Placing {
+    Place place;
+    QString text;    // what the page holds of it
+    QString summary; // all the event said, on one line
+    bool unstorable = false;
+};
+
+Placing PlacingOf(const EventStart& start, const QString& rawSummary)
+{
+    Placing placing;
+    placing.summary = OneLine(rawSummary);
+    const QString storable = Storable(placing.summary);
+    placing.unstorable = storable != placing.summary;
+    placing.place.day = start.day;
+    if (start.minutes && *start.minutes >= kFirstSlotMinutes && *start.minutes < 20 * 60) {
+        placing.place.slot = (*start.minutes - kFirstSlotMinutes) / kSlotMinutes;
+        placing.text = storable;
+    } else if (start.minutes) {
+        placing.text =
+            QString::asprintf("%02d:%02d ", *start.minutes / 60, *start.minutes % 60) + storable;
+    } else {
+        placing.text = storable;
+    }
+    return placing;
+}
+
+// An event of the vdir that the agenda knows: one it wrote, or one it took
+// in.
+struct Record {
+    QString uid;
+    QString file;
+    bool written = false;  // Quotidor made the file
+    bool own = false;      // the slot's own event: the slot's text that is no other event's
+    bool detached = false; // its text was taken out of the page here
+    bool unstorable = false;
+    QString summary; // what the event last said (one line)
+    QString placed;  // what the page got of it
+    Day day;
+    int slot = -1;
+};
+
+QDataStream& operator<<(QDataStream& out, const Record& r)
+{
+    return out << r.uid << r.file << r.written << r.own << r.detached << r.unstorable << r.summary
+               << r.placed << qint32(DayNumber(r.day)) << qint32(r.slot);
+}
+
+QDataStream& operator>>(QDataStream& in, Record& r)
+{
+    qint32 day = 0;
+    qint32 slot = 0;
+    in >> r.uid >> r.file >> r.written >> r.own >> r.detached >> r.unstorable >> r.summary >>
+        r.placed >> day >> slot;
+    r.day = Day{std::chrono::sys_days{std::chrono::days{day}}};
+    r.slot = slot;
+    return in;
+}
+
+QDataStream& operator<<(QDataStream& out, const FileStamp& s)
+{
+    return out << s.exists << s.size << s.modifiedNs << s.hash;
+}
+
+QDataStream& operator>>(QDataStream& in, FileStamp& s)
+{
+    return in >> s.exists >> s.size >> s.modifiedNs >> s.hash;
+}
+
+constexpr quint32 kStateMagic = 0x51414731; // "QAG1"
+
+QString StateFolderOf(const QString& chosen)
+{
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg + QStringLiteral("/quotidor");
+    return QDir::homePath() + QStringLiteral("/.local/state/quotidor");
+}
+
+QString RealPath(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+bool IsEventName(const QString& name)
+{
+    return !name.startsWith(u'.') && name.endsWith(QStringLiteral(".ics")) && !name.contains(u'/');
+}
+
+// A page being changed by the agenda during one call: read once, written
+// back once at the end.
+struct OpenPage {
+    PageHalfSeen slotsSeen;
+    PageHalfSeen memoSeen;
+    SlotTexts slotTexts;
+    QString memo;
+    bool slotsRead = false;
+    bool memoRead = false;
+    bool slotsUnreadable = false;
+    bool memoUnreadable = false;
+    bool slotsChanged = false;
+    bool memoChanged = false;
+};
+
+} // namespace
+
+struct Agenda::State {
+    AgendaPlace where;
+    PageStore pages;
+    AgendaZone zone;
+    QString stateFolder;
+
+    std::map<QString, Record> records;      // by UID
+    std::multimap<int, QString> byDay;      // day number -> UID
+    std::multimap<QString, QString> byFile; // file -> UID
+    std::map<QString, FileStamp> files;     // every .ics file as last read or written
+    QSet<QString> told;
+    // What changed since the state was last written: the years of the records
+    // changed, and the common part (the notices given, files that hold no
+    // event taken in).
+    std::set<int> dirtyYears;
+    bool dirtyCommon = false;
+
+    void touchRecord(const Record& record) { dirtyYears.insert(record.day.year()); }
+    void touchFile(const QString& name)
+    {
+        const QStringList uids = uidsOfFile(name);
+        for (const QString& uid : uids)
+            touchRecord(records[uid]);
+        if (uids.isEmpty())
+            dirtyCommon = true;
+    }
+
+    // During one call.
+    AgendaReport report;
+    QSet<QString> failures;
+    std::map<int, OpenPage> openPages;
+    std::set<std::pair<int, int>> touchedSlots;
+    Day today;
+
+    explicit State(AgendaPlace chosen)
+        : where(std::move(chosen)), pages(where.diary),
+          zone(where.timeZone.isEmpty() ? UserTimeZoneName() : where.timeZone)
+    {
+        const QByteArray key =
+            (RealPath(where.diary.path()) + u'\n' + RealPath(where.vdir)).toUtf8();
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+        stateFolder = StateFolderOf(where.stateFolder) + QStringLiteral("/agenda-") + hash;
+        loadState();
+        dirtyYears.clear();
+        dirtyCommon = false;
+    }
+
+    // --- the state file ---
+
+    // The state is a folder of files: one a year of the events' days, so
+    // that a save rewrites the few events of its year and not the state of
+    // a whole diary, and one for the rest.
+    void loadState()
+    {
+        const QStringList names =
+            QDir(stateFolder).entryList({QStringLiteral("*.state")}, QDir::Files);
+        for (const QString& name : names)
+            if (!loadStateFile(QDir(stateFolder).filePath(name))) {
+                // A state cut short is no state: what it said is read again
+                // from the vdir, and an event already in a page is not
+                // added twice.
+                records.clear();
+                byDay.clear();
+                byFile.clear();
+                files.clear();
+                told.clear();
+                return;
+            }
+    }
+
+    bool loadStateFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QDataStream in(&file);
+        in.setVersion(QDataStream::Qt_6_4);
+        quint32 magic = 0;
+        QList<QString> toldList;
+        quint32 fileCount = 0;
+        quint32 recordCount = 0;
+        in >> magic;
+        if (magic != kStateMagic)
+            return false;
+        in >> toldList >> fileCount;
+        for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
+            QString name;
+            FileStamp stamp;
+            in >> name >> stamp;
+            files[name] = stamp;
+        }
+        in >> recordCount;
+        for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
+            Record record;
+            in >> record;
+            if (in.status() == QDataStream::Ok)
+                addRecord(std::move(record));
+        }
+        told.unite(QSet<QString>(toldList.begin(), toldList.end()));
+        return in.status() == QDataStream::Ok;
+    }
+
+    bool writeStateFile(const QString& name, const QList<QString>& toldList,
+                        const std::vector<std::pair<QString, FileStamp>>& stamps,
+                        const std::vector<const Record*>& kept)
+    {
+        const QString path = QDir(stateFolder).filePath(name);
+        if (stamps.empty() && kept.empty() && toldList.isEmpty())
+            return QFile::remove(path) || !QFileInfo::exists(path);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QDataStream out(&file);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << kStateMagic << toldList << quint32(stamps.size());
+            for (const auto& [fileName, stamp] : stamps)
+                out << fileName << stamp;
+            out << quint32(kept.size());
+            for (const Record* record : kept)
+                out << *record;
+            if (file.commit())
+                return true;
+        }
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, file.errorString()));
+        return false;
+    }
+
+    void saveState()
+    {
+        if (dirtyYears.empty() && !dirtyCommon)
+            return;
+        QDir().mkpath(stateFolder);
+        for (const int year : dirtyYears) {
+            std::vector<const Record*> kept;
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            QSet<QString> named;
+            const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
+            const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
+            for (auto it = byDay.lower_bound(first); it != byDay.end() && it->first <= last; ++it) {
+                const Record& record = records[it->second];
+                kept.push_back(&record);
+                const auto stamp = files.find(record.file);
+                if (stamp != files.end() && !named.contains(record.file)) {
+                    named.insert(record.file);
+                    stamps.emplace_back(record.file, stamp->second);
+                }
+            }
+            if (!writeStateFile(QString::number(year) + QStringLiteral(".state"), {}, stamps, kept))
+                return;
+        }
+        dirtyYears.clear();
+        if (dirtyCommon) {
+            std::vector<std::pair<QString, FileStamp>> stamps;
+            for (const auto& [name, stamp] : files)
+                if (byFile.find(name) == byFile.end())
+                    stamps.emplace_back(name, stamp);
+            if (!writeStateFile(QStringLiteral("common.state"),
+                                QList<QString>(told.begin(), told.end()), stamps, {}))
+                return;
+        }
+        dirtyCommon = false;
+    }
+
+    // --- records and their indexes ---
+
+    Record& addRecord(Record record)
+    {
+        byDay.emplace(DayNumber(record.day), record.uid);
+        byFile.emplace(record.file, record.uid);
+        const QString uid = record.uid;
+        touchRecord(record);
+        if (uidsOfFile(record.file).size() == 1)
+            dirtyCommon = true;
+        Record& added = records[uid] = std::move(record);
+        return added;
+    }
+
+    void eraseRecord(const QString& uid)
+    {
+        const auto found = records.find(uid);
+        if (found == records.end())
+            return;
+        touchRecord(found->second);
+        const QString file = found->second.file;
+        eraseIndex(byDay, DayNumber(found->second.day), uid);
+        eraseIndex(byFile, file, uid);
+        records.erase(found);
+        if (uidsOfFile(file).isEmpty())
+            dirtyCommon = true;
+    }
+
+    template <typename Key>
+    static void eraseIndex(std::multimap<Key, QString>& index, const Key& key, const QString& uid)
+    {
+        auto [first, last] = index.equal_range(key);
+        for (auto it = first; it != last; ++it)
+            if (it->second == uid) {
+                index.erase(it);
+                return;
+            }
+    }
+
+    void moveRecord(Record& record, Place place)
+    {
+        touchRecord(record);
+        if (record.day != place.day) {
+            eraseIndex(byDay, DayNumber(record.day), record.uid);
+            byDay.emplace(DayNumber(place.day), record.uid);
+        }
+        record.day = place.day;
+        record.slot = place.slot;
+        touchRecord(record);
+    }
+
+    void setFile(Record& record, const QString& file)
+    {
+        if (record.file == file)
+            return;
+        eraseIndex(byFile, record.file, record.uid);
+        byFile.emplace(file, record.uid);
+        record.file = file;
+        touchRecord(record);
+        dirtyCommon = true;
+    }
+
+    QStringList uidsOfDay(Day day) const
+    {
+        QStringList uids;
+        auto [first, last] = byDay.equal_range(DayNumber(day));
+        for (auto it = first; it != last; ++it)
+            uids << it->second;
+        return uids;
+    }
+
+    QStringList uidsOfFile(const QString& file) const
+    {
+        QStringList uids;
+        auto [first, last] = byFile.equal_range(file);
+        for (auto it = first; it != last; ++it)
+            uids << it->second;
+        return uids;
+    }
+
+    Record* ownRecord(Day day, int slot)
+    {
+        for (const QString& uid : uidsOfDay(day)) {
+            Record& record = records[uid];
+            if (record.own && record.slot == slot)
+                return &record;
+        }
+        return nullptr;
+    }
+
+    // --- notices ---
+
+    void tell(const QString& key, const QString& text)
+    {
+        if (told.contains(key))
+            return;
+        told.insert(key);
+        dirtyCommon = true;
+        report.notices << text;
+    }
+
+    // Failures are told once a call: the next call may succeed.
+    void fail(const QString& text)
+    {
+        if (failures.contains(text))
+            return;
+        failures.insert(text);
+        report.notices << text;
+    }
+
+    // --- pages ---
+
+    OpenPage* page(Day day, PageHalf half)
+    {
+        if (!day.inCalendar() || !HasPageFiles(DateTimeOf(day)))
+            return nullptr;
+        OpenPage& open = openPages[DayNumber(day)];
+        const bool isSlots = half == PageHalf::Slots;
+        bool& read = isSlots ? open.slotsRead : open.memoRead;
+        bool& unreadable = isSlots ? open.slotsUnreadable : open.memoUnreadable;
+        if (!read) {
+            read = true;
+            const PageHalfLoad load = pages.load(DateTimeOf(day), half);
+            if (load.result == PageHalfLoad::Result::Unreadable) {
+                unreadable = true;
+                fail(QStringLiteral("La page du %1 ne peut pas être lue : %2")
+                         .arg(DayText(day), load.failure));
+            }
+            (isSlots ? open.slotsSeen : open.memoSeen) = load.seen;
+            if (isSlots)
+                open.slotTexts = load.seen.texts.slotTexts;
+            else
+                open.memo = load.seen.texts.memo;
+        }
+        return unreadable ? nullptr : &open;
+    }
+
+    // What the place holds now; empty for a page that cannot be had.
+    QString textAt(const Place& place)
+    {
+        if (place.slot >= 0) {
+            OpenPage* open = page(place.day, PageHalf::Slots);
+            return open ? open->slotTexts[place.slot] : QString();
+        }
+        OpenPage* open = page(place.day, PageHalf::Memo);
+        return open ? open->memo : QString();
+    }
+
+    void setTextAt(const Place& place, const QString& text)
+    {
+        if (place.slot >= 0) {
+            OpenPage* open = page(place.day, PageHalf::Slots);
+            if (!open || open->slotTexts[place.slot] == text)
+                return;
+            open->slotTexts[place.slot] = text;
+            open->slotsChanged = true;
+            touchedSlots.emplace(DayNumber(place.day), place.slot);
+        } else {
+            OpenPage* open = page(place.day, PageHalf::Memo);
+            if (!open || open->memo == text)
+                return;
+            open->memo = text;
+            open->memoChanged = true;
+        }
+    }
+
+    static bool Holds(const Place& place, const QString& whole, const QString& text)
+    {
+        return place.slot >= 0 ? HasPart(whole, text) : HasLine(whole, text);
+    }
+
+    void addText(const Place& place, const QString& text)
+    {
+        const QString now = textAt(place);
+        setTextAt(place, place.slot >= 0 ? WithPart(now, text) : WithLine(now, text));
+    }
+
+    void removeText(const Place& place, const QString& text)
+    {
+        const QString now = textAt(place);
+        setTextAt(place, place.slot >= 0 ? WithoutPart(now, text) : WithoutLine(now, text));
+    }
+
+    // The slot's text that is no other recorded event's.
+    QString ownText(Day day, int slot)
+    {
+        QString text = textAt({day, slot});
+        for (const QString& uid : uidsOfDay(day)) {
+            const Record& record = records[uid];
+            if (!record.own && !record.detached && record.slot == slot)
+                text = WithoutPart(text, record.placed);
+        }
+        return text;
+    }
+
+    void writePages()
+    {
+        for (auto& [number, open] : openPages) {
+            const Day day{std::chrono::sys_days{std::chrono::days{number}}};
+            bool changed = false;
+            if (open.slotsChanged) {
+                PageHalfTexts texts = open.slotsSeen.texts;
+                texts.slotTexts = open.slotTexts;
+                changed |= savePage(day, PageHalf::Slots, texts, open.slotsSeen);
+            }
+            if (open.memoChanged) {
+                PageHalfTexts texts;
+                texts.memo = open.memo;
+                changed |= savePage(day, PageHalf::Memo, texts, open.memoSeen);
+            }
+            if (changed)
+                report.changedDays << day;
+        }
+        openPages.clear();
+    }
+
+    bool savePage(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen)
+    {
+        const PageHalfSave save = pages.save(DateTimeOf(day), half, texts, true, seen);
+        if (save.result == PageHalfSave::Result::Failed) {
+            fail(QStringLiteral("La page du %1 ne peut pas être écrite : %2")
+                     .arg(DayText(day), save.failure));
+            return false;
+        }
+        return save.result != PageHalfSave::Result::Nothing;
+    }
+
+    // --- the vdir's files ---
+
+    QString vdirPath(const QString& name) const { return where.vdir + u'/' + name; }
+
+    // Writes the file whole or not at all: a temporary whose name starts with
+    // a dot and does not end in .ics, which no reader of the vdir takes for
+    // an item, renamed over the file.
+    // The first export writes thousands of new files: their temporaries are
+    // made durable together, with one syncfs a batch, then renamed, instead
+    // of one fdatasync each.
+    bool batching = false;
+    std::vector<std::pair<QByteArray, QString>> pendingRenames; // temporary, name
+    QSet<QString> pendingNames;
+
+    void renamePending()
+    {
+        if (pendingRenames.empty())
+            return;
+        const int fd = ::open(QFile::encodeName(where.vdir).constData(), O_RDONLY | O_DIRECTORY);
+        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        for (const auto& [temporary, name] : pendingRenames) {
+            if (!synced || ::rename(temporary.constData(),
+                                    QFile::encodeName(vdirPath(name)).constData()) != 0) {
+                const int cause = errno;
+                ::unlink(temporary.constData());
+                files.erase(name);
+                dirtyCommon = true;
+                for (const QString& uid : uidsOfFile(name))
+                    eraseRecord(uid);
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
+                         .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+            }
+        }
+        pendingRenames.clear();
+        pendingNames.clear();
+    }
+
+    bool writeFile(const QString& name, const QByteArray& bytes)
+    {
+        // A file waiting for its rename is written again in place of it.
+        if (pendingNames.contains(name))
+            renamePending();
+        const bool later = batching && !QFileInfo::exists(vdirPath(name));
+        QByteArray temporary = QFile::encodeName(vdirPath(QStringLiteral(".quotidor-XXXXXX")));
+        const int fd = ::mkstemp(temporary.data());
+        bool written = fd >= 0;
+        for (qsizetype done = 0; written && done < bytes.size();) {
+            const ssize_t step = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            written = step > 0;
+            done += step;
+        }
+        written = written && ::fchmod(fd, 0644) == 0 && (later || ::fdatasync(fd) == 0);
+        // The stamp of the file written, without reading it back.
+        struct stat info {
+        };
+        written = written && ::fstat(fd, &info) == 0;
+        const qint64 modified = ModifiedNs(info);
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (written && later) {
+            pendingRenames.emplace_back(temporary, name);
+            pendingNames.insert(name);
+            files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
+            touchFile(name);
+            return true;
+        }
+        if (!written ||
+            ::rename(temporary.constData(), QFile::encodeName(vdirPath(name)).constData()) != 0) {
+            const int cause = written ? errno : error;
+            if (fd >= 0)
+                ::unlink(temporary.constData());
+            fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
+                     .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+            return false;
+        }
+        files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
+        touchFile(name);
+        return true;
+    }
+
+    // Whether the file is as the agenda last read or wrote it.
+    bool unchangedOnDisk(const QString& name)
+    {
+        if (pendingNames.contains(name))
+            return true;
+        const auto known = files.find(name);
+        const FileStamp quick = QuickStampOf(vdirPath(name));
+        if (known == files.end())
+            return !quick.exists;
+        return !LooksChanged(known->second, quick);
+    }
+
+    // A file changed elsewhere is taken in before the agenda writes it.
+    bool readyToWrite(const QString& name)
+    {
+        if (unchangedOnDisk(name))
+            return true;
+        takeInFile(name);
+        return false;
+    }
+
+    QString ownFileName(Day day, int slot)
+    {
+        const int minutes = kFirstSlotMinutes + slot * kSlotMinutes;
+        const QString base =
+            QString::asprintf("quotidor-%04d%02d%02d-%02d%02d", day.year(), day.month(),
+                              day.dayOfMonth(), minutes / 60, minutes % 60);
+        for (int n = 1;; ++n) {
+            const QString name =
+                (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + QStringLiteral(".ics");
+            // A name another event holds, or a file the agenda did not
+            // write, is not taken.
+            if (uidsOfFile(name).isEmpty() && !QFileInfo::exists(vdirPath(name)))
+                return name;
+        }
+    }
+
+    void writeOwn(Day day, int slot, const QString& text)
+    {
+        Record* own = ownRecord(day, slot);
+        if (own && own->summary == text)
+            return;
+        const QString name = own ? own->file : ownFileName(day, slot);
+        if (own && !readyToWrite(name)) {
+            // Taken in first: look again at what the slot holds now.
+            const QString now = ownText(day, slot);
+            own = ownRecord(day, slot);
+            if (now.isEmpty() || (own && own->summary == now))
+                return;
+            return writeOwn(day, slot, now);
+        }
+        const QString uid = name.left(name.size() - 4) + QStringLiteral("@quotidor");
+        if (!writeFile(name,
+                       zone.eventFile(uid, day, kFirstSlotMinutes + slot * kSlotMinutes, text)))
+            return;
+        if (own) {
+            own->summary = own->placed = text;
+            touchRecord(*own);
+        } else {
+            Record record;
+            record.uid = uid;
+            record.file = name;
+            record.written = record.own = true;
+            record.summary = record.placed = text;
+            record.day = day;
+            record.slot = slot;
+            eraseRecord(uid);
+            addRecord(std::move(record));
+        }
+    }
+
+    void removeOwn(Record& own)
+    {
+        if (pendingNames.contains(own.file))
+            renamePending();
+        const QString name = own.file;
+        const QString uid = own.uid;
+        if (!readyToWrite(name))
+            return;
+        // Only a file the agenda wrote is ever removed.
+        if (own.written && uidsOfFile(name).size() == 1) {
+            if (!QFile::remove(vdirPath(name)) && QFileInfo::exists(vdirPath(name))) {
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être supprimé.")
+                         .arg(vdirPath(name)));
+                return;
+            }
+            files.erase(name);
+        }
+        eraseRecord(uid);
+    }
+
+    bool editSummary(Record& record, const QString& text)
+    {
+        if (pendingNames.contains(record.file))
+            renamePending();
+        if (!readyToWrite(record.file))
+            return false;
+        QFile file(vdirPath(record.file));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const std::optional<QByteArray> edited = zone.withSummary(file.readAll(), record.uid, text);
+        if (!edited || !writeFile(record.file, *edited))
+            return false;
+        record.summary = record.placed = text;
+        touchRecord(record);
+        return true;
+    }
+
+    // --- from the page to the vdir ---
+
+    void exportSlot(Day day, int slot)
+    {
+        QString remaining = textAt({day, slot});
+        QList<Record*> missing;
+        int others = 0;
+        for (const QString& uid : uidsOfDay(day)) {
+            Record& record = records[uid];
+            if (record.own || record.detached || record.slot != slot)
+                continue;
+            ++others;
+            if (HasPart(remaining, record.placed))
+                remaining = WithoutPart(remaining, record.placed);
+            else
+                missing << &record;
+        }
+        Record* own = ownRecord(day, slot);
+        if (missing.size() == 1 && others == 1 && !own && !remaining.isEmpty() &&
+            !missing.front()->unstorable && editSummary(*missing.front(), remaining)) {
+            remaining.clear();
+            missing.clear();
+        }
+        for (Record* record : missing) {
+            record->detached = true;
+            touchRecord(*record);
+            tell(QStringLiteral("removed:") + record->uid,
+                 QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
+                                "supprimez-le dans l'agenda même (fichier %3).")
+                     .arg(record->summary, DayText(record->day), vdirPath(record->file)));
+        }
+        if (day < today - std::chrono::days{kExportedDaysBack})
+            return;
+        own = ownRecord(day, slot);
+        if (remaining.isEmpty()) {
+            if (own)
+                removeOwn(*own);
+        } else {
+            writeOwn(day, slot, remaining);
+        }
+    }
+
+    void exportMemo(Day day)
+    {
+        for (const QString& uid : uidsOfDay(day)) {
+            Record& record = records[uid];
+            if (record.slot >= 0 || record.detached || HasLine(textAt({day, -1}), record.placed))
+                continue;
+            record.detached = true;
+            touchRecord(record);
+            tell(QStringLiteral("removed:") + record.uid,
+                 QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
+                                "supprimez-le dans l'agenda même (fichier %3).")
+                     .arg(record.summary, DayText(record.day), vdirPath(record.file)));
+        }
+    }
+
+    void exportDay(Day day)
+    {
+        // A file of the day changed elsewhere is taken in first.
+        QSet<QString> names;
+        for (const QString& uid : uidsOfDay(day))
+            names.insert(records[uid].file);
+        for (const QString& name : names)
+            if (!unchangedOnDisk(name))
+                takeInFile(name);
+        if (page(day, PageHalf::Slots))
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                exportSlot(day, slot);
+        // The memo is read only for the events it took in: it is not exported.
+        const QStringList uids = uidsOfDay(day);
+        if (std::any_of(uids.begin(), uids.end(),
+                        [&](const QString& uid) { return records[uid].slot < 0; }) &&
+            page(day, PageHalf::Memo))
+            exportMemo(day);
+    }
+
+    // The slots the vdir's changes wrote into may now hold another text of
+    // their own.
+    void exportTouched()
+    {
+        while (!touchedSlots.empty()) {
+            const auto [number, slot] = *touchedSlots.begin();
+            touchedSlots.erase(touchedSlots.begin());
+            exportSlot(Day{std::chrono::sys_days{std::chrono::days{number}}}, slot);
+        }
+    }
+
+    // --- from the vdir to the page ---
+
+    void takeInFile(const QString& name)
+    {
+        const QString path = vdirPath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (!QFileInfo::exists(path)) {
+                fileGone(name);
+            } else {
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être lu : %2")
+                         .arg(path, file.errorString()));
+            }
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        FileStamp stamp = QuickStampOf(path);
+        stamp.hash = ContentHash(bytes);
+        const auto known = files.find(name);
+        if (known != files.end() && SameContent(known->second, stamp)) {
+            known->second = stamp;
+            touchFile(name);
+            return;
+        }
+        files[name] = stamp;
+        touchFile(name);
+
+        const ReadCalendar calendar = zone.read(bytes);
+        if (!calendar.valid) {
+            tell(QStringLiteral("invalid:") + name,
+                 QStringLiteral("Le fichier « %1 » n'est pas au format iCalendar : il est laissé "
+                                "tel quel.")
+                     .arg(path));
+            return;
+        }
+        QSet<QString> present;
+        int index = 0;
+        for (const ReadEvent& event : calendar.events) {
+            ++index;
+            // An event without a UID is known by its file and rank.
+            const QString uid =
+                event.uid.isEmpty() ? name + QStringLiteral("#%1").arg(index) : event.uid;
+            present.insert(uid);
+            if (event.repeated) {
+                tell(QStringLiteral("repeated:") + uid,
+                     QStringLiteral("Les rendez-vous répétés ne sont pas repris : « %1 » (%2).")
+                         .arg(OneLine(event.summary), path));
+                continue;
+            }
+            if (!event.start)
+                continue;
+            const Placing placing = PlacingOf(*event.start, event.summary);
+            const auto found = records.find(uid);
+            if (found == records.end())
+                takeIn(uid, name, placing);
+            else
+                changedElsewhere(found->second, name, placing);
+        }
+        for (const QString& uid : uidsOfFile(name))
+            if (!present.contains(uid))
+                eventGone(records[uid]);
+    }
+
+    void tellUnstorable(const QString& uid, const Placing& placing)
+    {
+        if (placing.unstorable)
+            tell(QStringLiteral("unstorable:") + uid + u':' + placing.summary,
+                 QStringLiteral("« %1 » (le %2) a des caractères qu'une page ne peut pas garder : "
+                                "la page en prend le reste, l'agenda le garde entier.")
+                     .arg(placing.summary, DayText(placing.place.day)));
+    }
+
+    void takeIn(const QString& uid, const QString& name, const Placing& placing)
+    {
+        if (!page(placing.place.day, placing.place.slot >= 0 ? PageHalf::Slots : PageHalf::Memo))
+            return;
+        if (!placing.text.isEmpty())
+            addText(placing.place, placing.text);
+        Record record;
+        record.uid = uid;
+        record.file = name;
+        record.summary = placing.summary;
+        record.placed = placing.text;
+        record.unstorable = placing.unstorable;
+        record.day = placing.place.day;
+        record.slot = placing.place.slot;
+        addRecord(std::move(record));
+        tellUnstorable(uid, placing);
+    }
+
+    void changedElsewhere(Record& record, const QString& name, const Placing& placing)
+    {
+        setFile(record, name);
+        const Place old{record.day, record.slot};
+        if (record.summary == placing.summary && old == placing.place)
+            return;
+        if (record.detached) {
+            // Taken out of the page here: it stays out.
+            record.summary = placing.summary;
+            record.placed = placing.text;
+            moveRecord(record, placing.place);
+            return;
+        }
+        const bool holds = record.own ? ownText(old.day, old.slot) == record.placed
+                                      : Holds(old, textAt(old), record.placed);
+        if (holds) {
+            removeText(old, record.placed);
+        } else {
+            tell(QStringLiteral("changed:") + record.uid + u':' + placing.summary,
+                 QStringLiteral("« %1 » a changé dans l'agenda alors que la page du %2 avait "
+                                "changé aussi : les deux textes sont gardés.")
+                     .arg(placing.summary, DayText(old.day)));
+        }
+        // A slot's own event renamed in place stays its own; moved, or
+        // holding what a page cannot, it is an event like the others.
+        const bool stillOwn = record.own && holds && old == placing.place && !placing.unstorable;
+        record.own = stillOwn;
+        record.summary = placing.summary;
+        record.placed = placing.text;
+        record.unstorable = placing.unstorable;
+        moveRecord(record, placing.place);
+        touchRecord(record);
+        if (!placing.text.isEmpty())
+            addText(placing.place, placing.text);
+        if (old.slot >= 0)
+            touchedSlots.emplace(DayNumber(old.day), old.slot);
+        tellUnstorable(record.uid, placing);
+    }
+
+    void eventGone(Record& record)
+    {
+        const QString uid = record.uid;
+        const Place place{record.day, record.slot};
+        if (!record.detached) {
+            const bool holds = record.own ? ownText(place.day, place.slot) == record.placed
+                                          : Holds(place, textAt(place), record.placed);
+            if (holds)
+                removeText(place, record.placed);
+            // Otherwise the text stays; a slot's own event is written again
+            // with what the slot holds now.
+            if (place.slot >= 0)
+                touchedSlots.emplace(DayNumber(place.day), place.slot);
+        }
+        eraseRecord(uid);
+    }
+
+    void fileGone(const QString& name)
+    {
+        for (const QString& uid : uidsOfFile(name))
+            eventGone(records[uid]);
+        if (files.erase(name))
+            dirtyCommon = true;
+    }
+
+    void takeInWholeVdir()
+    {
+        QDir vdir(where.vdir);
+        if (!vdir.exists()) {
+            fail(QStringLiteral("Le dossier de l'agenda « %1 » n'existe pas.").arg(where.vdir));
+            return;
+        }
+        QSet<QString> present;
+        QDirIterator entries(where.vdir, {QStringLiteral("*.ics")}, QDir::Files);
+        while (entries.hasNext()) {
+            const QString name = entries.nextFileInfo().fileName();
+            if (!IsEventName(name))
+                continue;
+            present.insert(name);
+            if (!unchangedOnDisk(name))
+                takeInFile(name);
+        }
+        QStringList gone;
+        for (const auto& [name, stamp] : files)
+            if (!present.contains(name))
+                gone << name;
+        for (const QString& name : gone)
+            fileGone(name);
+    }
+
+    AgendaReport finish()
+    {
+        batching = false;
+        exportTouched();
+        renamePending();
+        writePages();
+        saveState();
+        AgendaReport done = std::move(report);
+        report = {};
+        failures.clear();
+        return done;
+    }
+};
+
+QString AgendaFolderFromEnvironment()
+{
+    return qEnvironmentVariable("QUOTIDOR_AGENDA");
+}
+
+QString UserTimeZoneName()
+{
+    QString tz = qEnvironmentVariable("TZ");
+    if (tz.startsWith(u':'))
+        tz = tz.mid(1);
+    if (!tz.isEmpty())
+        return tz;
+    const QString target = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+    const qsizetype zoneinfo = target.indexOf(QStringLiteral("zoneinfo/"));
+    if (zoneinfo >= 0)
+        return target.mid(zoneinfo + 9);
+    return QStringLiteral("UTC");
+}
+
+Agenda::Agenda(AgendaPlace place) : m(std::make_unique<State>(std::move(place))) {}
+
+Agenda::~Agenda() = default;
+
+AgendaReport Agenda::start(Day today, std::stop_token stop)
+{
+    m->today = today;
+    m->takeInWholeVdir();
+    m->exportTouched();
+    m->writePages();
+    // Every page from 31 days ago on, found by its slot file's name.
+    const Day first = today - std::chrono::days{kExportedDaysBack};
+    m->batching = true;
+    const QString diary = m->where.diary.path();
+    QDirIterator entries(diary.isEmpty() ? QStringLiteral(".") : diary, {QStringLiteral("*.tx2")},
+                         QDir::Files);
+    int since = 0;
+    while (entries.hasNext() && !stop.stop_requested()) {
+        const std::optional<PageFileName> name =
+            ParsePageFileName(entries.nextFileInfo().fileName());
+        if (!name || name->isMemo)
+            continue;
+        const Day day = DayOf(name->day);
+        if (day < first)
+            continue;
+        m->exportDay(day);
+        // The pages read are let go as the walk goes on.
+        if (++since == 256) {
+            since = 0;
+            m->exportTouched();
+            m->renamePending();
+            m->writePages();
+        }
+    }
+    return m->finish();
+}
+
+AgendaReport Agenda::pageSaved(Day day, Day today)
+{
+    m->today = today;
+    m->exportDay(day);
+    return m->finish();
+}
+
+AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
+{
+    m->today = today;
+    if (names.isEmpty()) {
+        m->takeInWholeVdir();
+    } else {
+        for (const QString& name : names)
+            if (IsEventName(name) && !m->unchangedOnDisk(name))
+                m->takeInFile(name);
+    }
+    return m->finish();
+}
+
+void Agenda::setDiaryFolder(DiaryFolder folder)
+{
+    m->where.diary = folder;
+    m->pages.setFolder(std::move(folder));
+}
+
+QString Agenda::stateFolder() const
+{
+    return m->stateFolder;
+}

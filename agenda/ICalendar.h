@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "runtime/Day.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The agenda's side of libical: the user's zone, an event of a slot written
+// out, a file read into its events, a SUMMARY changed in place.
+
+// Where an event starts, in the user's zone.
+struct EventStart {
+    Day day;
+    // Minutes from local midnight; none for a whole day.
+    std::optional<int> minutes;
+
+    bool operator==(const EventStart&) const = default;
+};
+
+struct ReadEvent {
+    QString uid;
+    QString summary;
+    std::optional<EventStart> start; // none: no DTSTART that can be read
+    bool repeated = false;           // RRULE or RDATE
+};
+
+struct ReadCalendar {
+    bool valid = false; // an iCalendar object at all
+    std::vector<ReadEvent> events;
+};
+
+// A zone of the system's tzdata, under its own IANA name.
+class AgendaZone
+{
+public:
+    // UTC when the name is unknown.
+    explicit AgendaZone(const QString& ianaName);
+    ~AgendaZone();
+    AgendaZone(const AgendaZone&) = delete;
+    AgendaZone& operator=(const AgendaZone&) = delete;
+
+    QString name() const { return m_name; }
+
+    // The whole file of a slot's own event: 30 minutes from start, in this
+    // zone. The same arguments always give the same bytes.
+    QByteArray eventFile(const QString& uid, Day day, int startMinutes,
+                         const QString& summary) const;
+
+    // The events of a file, their starts in this zone.
+    ReadCalendar read(const QByteArray& bytes) const;
+
+    // The file with the SUMMARY of the event uid set to summary, every other
+    // property kept; none when the file holds no such event.
+    std::optional<QByteArray> withSummary(const QByteArray& bytes, const QString& uid,
+                                          const QString& summary) const;
+
+    // The UTC seconds of a local day and time in this zone (for the tests of
+    // the days the clocks change).
+    long long utcSeconds(Day day, int minutes) const;
+
+private:
+    struct Impl;
+    QString m_name;
+    std::unique_ptr<Impl> m;
+};

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "runtime/Day.h"
+#include "runtime/DiaryFolder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stop_token>
+
+// The diary's appointments in a vdir (a folder of .ics files, one calendar
+// item each, as khal and vdirsyncer keep them), both ways. Each slot with
+// text of its own, from 31 days ago on, is a 30-minute event; an event
+// written by another program is copied into the page of its day. The memo is
+// not exported. Quotidor never deletes, replaces or renames a file it did
+// not write; the one write into another's file is a SUMMARY changed in place
+// when the slot holding that event's text alone is edited.
+//
+// What was taken in and written is kept in a state folder outside both
+// folders ($XDG_STATE_HOME/quotidor/agenda-<hash>, by default under
+// ~/.local/state/quotidor/), one per diary and vdir, so that an event seen
+// again adds nothing.
+
+struct AgendaPlace {
+    // The diary: its pages are read and written through storage/PageStore.
+    DiaryFolder diary;
+    // The vdir's path.
+    QString vdir;
+    // Where the state's folder goes; empty for $XDG_STATE_HOME/quotidor or
+    // ~/.local/state/quotidor.
+    QString stateFolder;
+    // The IANA name of the zone events are written in and read into; empty
+    // for the user's zone (UserTimeZoneName()).
+    QString timeZone;
+};
+
+// What one call did, for the window.
+struct AgendaReport {
+    // The days whose page files the agenda wrote (through PageStore, with the
+    // stamp it had just read, so a page edited meanwhile is kept as
+    // PageStore keeps it). The window's folder watch sees them as any other
+    // change on disk; the list is for a caller that wants to know at once.
+    QList<Day> changedDays;
+    // French texts to show, each once (Boxes::ShowNotice): an event kept
+    // beside a page's text, a removal to make in the calendar, characters a
+    // page cannot hold, repeated appointments, a file that is not iCalendar,
+    // a failure to read or write. Each is given once in the life of the
+    // state file, not at every call.
+    QStringList notices;
+
+    bool operator==(const AgendaReport&) const = default;
+};
+
+// The vdir asked for by QUOTIDOR_AGENDA, or empty.
+QString AgendaFolderFromEnvironment();
+
+// $TZ when set (without a leading ':'), else the zone /etc/localtime links
+// to, else "UTC".
+QString UserTimeZoneName();
+
+// One diary's agenda in one vdir. Not shared between threads: one thread at a
+// time uses it (make it and call start() on a worker, then hand it over to
+// the window's thread). Nothing here throws: failures come back as notices.
+class Agenda
+{
+public:
+    // Reads the state file; touches neither folder.
+    explicit Agenda(AgendaPlace place);
+    ~Agenda();
+    Agenda(const Agenda&) = delete;
+    Agenda& operator=(const Agenda&) = delete;
+
+    // The first reading: takes in the whole vdir, then writes the events of
+    // every page from today - 31 days on that lack theirs (or whose text
+    // changed while the program was away). Long on a big diary: run it on a
+    // worker. Stops early (state kept as far as it went) when stop is asked.
+    AgendaReport start(Day today, std::stop_token stop = {});
+
+    // After the window saved a page of day (either half): the events of its
+    // slots that changed are written, removed, or changed in place. A file of
+    // the day's events changed elsewhere since it was last read is taken in
+    // first.
+    AgendaReport pageSaved(Day day, Day today);
+
+    // After the vdir changed: names are the entries (bare file names) the
+    // watch saw created, changed, moved or removed; an empty list reads the
+    // whole vdir (an overflowed watch, a new start). Names that start with a
+    // dot or do not end in ".ics" are ignored.
+    AgendaReport vdirChanged(Day today, const QStringList& names = {});
+
+    // The diary's folder looked up again (the window's minute tick).
+    void setDiaryFolder(DiaryFolder folder);
+
+    // The state's folder (for the tests and a message).
+    QString stateFolder() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};

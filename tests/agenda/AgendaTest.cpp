@@ -1,0 +1,625 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "agenda/Agenda.h"
+
+#include "ICalendar.h"
+#include "QtPrinters.h"
+#include "RowName.h"
+#include "runtime/DateTime.h"
+#include "storage/DayFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr Day kToday{std::chrono::year{2026} / 12 / 26};
+constexpr Day kDay{std::chrono::year{2027} / 1 / 5};
+
+QByteArray Ics(const QByteArray& uid, const QByteArray& start, const QByteArray& summary,
+               const QByteArray& extra = {})
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ailleurs//FR\r\nBEGIN:VEVENT\r\nUID:" +
+           uid + "\r\nDTSTAMP:20261201T120000Z\r\nDTSTART" + start + "\r\nSUMMARY:" + summary +
+           "\r\n" + extra + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+qint64 ModifiedNsOf(const QString& path)
+{
+    struct stat info {
+    };
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+// A diary, a vdir and a state folder, side by side in a scratch folder.
+class AgendaTest : public ::testing::Test
+{
+protected:
+    AgendaTest()
+    {
+        QDir root(m_root.path());
+        root.mkdir(QStringLiteral("diary"));
+        root.mkdir(QStringLiteral("vdir"));
+        m_diary = DiaryFolder::open(root.filePath(QStringLiteral("diary")));
+    }
+
+    AgendaPlace place() const
+    {
+        return {m_diary, vdirPath(), m_root.filePath(QStringLiteral("state")),
+                QStringLiteral("Europe/Paris")};
+    }
+
+    Agenda& agenda()
+    {
+        if (!m_agenda)
+            m_agenda = std::make_unique<Agenda>(place());
+        return *m_agenda;
+    }
+    // The program closed and started again: only the state file remains.
+    void restart() { m_agenda.reset(); }
+
+    AgendaReport start() { return agenda().start(kToday); }
+    AgendaReport saved(Day day = kDay) { return agenda().pageSaved(day, kToday); }
+    AgendaReport vdirChanged(const QStringList& names = {})
+    {
+        return agenda().vdirChanged(kToday, names);
+    }
+
+    QString vdirPath(const QString& name = {}) const
+    {
+        const QString vdir = m_root.filePath(QStringLiteral("vdir"));
+        return name.isEmpty() ? vdir : vdir + u'/' + name;
+    }
+
+    void setSlot(Day day, int slot, const QString& text)
+    {
+        SlotTexts texts = pageSlots(day);
+        texts[slot] = text;
+        WriteSlotFile(m_diary, SlotFileName(DateTimeOf(day)), texts);
+    }
+    void setMemo(Day day, const QString& memo)
+    {
+        WriteMemoFile(m_diary, MemoFileName(DateTimeOf(day)), memo);
+    }
+    SlotTexts pageSlots(Day day = kDay) const
+    {
+        const QString name = SlotFileName(DateTimeOf(day));
+        return QFileInfo::exists(m_diary.filePath(name)) ? ReadSlotFile(m_diary, name)
+                                                         : SlotTexts{};
+    }
+    QString slot(int index, Day day = kDay) const { return pageSlots(day)[index]; }
+    QString memo(Day day = kDay) const
+    {
+        const QString name = MemoFileName(DateTimeOf(day));
+        return QFileInfo::exists(m_diary.filePath(name)) ? ReadMemoFile(m_diary, name) : QString();
+    }
+
+    void putEvent(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(vdirPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray event(const QString& name) const
+    {
+        QFile file(vdirPath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    // Every entry of the vdir, hidden ones too.
+    QStringList vdirEntries() const
+    {
+        return QDir(vdirPath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_root;
+    DiaryFolder m_diary;
+    std::unique_ptr<Agenda> m_agenda;
+};
+
+// --- From the page to the vdir ---
+
+TEST_F(AgendaTest, ASlotIsAHalfHourEventInTheUsersZoneWithItsTextInUtf8)
+{
+    setSlot(kDay, 5, QStringLiteral("Réunion d'équipe, salle « Été »"));
+    setSlot(kDay, 25, QStringLiteral("Dernier"));
+    setMemo(kDay, QStringLiteral("Le mémo reste dans le carnet"));
+    EXPECT_EQ(start(), AgendaReport{});
+
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"quotidor-20270105-0930.ics", "quotidor-20270105-1930.ics"}));
+    const QByteArray bytes = event(QStringLiteral("quotidor-20270105-0930.ics"));
+    EXPECT_TRUE(bytes.contains("TZID:Europe/Paris\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("DTSTART;TZID=Europe/Paris:20270105T093000\r\n"));
+    EXPECT_TRUE(bytes.contains("DTEND;TZID=Europe/Paris:20270105T100000\r\n"));
+    EXPECT_TRUE(bytes.contains("UID:quotidor-20270105-0930@quotidor\r\n"));
+    EXPECT_TRUE(bytes.contains("SUMMARY:Réunion d'équipe\\, salle « Été »\r\n"));
+    EXPECT_TRUE(event(QStringLiteral("quotidor-20270105-1930.ics"))
+                    .contains("DTEND;TZID=Europe/Paris:20270105T200000\r\n"));
+}
+
+TEST_F(AgendaTest, OnlyDaysFromAMonthAgoOnAreExported)
+{
+    setSlot(kToday - std::chrono::days{31}, 0, QStringLiteral("Tout juste"));
+    setSlot(kToday - std::chrono::days{32}, 0, QStringLiteral("Trop ancien"));
+    start();
+    EXPECT_EQ(vdirEntries(), QStringList{"quotidor-20261125-0700.ics"});
+}
+
+// The days the clocks change: the local time written maps to the right UTC.
+TEST_F(AgendaTest, TheZoneWrittenGivesTheRightUtcOnTheDaysTheClocksChange)
+{
+    struct Case {
+        Day day;
+        int slot;
+        const char* name;
+        const char* utc;
+    };
+    const Case cases[] = {
+        {Day{std::chrono::year{2027} / 3 / 27}, 1, "quotidor-20270327-0730.ics",
+         "20270327T063000Z"},
+        {Day{std::chrono::year{2027} / 3 / 28}, 1, "quotidor-20270328-0730.ics",
+         "20270328T053000Z"},
+        {Day{std::chrono::year{2027} / 10 / 30}, 1, "quotidor-20271030-0730.ics",
+         "20271030T053000Z"},
+        {Day{std::chrono::year{2027} / 10 / 31}, 1, "quotidor-20271031-0730.ics",
+         "20271031T063000Z"},
+    };
+    for (const Case& c : cases)
+        setSlot(c.day, c.slot, QStringLiteral("Train"));
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read by libical alone, with the zone the file carries.
+        icalcomponent* root =
+            icalparser_parse_string(event(QString::fromLatin1(c.name)).constData());
+        ASSERT_NE(root, nullptr);
+        icalcomponent* vevent = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+        const icaltimetype start = icalcomponent_get_dtstart(vevent);
+        ASSERT_NE(start.zone, nullptr);
+        const icaltimetype utc = icaltime_from_timet_with_zone(
+            icaltime_as_timet_with_zone(start, start.zone), 0, icaltimezone_get_utc_timezone());
+        EXPECT_STREQ(icaltime_as_ical_string(utc), c.utc);
+        icalcomponent_free(root);
+    }
+}
+
+TEST_F(AgendaTest, ASaveWritesOnlyTheSlotsThatChangedAndTheSameTextGivesTheSameBytes)
+{
+    setSlot(kDay, 0, QStringLiteral("Café"));
+    setSlot(kDay, 1, QStringLiteral("Courrier"));
+    start();
+    const QString cafe = vdirPath(QStringLiteral("quotidor-20270105-0700.ics"));
+    const QString mail = vdirPath(QStringLiteral("quotidor-20270105-0730.ics"));
+    const QByteArray cafeBytes = event(QStringLiteral("quotidor-20270105-0700.ics"));
+    const qint64 cafeTime = ModifiedNsOf(cafe);
+    // A link to the old file keeps the old bytes: the write is a new file
+    // renamed over the old one, never a write into it.
+    ASSERT_EQ(::link(QFile::encodeName(mail).constData(),
+                     QFile::encodeName(m_root.filePath(QStringLiteral("old-mail"))).constData()),
+              0);
+    const QByteArray mailBytes = event(QStringLiteral("quotidor-20270105-0730.ics"));
+
+    setSlot(kDay, 1, QStringLiteral("Courrier urgent"));
+    EXPECT_EQ(saved(), AgendaReport{});
+    EXPECT_EQ(ModifiedNsOf(cafe), cafeTime);
+    EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0700.ics")), cafeBytes);
+    EXPECT_TRUE(
+        event(QStringLiteral("quotidor-20270105-0730.ics")).contains("SUMMARY:Courrier urgent"));
+    QFile old(m_root.filePath(QStringLiteral("old-mail")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), mailBytes);
+    EXPECT_EQ(vdirEntries().size(), 2) << vdirEntries().join(u' ').toStdString();
+
+    // Written again after a restart: the same bytes.
+    restart();
+    setSlot(kDay, 0, QStringLiteral("Thé"));
+    saved();
+    setSlot(kDay, 0, QStringLiteral("Café"));
+    saved();
+    EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0700.ics")), cafeBytes);
+}
+
+TEST_F(AgendaTest, EmptyingASlotRemovesItsEvent)
+{
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    start();
+    ASSERT_EQ(vdirEntries(), QStringList{"quotidor-20270105-0830.ics"});
+    setSlot(kDay, 3, QString());
+    saved();
+    EXPECT_EQ(vdirEntries(), QStringList{});
+}
+
+// --- From the vdir to the page ---
+
+struct ImportRow {
+    const char* name;
+    QByteArray start;
+    QByteArray summary;
+    int slot; // -1: the memo
+    QString text;
+};
+
+class ImportTest : public AgendaTest, public ::testing::WithParamInterface<ImportRow>
+{
+};
+
+TEST_P(ImportTest, AnEventGoesIntoThePageOfItsLocalStartDay)
+{
+    const ImportRow& row = GetParam();
+    putEvent(QStringLiteral("ailleurs.ics"), Ics("ailleurs-1", row.start, row.summary));
+    const QByteArray before = event(QStringLiteral("ailleurs.ics"));
+    start();
+    SlotTexts expected{};
+    QString expectedMemo;
+    if (row.slot >= 0)
+        expected[row.slot] = row.text;
+    else
+        expectedMemo = row.text;
+    EXPECT_EQ(pageSlots(), expected);
+    EXPECT_EQ(memo(), expectedMemo);
+    // Taken in, never written back: and an event taken in is no slot's own.
+    EXPECT_EQ(event(QStringLiteral("ailleurs.ics")), before);
+    EXPECT_EQ(vdirEntries(), QStringList{"ailleurs.ics"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportTest,
+    ::testing::Values(
+        ImportRow{"half_hour", ";TZID=Europe/Paris:20270105T093000", "Dentiste", 5, "Dentiste"},
+        ImportRow{"rounded_down", ";TZID=Europe/Paris:20270105T095900", "Dentiste", 5, "Dentiste"},
+        ImportRow{"utc", ":20270105T084500Z", "Dentiste", 5, "Dentiste"},
+        ImportRow{"floating_is_local", ":20270105T070000", "Réveil", 0, "Réveil"},
+        ImportRow{"last_slot", ";TZID=Europe/Paris:20270105T195900", "Tard", 25, "Tard"},
+        ImportRow{"before_seven", ";TZID=Europe/Paris:20270105T065900", "Footing", -1,
+                  "06:59 Footing"},
+        ImportRow{"after_last_slot", ";TZID=Europe/Paris:20270105T200000", "Dîner", -1,
+                  "20:00 Dîner"},
+        ImportRow{"utc_evening_is_next_day", ":20270104T233000Z", "Nuit", -1, "00:30 Nuit"},
+        ImportRow{"whole_day", ";VALUE=DATE:20270105", "Anniversaire de Zoé", -1,
+                  "Anniversaire de Zoé"},
+        ImportRow{"line_breaks", ";TZID=Europe/Paris:20270105T100000", "Ligne un\\nLigne deux", 6,
+                  "Ligne un Ligne deux"},
+        ImportRow{"escaped", ";TZID=Europe/Paris:20270105T100000", "Pain\\, lait\\; œufs", 6,
+                  "Pain, lait; œufs"},
+        ImportRow{"zone_of_another_calendar", ";TZID=America/New_York:20270105T033000", "Appel", 5,
+                  "Appel"}),
+    RowName());
+
+struct DstRow {
+    const char* name;
+    QByteArray start;
+    Day day;
+    int slot;
+};
+
+class DstImportTest : public AgendaTest, public ::testing::WithParamInterface<DstRow>
+{
+};
+
+TEST_P(DstImportTest, UtcTimesMapToTheLocalSlotOnTheDaysTheClocksChange)
+{
+    putEvent(QStringLiteral("dst.ics"), Ics("dst", GetParam().start, "Train"));
+    start();
+    EXPECT_EQ(slot(GetParam().slot, GetParam().day), QStringLiteral("Train"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DstImportTest,
+    ::testing::Values(
+        DstRow{"before_spring", ":20270327T063000Z", Day{std::chrono::year{2027} / 3 / 27}, 1},
+        DstRow{"spring", ":20270328T053000Z", Day{std::chrono::year{2027} / 3 / 28}, 1},
+        DstRow{"before_autumn", ":20271030T053000Z", Day{std::chrono::year{2027} / 10 / 30}, 1},
+        DstRow{"autumn", ":20271031T063000Z", Day{std::chrono::year{2027} / 10 / 31}, 1}),
+    RowName());
+
+TEST_F(AgendaTest, AnEventInATakenSlotGoesAfterItsTextAndIsNotPartOfTheSlotsOwnEvent)
+{
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    const QByteArray own = event(QStringLiteral("quotidor-20270105-0930.ics"));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Travail ; Dentiste"));
+    saved();
+    EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0930.ics")), own);
+
+    // The user adds to the slot: the own event takes what is no other's.
+    setSlot(kDay, 5, QStringLiteral("Travail ; Dentiste ; Pharmacie"));
+    saved();
+    EXPECT_TRUE(event(QStringLiteral("quotidor-20270105-0930.ics"))
+                    .contains("SUMMARY:Travail \\; Pharmacie\r\n"));
+}
+
+TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T210000", "Cinéma"));
+    putEvent(QStringLiteral("c.ics"), Ics("c", ";TZID=Europe/Paris:20261230T100000", "Vœux"));
+    start();
+    // A change of one year's events keeps those of the others.
+    setSlot(kDay, 0, QStringLiteral("Réveil"));
+    saved();
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics")}), AgendaReport{});
+    // A sync that brings the same event back, rewritten.
+    putEvent(QStringLiteral("a.ics"),
+             Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste", "X-SYNC:1\r\n"));
+    vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(memo(), QStringLiteral("21:00 Cinéma"));
+    EXPECT_EQ(slot(6, Day{std::chrono::year{2026} / 12 / 30}), QStringLiteral("Vœux"));
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"a.ics", "b.ics", "c.ics", "quotidor-20270105-0700.ics"}));
+}
+
+// --- Changes on both sides ---
+
+TEST_F(AgendaTest, AnEventChangedElsewhereIsFollowedByAnUnchangedPage)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    ASSERT_EQ(slot(5), QStringLiteral("Travail ; Dentiste"));
+
+    putEvent(QStringLiteral("a.ics"),
+             Ics("a", ";TZID=Europe/Paris:20270105T093000", "Orthodontiste"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Travail ; Orthodontiste"));
+
+    const Day next = kDay + std::chrono::days{1};
+    putEvent(QStringLiteral("a.ics"),
+             Ics("a", ";TZID=Europe/Paris:20270106T140000", "Orthodontiste"));
+    const AgendaReport moved = vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Travail"));
+    EXPECT_EQ(slot(14, next), QStringLiteral("Orthodontiste"));
+    EXPECT_EQ(moved.changedDays, (QList<Day>{kDay, next}));
+    // The slot's own event was never disturbed.
+    EXPECT_TRUE(
+        event(QStringLiteral("quotidor-20270105-0930.ics")).contains("SUMMARY:Travail\r\n"));
+}
+
+TEST_F(AgendaTest, AnEventChangedOnBothSidesKeepsBothTextsAndTellsOnce)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    start();
+    // Edited here without a save reaching the agenda yet, and renamed there.
+    setSlot(kDay, 5, QStringLiteral("Dentiste à 9 h 40"));
+    putEvent(QStringLiteral("a.ics"),
+             Ics("a", ";TZID=Europe/Paris:20270105T093000", "Orthodontiste"));
+    const AgendaReport report = vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste à 9 h 40 ; Orthodontiste"));
+    EXPECT_EQ(report.notices.size(), 1);
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+}
+
+TEST_F(AgendaTest, AnOwnEventChangedElsewhereIsTakenInBeforeTheNextWrite)
+{
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    const QString own = QStringLiteral("quotidor-20270105-0930.ics");
+    // Renamed on the phone; the watch has not told yet.
+    QByteArray renamed = event(own);
+    renamed.replace("SUMMARY:Travail", "SUMMARY:Télétravail");
+    putEvent(own, renamed);
+    setSlot(kDay, 6, QStringLiteral("Pause"));
+    saved();
+    EXPECT_EQ(slot(5), QStringLiteral("Télétravail"));
+    EXPECT_EQ(event(own), renamed);
+
+    // Now edited here: written from the page again.
+    setSlot(kDay, 5, QStringLiteral("Bureau"));
+    saved();
+    EXPECT_TRUE(event(own).contains("SUMMARY:Bureau\r\n"));
+}
+
+TEST_F(AgendaTest, AnEventRemovedElsewhereLeavesThePageOnlyWhenThePageStillHoldsItsText)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T110000", "Coiffeur"));
+    putEvent(QStringLiteral("c.ics"), Ics("c", ";TZID=Europe/Paris:20270105T060000", "Footing"));
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    setSlot(kDay, 8, QStringLiteral("Coiffeur à 11 h 15"));
+    QFile::remove(vdirPath(QStringLiteral("a.ics")));
+    QFile::remove(vdirPath(QStringLiteral("b.ics")));
+    QFile::remove(vdirPath(QStringLiteral("c.ics")));
+    vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics"), QStringLiteral("c.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Travail"));
+    EXPECT_EQ(slot(8), QStringLiteral("Coiffeur à 11 h 15"));
+    EXPECT_EQ(memo(), QString());
+    // The text kept is now the slot's own event.
+    EXPECT_TRUE(
+        event(QStringLiteral("quotidor-20270105-1100.ics")).contains("SUMMARY:Coiffeur à 11 h 15"));
+}
+
+TEST_F(AgendaTest, AnOwnEventRemovedElsewhereIsWrittenAgainWhenThePageChangedMeanwhile)
+{
+    setSlot(kDay, 2, QStringLiteral("Banque"));
+    setSlot(kDay, 3, QStringLiteral("Poste"));
+    start();
+    QFile::remove(vdirPath(QStringLiteral("quotidor-20270105-0800.ics")));
+    QFile::remove(vdirPath(QStringLiteral("quotidor-20270105-0830.ics")));
+    setSlot(kDay, 3, QStringLiteral("Poste, colis"));
+    vdirChanged(); // a full reading finds what is gone
+    EXPECT_EQ(slot(2), QString());
+    EXPECT_EQ(slot(3), QStringLiteral("Poste, colis"));
+    EXPECT_EQ(vdirEntries(), QStringList{"quotidor-20270105-0830.ics"});
+}
+
+// --- Edits in the window ---
+
+TEST_F(AgendaTest, EditingASlotThatHoldsOneEventAloneChangesItsSummaryInPlace)
+{
+    const QByteArray extra =
+        "DTEND;TZID=Europe/Paris:20270105T103000\r\nDESCRIPTION:Apporter la carte\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Rappel\r\nTRIGGER:-PT15M\r\n"
+        "END:VALARM\r\n";
+    putEvent(QStringLiteral("a.ics"),
+             Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste", extra));
+    start();
+    setSlot(kDay, 5, QStringLiteral("Dentiste (Dr Lefèvre)"));
+    EXPECT_EQ(saved(), AgendaReport{});
+    const QByteArray edited = event(QStringLiteral("a.ics"));
+    EXPECT_TRUE(edited.contains("SUMMARY:Dentiste (Dr Lefèvre)\r\n")) << edited.toStdString();
+    for (const char* kept : {"DTEND;TZID=Europe/Paris:20270105T103000",
+                             "DESCRIPTION:Apporter la carte", "TRIGGER:-PT15M", "UID:a\r\n"})
+        EXPECT_TRUE(edited.contains(kept)) << kept;
+    EXPECT_EQ(vdirEntries(), QStringList{"a.ics"});
+    // Its own change comes back through the watch and changes nothing.
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics")}), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste (Dr Lefèvre)"));
+}
+
+TEST_F(AgendaTest, RemovingAnEventsTextFromThePageLeavesTheEventAndTellsOnce)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";VALUE=DATE:20270105", "Férié"));
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    const QByteArray a = event(QStringLiteral("a.ics"));
+    const QByteArray b = event(QStringLiteral("b.ics"));
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    setMemo(kDay, QString());
+    const AgendaReport report = saved();
+    EXPECT_EQ(report.notices.size(), 2) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.join(u'\n').contains(vdirPath(QStringLiteral("a.ics"))));
+    EXPECT_EQ(event(QStringLiteral("a.ics")), a);
+    EXPECT_EQ(event(QStringLiteral("b.ics")), b);
+    EXPECT_EQ(saved().notices, QStringList{});
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Travail"));
+}
+
+TEST_F(AgendaTest, AFileOfAnotherCalendarIsNeverReplacedByAnOwnEvent)
+{
+    // Another program happened to choose the name of a slot's event.
+    const QByteArray theirs = Ics("theirs", ";TZID=Europe/Paris:20270105T180000", "Sport");
+    putEvent(QStringLiteral("quotidor-20270105-0930.ics"), theirs);
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0930.ics")), theirs);
+    EXPECT_TRUE(event(QStringLiteral("quotidor-20270105-0930-2.ics")).contains("SUMMARY:Travail"));
+    EXPECT_EQ(slot(22), QStringLiteral("Sport"));
+    // Emptied here: its text leaves the page, the file stays.
+    setSlot(kDay, 5, QString());
+    setSlot(kDay, 22, QString());
+    saved();
+    EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0930.ics")), theirs);
+    EXPECT_EQ(vdirEntries(), QStringList{"quotidor-20270105-0930.ics"});
+}
+
+// --- What is not taken in, or not whole ---
+
+TEST_F(AgendaTest, AFileThatIsNotICalendarIsLeftAloneAndNamedOnce)
+{
+    putEvent(QStringLiteral("notes.ics"), "Ceci n'est pas un agenda.\n");
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1);
+    EXPECT_TRUE(report.notices.front().contains(QStringLiteral("notes.ics")));
+    EXPECT_EQ(event(QStringLiteral("notes.ics")), QByteArray("Ceci n'est pas un agenda.\n"));
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+}
+
+TEST_F(AgendaTest, ACalendarOfSeveralEventsIsTakenAsFarAsItIsSound)
+{
+    putEvent(QStringLiteral("many.ics"),
+             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+             "BEGIN:VEVENT\r\nUID:one\r\nDTSTART:20270105T080000Z\r\nSUMMARY:Un\r\nEND:VEVENT\r\n"
+             "BEGIN:VEVENT\r\nUID:none\r\nSUMMARY:Sans début\r\nEND:VEVENT\r\n"
+             "BEGIN:VEVENT\r\nDTSTART:20270105T090000Z\r\nSUMMARY:Sans UID\r\nEND:VEVENT\r\n"
+             "END:VCALENDAR\r\n");
+    start();
+    EXPECT_EQ(slot(4), QStringLiteral("Un"));
+    EXPECT_EQ(slot(6), QStringLiteral("Sans UID"));
+    restart();
+    start();
+    EXPECT_EQ(slot(6), QStringLiteral("Sans UID"));
+}
+
+TEST_F(AgendaTest, ARepeatedEventIsNotTakenInAndTheUserIsToldOnce)
+{
+    const QByteArray weekly =
+        Ics("weekly", ";TZID=Europe/Paris:20270105T093000", "Yoga", "RRULE:FREQ=WEEKLY\r\n");
+    putEvent(QStringLiteral("weekly.ics"), weekly);
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1);
+    EXPECT_TRUE(report.notices.front().startsWith(
+        QStringLiteral("Les rendez-vous répétés ne sont pas repris")));
+    EXPECT_EQ(pageSlots(), SlotTexts{});
+    EXPECT_EQ(event(QStringLiteral("weekly.ics")), weekly);
+    EXPECT_EQ(vdirChanged().notices, QStringList{});
+}
+
+TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
+{
+    const QByteArray party = Ics("party", ";TZID=Europe/Paris:20270105T180000", "Fête 🎉 chez Zoé");
+    putEvent(QStringLiteral("party.ics"), party);
+    const AgendaReport report = start();
+    EXPECT_EQ(slot(22), QStringLiteral("Fête chez Zoé"));
+    EXPECT_EQ(report.notices.size(), 1);
+    setSlot(kDay, 22, QStringLiteral("Fête chez Zoé, 19 h"));
+    saved();
+    EXPECT_EQ(event(QStringLiteral("party.ics")), party);
+}
+
+TEST(UserTimeZone, ComesFromTz)
+{
+    qputenv("TZ", ":Europe/Paris");
+    EXPECT_EQ(UserTimeZoneName(), QStringLiteral("Europe/Paris"));
+    qunsetenv("TZ");
+    EXPECT_FALSE(UserTimeZoneName().isEmpty());
+}
+
+} // namespace
+
+// The first export runs on a worker, beside another agenda's: libical's
+// zones and error state are the process's.
+TEST(AgendaOnWorkers, TwoFirstExportsRunSideBySide)
+{
+    QTemporaryDir root;
+    QDir folder(root.path());
+    std::vector<AgendaPlace> places;
+    for (const QString& name : {QStringLiteral("un"), QStringLiteral("deux")}) {
+        folder.mkpath(name + QStringLiteral("/diary"));
+        folder.mkpath(name + QStringLiteral("/vdir"));
+        const DiaryFolder diary =
+            DiaryFolder::open(folder.filePath(name + QStringLiteral("/diary")));
+        for (int day = 0; day < 20; ++day) {
+            SlotTexts texts{};
+            texts[day % kSlotCount] = QStringLiteral("Réunion %1").arg(day);
+            WriteSlotFile(diary, SlotFileName(DateTimeOf(kDay + std::chrono::days{day})), texts);
+        }
+        places.push_back(
+            {diary, folder.filePath(name + QStringLiteral("/vdir")),
+             folder.filePath(name + QStringLiteral("/state")),
+             name == u"un" ? QStringLiteral("Europe/Paris") : QStringLiteral("America/New_York")});
+    }
+    std::vector<AgendaReport> reports(places.size());
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 0; i < places.size(); ++i)
+            workers.emplace_back([&, i] { reports[i] = Agenda(places[i]).start(kToday); });
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(reports[i], AgendaReport{});
+        EXPECT_EQ(QDir(places[i].vdir).entryList(QDir::Files).size(), 20);
+    }
+    EXPECT_TRUE(QFile(places[1].vdir + QStringLiteral("/quotidor-20270105-0700.ics"))
+                    .open(QIODevice::ReadOnly));
+}

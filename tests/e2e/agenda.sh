@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The diary's appointments in a shared calendar, with the real peers a user
+# runs: a Radicale CalDAV server on 127.0.0.1, vdirsyncer carrying its
+# calendar to and from a vdir, khal reading and writing that vdir, and a
+# Quotidor window open on 15 May 2024 (TZ=Europe/Paris, the clock 60 times
+# faster so that a minute tick, which saves the page, comes each second) with
+# QUOTIDOR_AGENDA naming the vdir:
+#   - a slot typed in the window is listed by khal and reaches the server;
+#   - an event put on the server (as a phone does) shows in its slot after a sync;
+#   - an event made with `khal new` shows in its slot while the window is open;
+#   - a rename and a removal on the server are followed by the slot;
+#   - an event in a slot that holds text of its own keeps both texts;
+#   - a repeated event is not taken in, and a notice says so while the user types.
+# With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
+# saved there at the end.
+source "$(dirname "$0")/harness.sh"
+for tool in radicale vdirsyncer khal curl; do
+    command -v "$tool" >/dev/null || {
+        echo "SKIP: $tool is not installed (Debian packages radicale vdirsyncer khal curl)" >&2
+        exit 77
+    }
+done
+e2e_init "$1"
+e2e_case_cleanup() { [ -z "${RADICALE_PID:-}" ] || e2e_stop_pid "$RADICALE_PID"; }
+SECONDS=0
+
+# Every peer keeps its state under the case's folder, in the user's zone.
+export TZ=Europe/Paris
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
+export XDG_STATE_HOME="$E2E_TMP/state" XDG_CACHE_HOME="$E2E_TMP/cache"
+VDIR="$E2E_TMP/vdir"
+mkdir -p "$XDG_CONFIG_HOME/vdirsyncer" "$XDG_CONFIG_HOME/khal" "$XDG_DATA_HOME" \
+    "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$VDIR"
+
+# --- the peers -------------------------------------------------------------------
+
+free_port()
+{
+    local port
+    for _ in $(seq 200); do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+            echo "$port"
+            return 0
+        }
+    done
+    return 1
+}
+
+# wait_for SECONDS COMMAND...: until COMMAND succeeds, at most SECONDS.
+wait_for()
+{
+    local limit=$(($1 * 10))
+    shift
+    for _ in $(seq "$limit"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+PORT="$(free_port)" || e2e_fail "no free port"
+CALENDAR="http://127.0.0.1:$PORT/quotidor/agenda/"
+cat >"$E2E_TMP/radicale.conf" <<EOF
+[server]
+hosts = 127.0.0.1:$PORT
+[auth]
+type = none
+[storage]
+filesystem_folder = $E2E_TMP/radicale
+[logging]
+level = warning
+EOF
+radicale --config "$E2E_TMP/radicale.conf" >"$E2E_TMP/radicale.log" 2>&1 &
+RADICALE_PID=$!
+server() { curl -sS --max-time 5 -u quotidor:secret "$@"; }
+wait_for 15 server -o /dev/null "http://127.0.0.1:$PORT/" 2>/dev/null ||
+    e2e_fail "Radicale did not start: $(tail -n 5 "$E2E_TMP/radicale.log")"
+[ "$(server -o /dev/null -w '%{http_code}' -X MKCALENDAR "$CALENDAR")" = 201 ] ||
+    e2e_fail "the calendar could not be made on the server"
+
+cat >"$XDG_CONFIG_HOME/vdirsyncer/config" <<EOF
+[general]
+status_path = "$XDG_DATA_HOME/vdirsyncer/status/"
+
+[pair agenda]
+a = "agenda_local"
+b = "agenda_server"
+collections = null
+conflict_resolution = "b wins"
+
+[storage agenda_local]
+type = "filesystem"
+path = "$VDIR/"
+fileext = ".ics"
+
+[storage agenda_server]
+type = "caldav"
+url = "$CALENDAR"
+username = "quotidor"
+password = "secret"
+EOF
+sync_calendar()
+{
+    vdirsyncer sync >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
+        e2e_fail "vdirsyncer sync failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
+}
+
+cat >"$XDG_CONFIG_HOME/khal/config" <<EOF
+[calendars]
+[[agenda]]
+path = $VDIR/
+type = calendar
+[locale]
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+local_timezone = Europe/Paris
+default_timezone = Europe/Paris
+[default]
+default_calendar = agenda
+EOF
+# khal's lines for 15 May 2024: "HH:MM-HH:MM SUMMARY".
+khal_day() { khal list --format '{start-time}-{end-time} {title}' 2024-05-15 1d 2>>"$E2E_TMP/khal.log"; }
+
+# put_event NAME UID START SUMMARY: an event of 30 minutes from START
+# (YYYYMMDDTHHMMSS, Paris time) put on the server as a phone does.
+put_event()
+{
+    local name="$1" uid="$2" start="$3" summary="$4" end
+    end="$(date -d "${start:0:4}-${start:4:2}-${start:6:2} ${start:9:2}:${start:11:2} 30 min" +%Y%m%dT%H%M%S)"
+    printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
+        "UID:$uid" DTSTAMP:20240510T080000Z "DTSTART;TZID=Europe/Paris:$start" \
+        "DTEND;TZID=Europe/Paris:$end" "SUMMARY:$summary" END:VEVENT END:VCALENDAR \
+        >"$E2E_TMP/$name"
+    local status
+    status="$(server -o /dev/null -w '%{http_code}' -T "$E2E_TMP/$name" \
+        -H 'Content-Type: text/calendar; charset=utf-8' "$CALENDAR$name")"
+    [[ $status == 20[14] ]] || e2e_fail "the server answered $status to the PUT of $name"
+}
+# The summaries of the server's events (read whole first: grep -q would end
+# the pipe under curl), and whether one of them is TEXT.
+server_summaries()
+{
+    local calendar
+    calendar="$(server "$CALENDAR")"
+    printf '%s\n' "$calendar" | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort
+}
+on_server()
+{
+    local summaries
+    summaries="$(server_summaries)"
+    grep -qxF -- "$1" <<<"$summaries"
+}
+
+# The peers together, before any Quotidor: an event from the server reaches
+# the vdir and khal.
+put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste'
+# discover asks before it makes a collection; yes ends on a closed pipe.
+{ yes || true; } | vdirsyncer discover >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
+    e2e_fail "vdirsyncer discover failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
+sync_calendar
+khal_day | grep -qxF '10:30-11:00 Dentiste' || e2e_fail "khal does not list the server's event: $(khal_day)"
+e2e_log "Radicale, vdirsyncer and khal in step after $SECONDS s"
+
+# This program must know QUOTIDOR_AGENDA for the rest.
+grep -q QUOTIDOR_AGENDA "$PROGRAM" || {
+    echo "SKIP: this build of the program has no shared agenda (QUOTIDOR_AGENDA)" >&2
+    exit 77
+}
+
+# --- the window ------------------------------------------------------------------
+
+# The text of slot N in the window. A copy of an empty field leaves the
+# clipboard as it was: it holds a mark first, which xclip serves for the two
+# readings of e2e_read_field, or until the copy of a text takes its place.
+readonly EMPTY_MARK='<vide>'
+slot_text()
+{
+    printf '%s' "$EMPTY_MARK" | xclip -selection clipboard -i -loops 2 2>/dev/null
+    e2e_click $(slot_point "$1")
+    e2e_read_field
+    [ "$E2E_FIELD" = "$EMPTY_MARK" ] || printf '%s' "$E2E_FIELD"
+}
+
+# slot_shows N TEXT SECONDS: the window's slot N shows TEXT within SECONDS.
+slot_shows()
+{
+    local slot="$1" text="$2" limit="$3" start=$SECONDS shown=""
+    until [ "$shown" = "$text" ]; do
+        [ $((SECONDS - start)) -le "$limit" ] ||
+            e2e_fail "slot $slot shows '$shown', expected '$text' (vdir: $(ls "$VDIR" | tr '\n' ' '))"
+        shown="$(slot_text "$slot")"
+    done
+    e2e_log "slot $slot shows '$text' after $((SECONDS - start)) s"
+}
+
+# The summaries of the vdir's events, one a line; whether one of them is TEXT.
+vdir_summaries() { cat "$VDIR"/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort; }
+vdir_holds() { vdir_summaries | grep -qxF -- "$1"; }
+
+export E2E_TIME='@2024-05-15 10:12:00 x60' QUOTIDOR_AGENDA="$VDIR"
+WORK="$E2E_TMP/diary"
+mkdir -p "$WORK"
+e2e_start
+# The event already in the vdir is taken in: 10:30 is slot 8.
+slot_shows 8 'Dentiste' 10
+
+# A slot typed in the window: in the vdir, in khal's list, on the server.
+type_slot 3 'Réunion'
+wait_for 10 vdir_holds 'Réunion' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
+khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal does not list the slot: $(khal_day)"
+sync_calendar
+on_server 'Réunion' || e2e_fail "the server does not hold the slot's event: $(server_summaries)"
+e2e_log "a typed slot on the server after $SECONDS s"
+
+# An event made with khal while the window is open: 14:00 is slot 15.
+khal new 2024-05-15 14:00 14:30 'Appeler Paul' >>"$E2E_TMP/khal.log" 2>&1 || e2e_fail "khal new failed"
+slot_shows 15 'Appeler Paul' 6
+
+# A rename on the server is followed by the slot, then a removal empties it.
+put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste Dr Martin'
+sync_calendar
+slot_shows 8 'Dentiste Dr Martin' 6
+[ "$(server -o /dev/null -w '%{http_code}' -X DELETE "${CALENDAR}tel-1.ics")" = 200 ] ||
+    e2e_fail "the server did not remove the event"
+sync_calendar
+slot_shows 8 '' 6
+
+# An event in a slot that holds text of its own: both texts, no word lost, and
+# the slot's own event still says only its own text.
+put_event tel-2.ics tel-2@example.org 20240515T080000 'Café avec Anne'
+sync_calendar
+slot_shows 3 'Réunion ; Café avec Anne' 6
+vdir_holds 'Réunion' || e2e_fail "the slot's own event changed: $(vdir_summaries)"
+sync_calendar
+on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server_summaries)"
+khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's event: $(khal_day)"
+
+# A repeated appointment from the server is not taken in, and the user is
+# told in a notice that leaves the keys to the slot being typed in.
+printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
+    UID:tel-3@example.org DTSTAMP:20240510T080000Z 'DTSTART;TZID=Europe/Paris:20240515T170000' \
+    'DTEND;TZID=Europe/Paris:20240515T180000' 'RRULE:FREQ=WEEKLY' 'SUMMARY:Yoga' END:VEVENT \
+    END:VCALENDAR >"$E2E_TMP/tel-3.ics"
+server -o /dev/null -T "$E2E_TMP/tel-3.ics" -H 'Content-Type: text/calendar' "${CALENDAR}tel-3.ics"
+e2e_click $(slot_point 26)
+sync_calendar
+if [ -n "${E2E_PROBE:-}" ]; then
+    wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
+fi
+wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
+notice="$(e2e_boxes | tail -n1)"
+e2e_type End 'Fin'
+shown="$(slot_text 21)"
+[ -z "$shown" ] || e2e_fail "the repeated appointment went into its slot: '$shown'"
+e2e_answer_notice "$notice"
+
+if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then
+    e2e_click $(slot_point 1)
+    # Beside the window, which openbox placed at the left.
+    read -r left _ <<<"$(e2e_frame_position "$MAIN_WID")"
+    setsid xterm -geometry "40x8+$((left + 460))+$(($(e2e_client_position "$MAIN_WID" | cut -d' ' -f2) + 40))" \
+        -fa 'Liberation Mono' -fs 10 -T khal -e sh -c 'khal list 2024-05-15 1d; sleep 60' &
+    echo "$!" >>"$E2E_TMP/program.pids"
+    disown "$!"
+    sleep 2
+    import -window root "$E2E_SCREENSHOT" && e2e_log "screenshot: $E2E_SCREENSHOT"
+fi
+
+e2e_close
+# The window took nothing into the vdir but its own events' files.
+[ -z "$(ls -A "$VDIR" | grep -v '\.ics$')" ] || e2e_fail "leftovers in the vdir: $(ls -A "$VDIR")"
+e2e_log "whole case: $SECONDS s"
