@@ -8,6 +8,7 @@
 #include "runtime/FileStamp.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
+#include "storage/SlotMerge.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -87,13 +88,6 @@ QString WithoutPart(const QString& slot, const QString& part)
     if (slot.endsWith(kJoin + part))
         return slot.left(slot.size() - part.size() - kJoin.size());
     return slot;
-}
-
-QString WithPart(const QString& slot, const QString& part)
-{
-    if (part.isEmpty() || HasPart(slot, part))
-        return slot;
-    return slot.isEmpty() ? part : slot + kJoin + part;
 }
 
 bool HasLine(const QString& memo, const QString& line)
@@ -569,7 +563,7 @@ struct Agenda::State {
     void addText(const Place& place, const QString& text)
     {
         const QString now = textAt(place);
-        setTextAt(place, place.slot >= 0 ? WithPart(now, text) : WithLine(now, text));
+        setTextAt(place, place.slot >= 0 ? JoinSlotTexts(now, text) : WithLine(now, text));
     }
 
     void removeText(const Place& place, const QString& text)
