@@ -292,6 +292,20 @@ TEST_F(AgendaCommandTest, SavesGoToTheAgendaAfterItsFirstReading)
     waitFor("pageSaved 2024-05-16 2024-05-15");
 }
 
+TEST_F(AgendaCommandTest, APageAnotherProgramChangedGoesToTheAgendaToo)
+{
+    variable.set(vdir());
+    attach();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    waitFor("start vdir 2024-05-15");
+    // A command of the shell, or the other machine's page brought by a sync
+    // engine: no save of the window, yet the calendar must show it.
+    QTest::qWait(300);
+    WriteFile(folder.filePath("2024137.tx2"), SlotFileBytes({{3, "Piscine"}}));
+    waitFor("pageSaved 2024-05-16 2024-05-15");
+}
+
 TEST_F(AgendaCommandTest, TheSavesWaitingWhenTheAgendaStopsAreCarriedOut)
 {
     // The window closes during the first reading of a big diary, just after

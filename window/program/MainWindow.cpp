@@ -181,12 +181,16 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
     auto* notice = new UnstorableNotice(m_boxes, this);
-    connect(m_page, &DayPage::saved, this, [this](TDateTime day) {
+    // The calendar follows every page, saved here or changed by another
+    // program (quotidor-cli, a sync engine bringing the other machine's).
+    const auto tellAgenda = [this](TDateTime day) {
         RunGuarded([&] {
             if (m_agenda)
                 m_agenda->pageSaved(DayOf(day), DayOf(Now()));
         });
-    });
+    };
+    connect(m_page, &DayPage::saved, this, tellAgenda);
+    connect(m_watch, &DiskWatch::pageFileChanged, this, tellAgenda);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
     connect(m_page, &DayPage::pageWithoutFiles, this, [this](TDateTime day) {
         RunGuarded([&] {
