@@ -66,6 +66,7 @@ protected:
     CliContext context{.quotidorHome = {},
                        .home = {},
                        .cacheFolder = cache.path(),
+                       .timeZone = QStringLiteral("Europe/Paris"),
                        .outIsTerminal = false,
                        .errIsTerminal = false,
                        .noColour = false,
