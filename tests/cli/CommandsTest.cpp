@@ -774,6 +774,21 @@ TEST_F(CalendarFileTest, AFileThatCannotBeReadWritesNothing)
     EXPECT_EQ(run({"--importer", "a.ics", "--du", "demain"}).status, 2);
 }
 
+// A page that cannot be read keeps its events out; the other days take theirs.
+TEST_F(CalendarFileTest, AnImportGoesOnPastAPageItCannotRead)
+{
+    ASSERT_TRUE(QDir(diary.path()).mkdir("2024136.tx2"));
+    ASSERT_TRUE(
+        WriteFile(outside("agenda.ics"), Calendar({"DTSTART:20240515T100000\r\nSUMMARY:Dentiste",
+                                                   "DTSTART:20240516T100000\r\nSUMMARY:Banque"})));
+    const Outcome result = run({"--importer", outside("agenda.ics")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith("quotidor : La page du 15/05/2024 ne peut pas être lue"))
+        << result.err.toStdString();
+    EXPECT_EQ(result.err.count('\n'), 1);
+    EXPECT_EQ(diary.read("2024137.tx2"), SlotFileBytes({{7, "Banque"}}));
+}
+
 // Out to a file named from the working directory and back into an empty
 // diary: the same slot files, byte for byte; the notes stay behind.
 TEST_F(CalendarFileTest, ARoundTripGivesTheSameSlotFiles)
