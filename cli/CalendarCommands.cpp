@@ -61,9 +61,16 @@ int ExportCalendarFile(const Arguments& arguments, const QString& folder, const 
                            .arg(arguments.file, file.errorString()));
         return ExitFailed;
     }
-    Line(context, QStringLiteral("%1 rendez-vous du %2 au %3 écrits dans %4")
-                      .arg(calendar.events)
-                      .arg(DateText(first), DateText(last), arguments.file));
+    if (calendar.events == 0)
+        Line(context, QStringLiteral("%1 écrit : aucun rendez-vous du %2 au %3")
+                          .arg(arguments.file, DateText(first), DateText(last)));
+    else
+        Line(context,
+             QStringLiteral("%1 rendez-vous du %2 au %3 %4 dans %5")
+                 .arg(calendar.events)
+                 .arg(DateText(first), DateText(last),
+                      calendar.events == 1 ? QStringLiteral("écrit") : QStringLiteral("écrits"),
+                      arguments.file));
     return ExitDone;
 }
 
@@ -103,8 +110,15 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
         Error(context, note);
     for (const QString& failure : imported.failures)
         Error(context, failure);
-    Line(context, QStringLiteral("%1 rendez-vous ajoutés dans %2 pages")
-                      .arg(imported.added)
-                      .arg(imported.changedDays.size()));
+    const qsizetype pages = imported.changedDays.size();
+    if (imported.added == 0)
+        Line(context, QStringLiteral("aucun rendez-vous ajouté"));
+    else
+        Line(context,
+             QStringLiteral("%1 rendez-vous %2 dans %3 %4")
+                 .arg(imported.added)
+                 .arg(imported.added == 1 ? QStringLiteral("ajouté") : QStringLiteral("ajoutés"))
+                 .arg(pages)
+                 .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     return imported.failures.isEmpty() ? ExitDone : ExitFailed;
 }

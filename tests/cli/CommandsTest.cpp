@@ -526,6 +526,7 @@ struct ExportCase {
     QStringList arguments; // after --exporter FICHIER
     int status;
     QStringList events; // none when the file is not written
+    QString out;        // %1 is the file's name
     QString err;        // the start of the one line on the error output
 };
 
@@ -567,8 +568,7 @@ TEST_P(Export, WritesTheSlotsOfTheDays)
     EXPECT_EQ(calendar.count("BEGIN:VCALENDAR"), 1);
     EXPECT_EQ(calendar.count("BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\n"), 1);
     EXPECT_EQ(Events(calendar), row.events);
-    EXPECT_TRUE(result.out.startsWith(QString::number(row.events.size()) + " rendez-vous du "))
-        << result.out.toStdString();
+    EXPECT_EQ(result.out, row.out.arg(file));
 }
 
 const QStringList kWednesdayEvents = {
@@ -581,32 +581,58 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, Export,
     ::testing::Values(
         // Thursday's slot of spaces has no event; the notes have none.
-        ExportCase{"TwoDays", {"--du", "15/05/2024", "--au", "demain"}, 0, kWednesdayEvents, ""},
+        ExportCase{"TwoDays",
+                   {"--du", "15/05/2024", "--au", "demain"},
+                   0,
+                   kWednesdayEvents,
+                   "3 rendez-vous du 15/05/2024 au 16/05/2024 écrits dans %1\n",
+                   ""},
         ExportCase{"AMonthFromToday",
                    {},
                    0,
                    kWednesdayEvents +
                        QStringList{SlotEvent("20240522", "0700", "0730", "trop tard"),
                                    SlotEvent("20240614", "0730", "0800", "dernier jour")},
+                   "5 rendez-vous du 15/05/2024 au 14/06/2024 écrits dans %1\n",
                    ""},
-        ExportCase{"ADayWithoutSlots", {"--du", "17/05/2024", "--au", "17/05/2024"}, 0, {}, ""},
-        ExportCase{"ToTheEndOfTheCalendar", {"--du", "25/12/9999"}, 0, {}, ""},
+        ExportCase{"ADayWithoutSlots",
+                   {"--du", "17/05/2024", "--au", "17/05/2024"},
+                   0,
+                   {},
+                   "%1 écrit : aucun rendez-vous du 17/05/2024 au 17/05/2024\n",
+                   ""},
+        ExportCase{"OneDay",
+                   {"--du", "22/05/2024", "--au", "22/05/2024"},
+                   0,
+                   {SlotEvent("20240522", "0700", "0730", "trop tard")},
+                   "1 rendez-vous du 22/05/2024 au 22/05/2024 écrit dans %1\n",
+                   ""},
+        ExportCase{"ToTheEndOfTheCalendar",
+                   {"--du", "25/12/9999"},
+                   0,
+                   {},
+                   "%1 écrit : aucun rendez-vous du 25/12/9999 au 31/12/9999\n",
+                   ""},
         ExportCase{"TheLastDayBeforeTheFirst",
                    {"--du", "16/05/2024", "--au", "15/05/2024"},
                    2,
                    {},
+                   "",
                    "quotidor : --au tombe avant --du"},
         ExportCase{"AnImpossibleDate",
                    {"--au", "31/06/2024"},
                    2,
                    {},
+                   "",
                    "quotidor : date invalide pour --au : « 31/06/2024 »"},
         ExportCase{"AnOptionOfAnotherCommand",
                    {"--jours", "3"},
                    2,
                    {},
+                   "",
                    "quotidor : --jours ne va pas avec --exporter"},
-        ExportCase{"AWordTooMany", {"demain"}, 2, {}, "quotidor : argument en trop : « demain »"}),
+        ExportCase{
+            "AWordTooMany", {"demain"}, 2, {}, "", "quotidor : argument en trop : « demain »"}),
     RowName());
 
 TEST_F(CalendarFileTest, AnExportWritesNothingWhenItCannotBeWhole)
@@ -746,7 +772,7 @@ TEST_F(CalendarFileTest, ImportingTheSameFileTwiceAddsNothing)
                                                    "DTSTART:20240515T210000\r\nSUMMARY:Film"})));
     Outcome result = run({"--importer", outside("agenda.ics")});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, "2 rendez-vous ajoutés dans 1 pages\n");
+    EXPECT_EQ(result.out, "2 rendez-vous ajoutés dans 1 page\n");
     const QMap<QString, QByteArray> once = files();
     QFile slotFile(diary.filePath("2024136.tx2"));
     ASSERT_TRUE(slotFile.open(QIODevice::ReadWrite));
@@ -756,7 +782,7 @@ TEST_F(CalendarFileTest, ImportingTheSameFileTwiceAddsNothing)
 
     result = run({"--importer", outside("agenda.ics")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "0 rendez-vous ajoutés dans 0 pages\n");
+    EXPECT_EQ(result.out, "aucun rendez-vous ajouté\n");
     EXPECT_EQ(files(), once);
     EXPECT_EQ(QFileInfo(slotFile).lastModified(), old);
 }

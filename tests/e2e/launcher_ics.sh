@@ -49,7 +49,7 @@ done
 
 before="$(stat -c %Y.%s copie/*)"
 out="$("$quotidor" --dossier copie --importer semaine.ics)"
-[ "$out" = "0 rendez-vous ajoutés dans 0 pages" ] || fail "a second import printed '$out'"
+[ "$out" = "aucun rendez-vous ajouté" ] || fail "a second import printed '$out'"
 [ "$(stat -c %Y.%s copie/*)" = "$before" ] || fail "a second import wrote the pages"
 
 # A file that is not iCalendar: one French line, exit 1, nothing written.
