@@ -45,11 +45,10 @@ Commandes :
       --chercher MOTS...     affiche les lignes des pages qui contiennent tous
                              les MOTS, les plus récentes d'abord
       --exporter FICHIER.ics [--du DATE] [--au DATE]
-                             écrit dans FICHIER.ics (un fichier iCalendar) un
-                             rendez-vous par demi-heure remplie, du jour DATE
-                             de --du (aujourd'hui par défaut) à celui de --au
-                             (31 jours en tout par défaut) ; les notes ne
-                             sont pas exportées
+                             écrit dans FICHIER.ics (iCalendar) un rendez-vous
+                             par case remplie, de --du (aujourd'hui par défaut)
+                             à --au (31 jours en tout par défaut) ; les notes
+                             ne sont pas exportées
       --importer FICHIER.ics ajoute aux pages les rendez-vous de FICHIER.ics :
                              de 07:00 à 19:59 à leur demi-heure, les autres et
                              ceux d'un jour entier dans les notes ; ce qui est
