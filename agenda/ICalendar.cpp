@@ -148,31 +148,37 @@ AgendaZone::~AgendaZone() = default;
 QByteArray AgendaZone::eventFile(const QString& uid, Day day, int startMinutes,
                                  const QString& summary) const
 {
-    QMutexLocker locker(&IcalLock());
-    Component event(icalcomponent_new_vevent());
-    icalcomponent_set_uid(event.get(), uid.toUtf8().constData());
-    // The stamp comes from the day, so that writing the same text again
-    // gives the same bytes.
-    icaltimetype stamp = LocalTime(day, 0);
-    stamp.zone = icaltimezone_get_utc_timezone();
-    icalcomponent_set_dtstamp(event.get(), stamp);
-    icaltimetype start = LocalTime(day, startMinutes);
-    icaltimetype end = LocalTime(day, startMinutes + 30);
-    if (startMinutes + 30 >= 24 * 60)
-        end = icaltime_add(start, icaldurationtype_from_int(30 * 60));
-    start = icaltime_set_timezone(&start, m->zone);
-    end = icaltime_set_timezone(&end, m->zone);
-    icalcomponent_set_dtstart(event.get(), start);
-    icalcomponent_set_dtend(event.get(), end);
-    icalcomponent_set_summary(event.get(), summary.toUtf8().constData());
+    return calendarFile({SlotEvent{uid, day, startMinutes, summary}});
+}
 
+QByteArray AgendaZone::calendarFile(const std::vector<SlotEvent>& events) const
+{
+    QMutexLocker locker(&IcalLock());
     // The calendar's frame is written here so that the zone, the same in
     // every file and by far its longest part, is turned into text once.
     QByteArray file = "BEGIN:VCALENDAR\r\n"
                       "VERSION:2.0\r\n"
                       "PRODID:-//Quotidor//Quotidor//FR\r\n";
     file += m->zoneText;
-    file += Text(event.get());
+    for (const SlotEvent& slot : events) {
+        Component event(icalcomponent_new_vevent());
+        icalcomponent_set_uid(event.get(), slot.uid.toUtf8().constData());
+        // The stamp comes from the day, so that writing the same text again
+        // gives the same bytes.
+        icaltimetype stamp = LocalTime(slot.day, 0);
+        stamp.zone = icaltimezone_get_utc_timezone();
+        icalcomponent_set_dtstamp(event.get(), stamp);
+        icaltimetype start = LocalTime(slot.day, slot.startMinutes);
+        icaltimetype end = LocalTime(slot.day, slot.startMinutes + 30);
+        if (slot.startMinutes + 30 >= 24 * 60)
+            end = icaltime_add(start, icaldurationtype_from_int(30 * 60));
+        start = icaltime_set_timezone(&start, m->zone);
+        end = icaltime_set_timezone(&end, m->zone);
+        icalcomponent_set_dtstart(event.get(), start);
+        icalcomponent_set_dtend(event.get(), end);
+        icalcomponent_set_summary(event.get(), slot.summary.toUtf8().constData());
+        file += Text(event.get());
+    }
     file += "END:VCALENDAR\r\n";
     return file;
 }

@@ -28,6 +28,14 @@ struct ReadEvent {
     bool repeated = false;           // RRULE or RDATE
 };
 
+// A slot's own event, as eventFile() writes it.
+struct SlotEvent {
+    QString uid;
+    Day day;
+    int startMinutes = 0;
+    QString summary;
+};
+
 struct ReadCalendar {
     bool valid = false; // an iCalendar object at all
     std::vector<ReadEvent> events;
@@ -49,6 +57,10 @@ public:
     // zone. The same arguments always give the same bytes.
     QByteArray eventFile(const QString& uid, Day day, int startMinutes,
                          const QString& summary) const;
+
+    // Several slots' events in one file under one VTIMEZONE, each as
+    // eventFile() writes it.
+    QByteArray calendarFile(const std::vector<SlotEvent>& events) const;
 
     // The events of a file, their starts in this zone.
     ReadCalendar read(const QByteArray& bytes) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Commands.h"
 
+#include "CalendarCommands.h"
 #include "calendar/DateNames.h"
 #include "cli/Arguments.h"
 #include "clock/SlotClock.h"
@@ -43,6 +44,17 @@ Commandes :
                              ajoute TEXTE en dernière ligne des notes de DATE
       --chercher MOTS...     affiche les lignes des pages qui contiennent tous
                              les MOTS, les plus récentes d'abord
+      --exporter FICHIER.ics [--du DATE] [--au DATE]
+                             écrit dans FICHIER.ics (iCalendar) un rendez-vous
+                             par case remplie, de --du (aujourd'hui par défaut)
+                             à --au (31 jours en tout par défaut) ; les notes
+                             ne sont pas exportées
+      --importer FICHIER.ics ajoute aux pages les rendez-vous de FICHIER.ics :
+                             de 07:00 à 19:59 à leur demi-heure, les autres et
+                             ceux d'un jour entier dans les notes ; ce qui est
+                             déjà là n'est pas répété ; les rendez-vous répétés
+                             et les caractères qu'une page ne peut pas garder
+                             ne sont pas repris et sont nommés
       --help                 affiche cette aide et quitte
       --version              affiche la version et quitte
 
@@ -348,12 +360,12 @@ int Run(const QStringList& commandLine, const Output& output)
     case Command::Search:
         return Search(arguments, output);
     case Command::Export:
+        return ExportCalendarFile(arguments, FolderPath(arguments, output.context()),
+                                  output.context());
     case Command::Import:
-        break;
+        return ImportCalendarFile(arguments, FolderPath(arguments, output.context()),
+                                  output.context());
     }
-    output.error(QStringLiteral("quotidor : %1 n'est pas disponible dans cette version")
-                     .arg(arguments.command == Command::Export ? QStringLiteral("--exporter")
-                                                               : QStringLiteral("--importer")));
     return ExitUsage;
 }
 

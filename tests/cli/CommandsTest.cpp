@@ -66,6 +66,7 @@ protected:
     CliContext context{.quotidorHome = {},
                        .home = {},
                        .cacheFolder = cache.path(),
+                       .timeZone = QStringLiteral("Europe/Paris"),
                        .outIsTerminal = false,
                        .errIsTerminal = false,
                        .noColour = false,
@@ -471,6 +472,376 @@ TEST_F(CommandsTest, HelpAndVersion)
     const Outcome version = run({"--version"}, false);
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith("quotidor (Quotidor) ")) << version.out.toStdString();
+}
+
+// --- --exporter and --importer ---
+
+// The VEVENTs of a calendar file, each whole, in the file's order.
+QStringList Events(const QByteArray& calendar)
+{
+    QStringList events;
+    const QString text = QString::fromUtf8(calendar);
+    for (qsizetype at = text.indexOf("BEGIN:VEVENT"); at >= 0;
+         at = text.indexOf("BEGIN:VEVENT", at + 1)) {
+        const qsizetype end = text.indexOf("END:VEVENT\r\n", at);
+        events << text.mid(at, end < 0 ? -1 : end + 12 - at);
+    }
+    return events;
+}
+
+// A slot's event as the vdir has it: 30 minutes in the user's zone.
+QString SlotEvent(const QString& day, const QString& start, const QString& end,
+                  const QString& summary)
+{
+    return "BEGIN:VEVENT\r\nUID:quotidor-" + day + "-" + start + "@quotidor\r\nDTSTAMP:" + day +
+           "T000000Z\r\nDTSTART;TZID=Europe/Paris:" + day + "T" + start +
+           "00\r\nDTEND;TZID=Europe/Paris:" + day + "T" + end + "00\r\nSUMMARY:" + summary +
+           "\r\nEND:VEVENT\r\n";
+}
+
+// A calendar of other programs' events (the lines between BEGIN:VEVENT and
+// END:VEVENT), without a VTIMEZONE.
+QByteArray Calendar(const QStringList& events)
+{
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//FR\r\n";
+    int n = 0;
+    for (const QString& event : events)
+        file += QStringLiteral("BEGIN:VEVENT\r\nUID:test-%1\r\nDTSTAMP:20240501T000000Z\r\n%2\r\n"
+                               "END:VEVENT\r\n")
+                    .arg(++n)
+                    .arg(event)
+                    .toUtf8();
+    return file + "END:VCALENDAR\r\n";
+}
+
+class CalendarFileTest : public CommandsTest
+{
+protected:
+    QString outside(const QString& name) const { return elsewhere.filePath(name); }
+    QTemporaryDir elsewhere;
+};
+
+struct ExportCase {
+    const char* name;
+    QStringList arguments; // after --exporter FICHIER
+    int status;
+    QStringList events; // none when the file is not written
+    QString out;        // %1 is the file's name
+    QString err;        // the start of the one line on the error output
+};
+
+void PrintTo(const ExportCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Export : public CalendarFileTest, public ::testing::WithParamInterface<ExportCase>
+{
+};
+
+TEST_P(Export, WritesTheSlotsOfTheDays)
+{
+    const ExportCase& row = GetParam();
+    for (auto it = kWeek.begin(); it != kWeek.end(); ++it)
+        diary.write(it.key(), it.value());
+    // The 31st day from Wednesday, and the 32nd.
+    diary.write("2024166.tx2", SlotFileBytes({{2, "dernier jour"}}));
+    diary.write("2024167.tx2", SlotFileBytes({{2, "hors du mois"}}));
+    const QMap<QString, QByteArray> before = files();
+    const QString file = outside("agenda.ics");
+    const Outcome result = run(QStringList{"--exporter", file} + row.arguments);
+    EXPECT_EQ(result.status, row.status);
+    if (row.err.isEmpty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_TRUE(result.err.startsWith(row.err) && result.err.count('\n') == 1)
+            << result.err.toStdString();
+    EXPECT_EQ(files(), before);
+    if (row.status != 0) {
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(result.out, "");
+        return;
+    }
+    const QByteArray calendar = FileBytes(file);
+    EXPECT_TRUE(calendar.startsWith("BEGIN:VCALENDAR\r\n")) << calendar.toStdString();
+    EXPECT_TRUE(calendar.endsWith("END:VEVENT\r\nEND:VCALENDAR\r\n") || row.events.isEmpty());
+    EXPECT_EQ(calendar.count("BEGIN:VCALENDAR"), 1);
+    EXPECT_EQ(calendar.count("BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\n"), 1);
+    EXPECT_EQ(Events(calendar), row.events);
+    EXPECT_EQ(result.out, row.out.arg(file));
+}
+
+const QStringList kWednesdayEvents = {
+    SlotEvent("20240515", "0700", "0730", "Réunion"),
+    SlotEvent("20240515", "1230", "1300", "Déjeuner"),
+    SlotEvent("20240515", "1930", "2000", "Dîner"),
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Export,
+    ::testing::Values(
+        // Thursday's slot of spaces has no event; the notes have none.
+        ExportCase{"TwoDays",
+                   {"--du", "15/05/2024", "--au", "demain"},
+                   0,
+                   kWednesdayEvents,
+                   "3 rendez-vous du 15/05/2024 au 16/05/2024 écrits dans %1\n",
+                   ""},
+        ExportCase{"AMonthFromToday",
+                   {},
+                   0,
+                   kWednesdayEvents +
+                       QStringList{SlotEvent("20240522", "0700", "0730", "trop tard"),
+                                   SlotEvent("20240614", "0730", "0800", "dernier jour")},
+                   "5 rendez-vous du 15/05/2024 au 14/06/2024 écrits dans %1\n",
+                   ""},
+        ExportCase{"ADayWithoutSlots",
+                   {"--du", "17/05/2024", "--au", "17/05/2024"},
+                   0,
+                   {},
+                   "%1 écrit : aucun rendez-vous du 17/05/2024 au 17/05/2024\n",
+                   ""},
+        ExportCase{"OneDay",
+                   {"--du", "22/05/2024", "--au", "22/05/2024"},
+                   0,
+                   {SlotEvent("20240522", "0700", "0730", "trop tard")},
+                   "1 rendez-vous du 22/05/2024 au 22/05/2024 écrit dans %1\n",
+                   ""},
+        ExportCase{"ToTheEndOfTheCalendar",
+                   {"--du", "25/12/9999"},
+                   0,
+                   {},
+                   "%1 écrit : aucun rendez-vous du 25/12/9999 au 31/12/9999\n",
+                   ""},
+        ExportCase{"TheLastDayBeforeTheFirst",
+                   {"--du", "16/05/2024", "--au", "15/05/2024"},
+                   2,
+                   {},
+                   "",
+                   "quotidor : --au tombe avant --du"},
+        ExportCase{"AnImpossibleDate",
+                   {"--au", "31/06/2024"},
+                   2,
+                   {},
+                   "",
+                   "quotidor : date invalide pour --au : « 31/06/2024 »"},
+        ExportCase{"AnOptionOfAnotherCommand",
+                   {"--jours", "3"},
+                   2,
+                   {},
+                   "",
+                   "quotidor : --jours ne va pas avec --exporter"},
+        ExportCase{
+            "AWordTooMany", {"demain"}, 2, {}, "", "quotidor : argument en trop : « demain »"}),
+    RowName());
+
+TEST_F(CalendarFileTest, AnExportWritesNothingWhenItCannotBeWhole)
+{
+    diary.write("2024137.tx2", SlotFileBytes({{2, "lu"}}));
+    ASSERT_TRUE(QDir(diary.path()).mkdir("2024136.tx2"));
+    Outcome result = run({"--exporter", outside("agenda.ics"), "--au", "demain"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith("quotidor : La page du 15/05/2024 ne peut pas être lue"))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outside("agenda.ics")));
+
+    result = run({"--exporter", outside("absent/agenda.ics"), "--du", "demain"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith("quotidor : " + outside("absent/agenda.ics") +
+                                      " ne peut pas être écrit"))
+        << result.err.toStdString();
+    EXPECT_EQ(FolderEntries(elsewhere.path()), QStringList{});
+
+    EXPECT_EQ(run({"--exporter"}).status, 2);
+    EXPECT_EQ(run({"--exporter="}).status, 2);
+}
+
+struct ImportCase {
+    const char* name;
+    QMap<QString, QByteArray> before;
+    QByteArray calendar;
+    int status;
+    QStringList err;                 // the start of each line on the error output
+    QMap<QString, QByteArray> after; // the same as before when empty
+};
+
+void PrintTo(const ImportCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Import : public CalendarFileTest, public ::testing::WithParamInterface<ImportCase>
+{
+};
+
+TEST_P(Import, PutsTheEventsInTheirPages)
+{
+    const ImportCase& row = GetParam();
+    for (auto it = row.before.begin(); it != row.before.end(); ++it)
+        diary.write(it.key(), it.value());
+    ASSERT_TRUE(WriteFile(outside("agenda.ics"), row.calendar));
+    const Outcome result = run({"--importer", outside("agenda.ics")});
+    EXPECT_EQ(result.status, row.status);
+    QStringList err = result.err.split('\n');
+    ASSERT_EQ(err.takeLast(), "");
+    ASSERT_EQ(err.size(), row.err.size()) << result.err.toStdString();
+    for (qsizetype i = 0; i < err.size(); ++i)
+        EXPECT_TRUE(err.at(i).startsWith(row.err.at(i))) << err.at(i).toStdString();
+    EXPECT_EQ(files(), row.after.isEmpty() ? row.before : row.after);
+}
+
+const QByteArray kTwoSlots = SlotFileBytes({{7, "Réunion"}, {8, "Café"}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Import,
+    ::testing::Values(
+        ImportCase{"IntoAnEmptyFolder",
+                   {},
+                   // Floating times are the user's; 08:00 UTC is 10:00 in Paris in May,
+                   // 01:00 in New York 07:00.
+                   Calendar({"DTSTART:20240515T101500\r\nSUMMARY:Dentiste",
+                             "DTSTART:20240515T080000Z\r\nSUMMARY:Réunion",
+                             "DTSTART;TZID=Europe/Paris:20240515T195900\r\nSUMMARY:Train",
+                             "DTSTART;TZID=America/New_York:20240515T010000\r\nSUMMARY:Appel",
+                             "DTSTART:20240515T065900\r\nSUMMARY:Réveil",
+                             "DTSTART:20240515T200000\r\nSUMMARY:Cinéma",
+                             "DTSTART;VALUE=DATE:20240516\r\nSUMMARY:Congés"}),
+                   0,
+                   {},
+                   {{"2024136.tx2",
+                     SlotFileBytes({{1, "Appel"}, {7, "Dentiste ; Réunion"}, {26, "Train"}})},
+                    {"2024136.tx1", Memo({"06:59 Réveil", "20:00 Cinéma"})},
+                    {"2024137.tx1", Memo({"Congés"})}}},
+        ImportCase{"IntoTakenSlotsAndNotes",
+                   {{"2024136.tx2", kTwoSlots}, {"2024136.tx1", Memo({"Appeler Paul", ""})}},
+                   Calendar({"DTSTART:20240515T100000\r\nSUMMARY:Réunion",
+                             "DTSTART:20240515T102000\r\nSUMMARY:Dentiste",
+                             "DTSTART;VALUE=DATE:20240515\r\nSUMMARY:Appeler Paul",
+                             "DTSTART;VALUE=DATE:20240515\r\nSUMMARY:Pain"}),
+                   0,
+                   {},
+                   {{"2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}, {8, "Café"}})},
+                    {"2024136.tx1", Memo({"Appeler Paul", "Pain"})}}},
+        ImportCase{"LineBreaksAndTabsBecomeSpaces",
+                   {},
+                   Calendar({"DTSTART:20240515T070000\r\nSUMMARY:un\\ndeux\ttrois"}),
+                   0,
+                   {},
+                   {{"2024136.tx2", SlotFileBytes({{1, "un deux trois"}})}}},
+        ImportCase{"TheStorablePartOfAText",
+                   {},
+                   Calendar({"DTSTART:20240515T070000\r\nSUMMARY:Fête ☺ 🎂 ☺ de Léa"}),
+                   0,
+                   {"quotidor : « Fête ☺ 🎂 ☺ de Léa » (le 15/05/2024) : ces caractères ne "
+                    "peuvent pas être enregistrés dans les pages et n'ont pas été repris : « ☺ » "
+                    "(U+263A), « 🎂 » (U+1F382)"},
+                   {{"2024136.tx2", SlotFileBytes({{1, "Fête de Léa"}})}}},
+        ImportCase{"ARepeatedEventIsNamedAndLeftOut",
+                   {},
+                   Calendar({"DTSTART:20240515T090000\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Yoga",
+                             "DTSTART:20240515T110000\r\nSUMMARY:Médecin"}),
+                   0,
+                   {"quotidor : les rendez-vous répétés ne sont pas repris : « Yoga »"},
+                   {{"2024136.tx2", SlotFileBytes({{9, "Médecin"}})}}},
+        // Its key, "20241", is that of 1 January 2024.
+        ImportCase{"ADayWithoutPageFiles",
+                   {},
+                   Calendar({"DTSTART:02020210T100000\r\nSUMMARY:Antique"}),
+                   0,
+                   {"quotidor : « Antique » : le 10/02/0202 n'a pas de page dans l'agenda"},
+                   {}},
+        ImportCase{"NotICalendar",
+                   {{"2024136.tx2", kTwoSlots}},
+                   "Réunion le 15/05/2024 à 10:00\n",
+                   1,
+                   {"quotidor : "},
+                   {}},
+        ImportCase{"AnUnfinishedCalendar",
+                   {},
+                   "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20240515T100000\r\nSUMMARY:x\r\n",
+                   1,
+                   {"quotidor : "},
+                   {}}),
+    RowName());
+
+TEST_F(CalendarFileTest, ImportingTheSameFileTwiceAddsNothing)
+{
+    diary.write("2024136.tx2", kTwoSlots);
+    ASSERT_TRUE(
+        WriteFile(outside("agenda.ics"), Calendar({"DTSTART:20240515T100000\r\nSUMMARY:Dentiste",
+                                                   "DTSTART:20240515T210000\r\nSUMMARY:Film"})));
+    Outcome result = run({"--importer", outside("agenda.ics")});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, "2 rendez-vous ajoutés dans 1 page\n");
+    const QMap<QString, QByteArray> once = files();
+    QFile slotFile(diary.filePath("2024136.tx2"));
+    ASSERT_TRUE(slotFile.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(slotFile.setFileTime(old, QFileDevice::FileModificationTime));
+    slotFile.close();
+
+    result = run({"--importer", outside("agenda.ics")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "aucun rendez-vous ajouté\n");
+    EXPECT_EQ(files(), once);
+    EXPECT_EQ(QFileInfo(slotFile).lastModified(), old);
+}
+
+TEST_F(CalendarFileTest, AFileThatCannotBeReadWritesNothing)
+{
+    Outcome result = run({"--importer", outside("absent.ics")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(
+        result.err.startsWith("quotidor : " + outside("absent.ics") + " ne peut pas être lu"))
+        << result.err.toStdString();
+    EXPECT_EQ(diary.entries(), QStringList{});
+    EXPECT_EQ(run({"--importer"}).status, 2);
+    EXPECT_EQ(run({"--importer", "a.ics", "b.ics"}).status, 2);
+    EXPECT_EQ(run({"--importer", "a.ics", "--du", "demain"}).status, 2);
+}
+
+// A page that cannot be read keeps its events out; the other days take theirs.
+TEST_F(CalendarFileTest, AnImportGoesOnPastAPageItCannotRead)
+{
+    ASSERT_TRUE(QDir(diary.path()).mkdir("2024136.tx2"));
+    ASSERT_TRUE(
+        WriteFile(outside("agenda.ics"), Calendar({"DTSTART:20240515T100000\r\nSUMMARY:Dentiste",
+                                                   "DTSTART:20240516T100000\r\nSUMMARY:Banque"})));
+    const Outcome result = run({"--importer", outside("agenda.ics")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith("quotidor : La page du 15/05/2024 ne peut pas être lue"))
+        << result.err.toStdString();
+    EXPECT_EQ(result.err.count('\n'), 1);
+    EXPECT_EQ(diary.read("2024137.tx2"), SlotFileBytes({{7, "Banque"}}));
+}
+
+// Out to a file named from the working directory and back into an empty
+// diary: the same slot files, byte for byte; the notes stay behind.
+TEST_F(CalendarFileTest, ARoundTripGivesTheSameSlotFiles)
+{
+    const QMap<QString, QByteArray> slotFiles = {
+        {"2024136.tx2", SlotFileBytes({{1, "Réunion, budget ; café"},
+                                       {2, "deux  espaces"},
+                                       {12, "Déjeuner \\ 12:30"},
+                                       {26, "Dîner à 19h30 ; « chez Zoé »"}})},
+        {"2024137.tx2", SlotFileBytes({{13, "Œuvre : €, “guillemets”"}})},
+        {"2024160.tx2", SlotFileBytes({{25, std::string(300, 'x').c_str()}})},
+    };
+    for (auto it = slotFiles.begin(); it != slotFiles.end(); ++it)
+        diary.write(it.key(), it.value());
+    diary.write("2024136.tx1", Memo({"Appeler Paul"}));
+    ASSERT_EQ(run({"--exporter", "mai.ics", "--au", "30/06/2024"}).status, 0);
+    ASSERT_TRUE(diary.exists("mai.ics"));
+
+    QTemporaryDir empty;
+    const Outcome result =
+        run({"--dossier", empty.path(), "--importer", diary.filePath("mai.ics")}, false);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    QMap<QString, QByteArray> imported;
+    for (const QString& name : FolderEntries(empty.path()))
+        imported.insert(name, FileBytes(empty.filePath(name)));
+    EXPECT_EQ(imported, slotFiles);
 }
 
 } // namespace

@@ -31,6 +31,9 @@ completion="$usr/share/bash-completion/completions/quotidor"
     sh "$completion")" = "--agenda" ] || problem "the bash completion does not complete --ag"
 [ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --du auj); COMP_CWORD=2; _quotidor; echo "${COMPREPLY[*]}"' \
     sh "$completion")" = "aujourd\\'hui" ] || problem "the bash completion does not complete a date word"
+mkdir -p "$tmp/files/mai" && touch "$tmp/files/mai.ics" "$tmp/files/mai.txt"
+[ "$(cd "$tmp/files" && bash -c 'source "$1"; COMP_WORDS=(quotidor --importer ma); COMP_CWORD=2; _quotidor; echo "${COMPREPLY[*]}"' \
+    sh "$completion")" = "mai mai.ics" ] || problem "the bash completion does not offer the .ics files to --importer"
 
 desktop="$usr/share/applications/$app.desktop"
 if [ -f "$desktop" ]; then

@@ -15,6 +15,9 @@ struct CliContext {
     QString home;
     // Where the search index lives (search/IndexLocation.h).
     QString cacheFolder;
+    // The IANA zone of --exporter and --importer; empty for the user's
+    // ($TZ, /etc/localtime).
+    QString timeZone;
     bool outIsTerminal = false;
     bool errIsTerminal = false;
     // NO_COLOR is set: no colour even on a terminal.

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "agenda/CalendarFile.h"
+
+#include "ICalendar.h"
+#include "agenda/Agenda.h"
+#include "runtime/Cp1252.h"
+#include "runtime/DateTime.h"
+#include "storage/PageFileNames.h"
+#include "storage/SlotMerge.h"
+
+#include <map>
+#include <optional>
+
+namespace
+{
+
+constexpr int kFirstSlotMinutes = 7 * 60;
+constexpr int kSlotMinutes = 30;
+constexpr int kEndOfSlotsMinutes = 20 * 60;
+
+QString DayText(Day day)
+{
+    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
+}
+
+QString ZoneName(const QString& timeZone)
+{
+    return timeZone.isEmpty() ? UserTimeZoneName() : timeZone;
+}
+
+// A slot is one line, and so is a line of the memo.
+QString OneLine(QString text)
+{
+    for (QChar& ch : text)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+            ch = u' ';
+    return text;
+}
+
+// The characters of text that Windows-1252 lacks, named once each.
+QString Unstorable(const QString& text)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (isCp1252Encodable(character))
+            continue;
+        const QString name =
+            QStringLiteral("« %1 » (U+%2)")
+                .arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+        if (!named.contains(name))
+            named << name;
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+// What a page can hold of a text, as the vdir's events are taken in: the
+// characters of Windows-1252, the spaces left by a cut ones made single.
+QString Storable(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar ch : text)
+        if (isCp1252Encodable(ch))
+            kept += ch;
+    return kept.size() == text.size() ? kept : kept.simplified();
+}
+
+// A day's page while the file is taken in: each half read once when first
+// needed, written once at the end.
+struct OpenHalf {
+    bool read = false;
+    bool readable = true;
+    PageHalfSeen seen;
+    PageHalfTexts texts;
+};
+
+struct OpenDay {
+    OpenHalf slotHalf;
+    OpenHalf memoHalf;
+};
+
+QStringList MemoLines(const QString& memo)
+{
+    QStringList lines = memo.split(u'\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+CalendarExport ExportCalendar(const PageStore& pages, Day first, Day last, const QString& timeZone)
+{
+    CalendarExport result;
+    std::vector<SlotEvent> events;
+    for (Day day = first; day <= last && day.inCalendar(); day = day + std::chrono::days{1}) {
+        const TDateTime date = DateTimeOf(day);
+        if (!HasPageFiles(date))
+            continue;
+        const PageHalfLoad load = pages.load(date, PageHalf::Slots);
+        if (load.result == PageHalfLoad::Result::Unreadable) {
+            result.failures << QStringLiteral("La page du %1 ne peut pas être lue : %2")
+                                   .arg(DayText(day), load.failure);
+            continue;
+        }
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QString& text = load.seen.texts.slotTexts[std::size_t(slot)];
+            if (text.trimmed().isEmpty())
+                continue;
+            const int minutes = kFirstSlotMinutes + slot * kSlotMinutes;
+            // The UID of the slot's own event in the vdir (its file's name).
+            const QString uid =
+                QString::asprintf("quotidor-%04d%02d%02d-%02d%02d@quotidor", day.year(),
+                                  day.month(), day.dayOfMonth(), minutes / 60, minutes % 60);
+            events.push_back(SlotEvent{uid, day, minutes, text});
+        }
+    }
+    result.events = int(events.size());
+    result.bytes = AgendaZone(ZoneName(timeZone)).calendarFile(events);
+    return result;
+}
+
+CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
+                              const QString& timeZone)
+{
+    CalendarImport result;
+    const ReadCalendar calendar = AgendaZone(ZoneName(timeZone)).read(bytes);
+    if (!calendar.valid)
+        return result;
+    result.valid = true;
+
+    std::map<Day, OpenDay> days;
+    const auto openHalf = [&](Day day, PageHalf which) -> OpenHalf* {
+        OpenDay& open = days[day];
+        OpenHalf& half = which == PageHalf::Slots ? open.slotHalf : open.memoHalf;
+        if (!half.read) {
+            half.read = true;
+            const PageHalfLoad load = pages.load(DateTimeOf(day), which);
+            half.readable = load.result != PageHalfLoad::Result::Unreadable;
+            half.seen = load.seen;
+            half.texts = load.seen.texts;
+            if (!half.readable)
+                result.failures << QStringLiteral("La page du %1 ne peut pas être lue : %2 ; ses "
+                                                  "rendez-vous ne sont pas repris")
+                                       .arg(DayText(day), load.failure);
+        }
+        return half.readable ? &half : nullptr;
+    };
+
+    for (const ReadEvent& event : calendar.events) {
+        const QString summary = OneLine(event.summary);
+        if (event.repeated) {
+            result.notes << QStringLiteral("les rendez-vous répétés ne sont pas repris : « %1 »")
+                                .arg(summary);
+            continue;
+        }
+        if (!event.start) {
+            result.notes << QStringLiteral("« %1 » n'a pas de date lisible : il n'est pas repris")
+                                .arg(summary);
+            continue;
+        }
+        const Day day = event.start->day;
+        const std::optional<int> minutes = event.start->minutes;
+        if (!HasPageFiles(DateTimeOf(day))) {
+            result.notes << QStringLiteral("« %1 » : le %2 n'a pas de page dans l'agenda, il "
+                                           "n'est pas repris")
+                                .arg(summary, DayText(day));
+            continue;
+        }
+        QString text = Storable(summary);
+        if (text != summary)
+            result.notes << QStringLiteral("« %1 » (le %2) : ces caractères ne peuvent pas être "
+                                           "enregistrés dans les pages et n'ont pas été repris : "
+                                           "%3")
+                                .arg(summary, DayText(day), Unstorable(summary));
+        if (text.trimmed().isEmpty())
+            continue;
+        const bool inSlots =
+            minutes && *minutes >= kFirstSlotMinutes && *minutes < kEndOfSlotsMinutes;
+        OpenHalf* open = openHalf(day, inSlots ? PageHalf::Slots : PageHalf::Memo);
+        if (!open)
+            continue;
+        if (inSlots) {
+            QString& slot =
+                open->texts.slotTexts[std::size_t((*minutes - kFirstSlotMinutes) / kSlotMinutes)];
+            const QString joined = JoinSlotTexts(slot, text);
+            if (joined == slot)
+                continue;
+            slot = joined;
+        } else {
+            if (minutes)
+                text = QString::asprintf("%02d:%02d ", *minutes / 60, *minutes % 60) + text;
+            QString& memo = open->texts.memo;
+            if (MemoLines(memo).contains(text))
+                continue;
+            if (!memo.isEmpty() && !memo.endsWith(u'\n'))
+                memo += u'\n';
+            memo += text;
+        }
+        ++result.added;
+    }
+
+    for (auto& [day, open] : days) {
+        bool changed = false;
+        for (auto [which, half] : {std::pair{PageHalf::Slots, &open.slotHalf},
+                                   std::pair{PageHalf::Memo, &open.memoHalf}}) {
+            if (!half->read || !half->readable || half->texts == half->seen.texts)
+                continue;
+            const PageHalfSave save =
+                pages.save(DateTimeOf(day), which, half->texts, true, half->seen);
+            if (!save.keptCopy.isEmpty())
+                result.notes << QStringLiteral("la page du %1 a changé pendant l'import ; "
+                                               "l'autre version est gardée dans %2")
+                                    .arg(DayText(day), save.keptCopy);
+            if (save.result == PageHalfSave::Result::Failed)
+                result.failures << QStringLiteral("La page du %1 ne peut pas être écrite : %2")
+                                       .arg(DayText(day), save.failure);
+            else
+                changed = true;
+        }
+        if (changed)
+            result.changedDays << day;
+    }
+    return result;
+}

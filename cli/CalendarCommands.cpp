@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CalendarCommands.h"
+
+#include "agenda/CalendarFile.h"
+#include "runtime/DiaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace
+{
+
+// Days after --du that --exporter takes when --au is not given: a month.
+constexpr int kExportedDays = 31;
+
+void Line(const CliContext& context, const QString& text)
+{
+    context.writeOut((text + u'\n').toUtf8());
+}
+
+void Error(const CliContext& context, const QString& text)
+{
+    context.writeErr((QStringLiteral("quotidor : ") + text + u'\n').toUtf8());
+}
+
+QString DateText(Day day)
+{
+    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
+}
+
+} // namespace
+
+int ExportCalendarFile(const Arguments& arguments, const QString& folder, const CliContext& context)
+{
+    if (!QFileInfo(folder).isDir()) {
+        Error(context, QStringLiteral("dossier introuvable : %1").arg(folder));
+        return ExitFailed;
+    }
+    const DiaryFolder diary = DiaryFolder::open(folder);
+    if (diary.fd() < 0) {
+        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
+        return ExitFailed;
+    }
+    const Day first = arguments.from;
+    Day last = arguments.to.value_or(first + std::chrono::days{kExportedDays - 1});
+    if (!last.inCalendar())
+        last = *Day::FromDate(9999, 12, 31);
+    const CalendarExport calendar = ExportCalendar(PageStore(diary), first, last, context.timeZone);
+    // A file that lacks a page would be taken for the whole range.
+    if (!calendar.failures.isEmpty()) {
+        for (const QString& failure : calendar.failures)
+            Error(context, failure + QStringLiteral(" ; rien n'a été écrit"));
+        return ExitFailed;
+    }
+    QSaveFile file(arguments.file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(calendar.bytes) != calendar.bytes.size() ||
+        !file.commit()) {
+        Error(context, QStringLiteral("%1 ne peut pas être écrit : %2")
+                           .arg(arguments.file, file.errorString()));
+        return ExitFailed;
+    }
+    if (calendar.events == 0)
+        Line(context, QStringLiteral("%1 écrit : aucun rendez-vous du %2 au %3")
+                          .arg(arguments.file, DateText(first), DateText(last)));
+    else
+        Line(context,
+             QStringLiteral("%1 rendez-vous du %2 au %3 %4 dans %5")
+                 .arg(calendar.events)
+                 .arg(DateText(first), DateText(last),
+                      calendar.events == 1 ? QStringLiteral("écrit") : QStringLiteral("écrits"),
+                      arguments.file));
+    return ExitDone;
+}
+
+int ImportCalendarFile(const Arguments& arguments, const QString& folder, const CliContext& context)
+{
+    QFile file(arguments.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error(
+            context,
+            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+        return ExitFailed;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Error(
+            context,
+            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+        return ExitFailed;
+    }
+    // Made when missing, as --ajouter makes it.
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        Error(context, QStringLiteral("le dossier %1 ne peut pas être créé").arg(folder));
+        return ExitFailed;
+    }
+    const DiaryFolder diary = DiaryFolder::open(folder);
+    if (diary.fd() < 0) {
+        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
+        return ExitFailed;
+    }
+    const CalendarImport imported = ImportCalendar(PageStore(diary), bytes, context.timeZone);
+    if (!imported.valid) {
+        Error(context, QStringLiteral("%1 n'est pas un fichier iCalendar ; rien n'a été écrit")
+                           .arg(arguments.file));
+        return ExitFailed;
+    }
+    for (const QString& note : imported.notes)
+        Error(context, note);
+    for (const QString& failure : imported.failures)
+        Error(context, failure);
+    const qsizetype pages = imported.changedDays.size();
+    if (imported.added == 0)
+        Line(context, QStringLiteral("aucun rendez-vous ajouté"));
+    else
+        Line(context,
+             QStringLiteral("%1 rendez-vous %2 dans %3 %4")
+                 .arg(imported.added)
+                 .arg(imported.added == 1 ? QStringLiteral("ajouté") : QStringLiteral("ajoutés"))
+                 .arg(pages)
+                 .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
+    return imported.failures.isEmpty() ? ExitDone : ExitFailed;
+}
