@@ -39,7 +39,7 @@ EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 
 
 } // namespace
 
-QString DayKey(TDateTime date)
+QString DayKey(Day date)
 {
     return DayKey(YearOf(date), DayOfYear(date));
 }
@@ -49,7 +49,7 @@ QString DayKey(std::uint16_t year, std::uint16_t dayOfYear)
     return QString::number(year) + QString::number(dayOfYear);
 }
 
-QString SlotFileName(TDateTime date)
+QString SlotFileName(Day date)
 {
     return DayKey(date) + QStringLiteral(".tx2");
 }
@@ -59,7 +59,7 @@ QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear)
     return DayKey(year, dayOfYear) + QStringLiteral(".tx2");
 }
 
-QString MemoFileName(TDateTime date)
+QString MemoFileName(Day date)
 {
     return DayKey(date) + QStringLiteral(".tx1");
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "TextLines.h"
@@ -39,18 +40,17 @@ TEST(DayKeyTest, YearThenDayOfYearWithoutSeparatorOrZeros)
 {
     struct Row {
         const char* name;
-        TDateTime date;
+        Day date;
         const char* key;
     };
     const Row rows[] = {
-        {"first day of a year", EncodeDate(2024, 1, 1), "20241"},
-        {"two-digit day", EncodeDate(2024, 2, 9), "202440"},
-        {"last day of a leap year", EncodeDate(2024, 12, 31), "2024366"},
-        {"last day of a common year", EncodeDate(2023, 12, 31), "2023365"},
-        {"help page", EncodeDate(1900, 1, 1), "19001"},
-        {"time of day plays no part", EncodeDate(2024, 12, 31) + 0.999, "2024366"},
-        {"before 1899", EncodeDate(1600, 3, 1), "160061"},
-        {"last supported day", EncodeDate(9999, 12, 31), "9999365"},
+        {"first day of a year", DayAt(2024, 1, 1), "20241"},
+        {"two-digit day", DayAt(2024, 2, 9), "202440"},
+        {"last day of a leap year", DayAt(2024, 12, 31), "2024366"},
+        {"last day of a common year", DayAt(2023, 12, 31), "2023365"},
+        {"help page", DayAt(1900, 1, 1), "19001"},
+        {"before 1899", DayAt(1600, 3, 1), "160061"},
+        {"last supported day", DayAt(9999, 12, 31), "9999365"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 
@@ -20,11 +20,11 @@ inline constexpr int kSlotCount = 26;
 using SlotTexts = std::array<QString, kSlotCount>;
 
 // Year and day of the year, decimal, no separator: 1 January 2024 is "20241".
-QString DayKey(TDateTime date);
+QString DayKey(Day date);
 QString DayKey(std::uint16_t year, std::uint16_t dayOfYear);
-QString SlotFileName(TDateTime date);
+QString SlotFileName(Day date);
 QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear);
-QString MemoFileName(TDateTime date);
+QString MemoFileName(Day date);
 
 // Each slot text goes whole into a one-line field, which takes about 70 bytes
 // of memory and a visible time per character of a long line, so the slot
@@ -88,3 +88,5 @@ QString ReadMemoFile(const DiaryFolder& folder, const QString& name, FileStamp* 
 // file written.
 FileStamp WriteMemoFile(const QString& path, const QString& memo);
 FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& name, const QString& memo);
+
+#include "storage/DayCounts.h"
