@@ -6,6 +6,7 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "storage/LineBreaks.h"
+#include "storage/PageFileNames.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -57,6 +58,21 @@ QString SlotFileName(Day date)
 QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear)
 {
     return DayKey(year, dayOfYear) + QStringLiteral(".tx2");
+}
+
+std::optional<SlotTexts> ReadSlotsForReminders(const DiaryFolder& folder, std::uint16_t year,
+                                               std::uint16_t dayOfYear)
+{
+    if (!HasPageFiles(year, dayOfYear))
+        return std::nullopt;
+    const QString fileName = SlotFileName(year, dayOfYear);
+    if (!FileExists(folder, fileName))
+        return std::nullopt;
+    try {
+        return ReadSlotFile(folder, fileName);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
 }
 
 QString MemoFileName(Day date)

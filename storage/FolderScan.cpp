@@ -108,3 +108,9 @@ bool IsFileEntry(const QString& folder, const QString& name)
 {
     return QFileInfo(QDir(folder).filePath(name)).isFile();
 }
+
+void RemoveLeftoversFound(const DiaryFolder& folder, const QStringList& names)
+{
+    for (const QString& name : names)
+        RemoveLeftoverTemporary(folder, name);
+}

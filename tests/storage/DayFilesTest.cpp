@@ -6,11 +6,13 @@
 
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringList>
 #include <vector>
 
@@ -375,6 +377,38 @@ TEST_F(DayFilesTest, MemoFileSizeIsBoundedBothWays)
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains("20243.tx1")) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
+    }
+}
+
+// The reminders read today's slots: the texts when there is a file to read,
+// none for a day without a readable slot file, and none for a day whose key
+// is another day's, whose file belongs to that other day.
+TEST_F(DayFilesTest, SlotsForRemindersComeOnlyFromTheDaysOwnReadableFile)
+{
+    folder.write("2024136.tx2", "\r\n\r\nDentiste\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("2024138.tx2"));
+    folder.write("2024139.tx2", QByteArray(SlotFileMaxBytes + 1, 's'));
+    folder.write("20241.tx2", "Nouvel an\r\n");
+    const DiaryFolder diary = DiaryFolder::open(folder.path());
+    const struct {
+        const char* name;
+        std::uint16_t year, dayOfYear;
+        bool read;
+    } rows[] = {
+        {"its own file", 2024, 136, true},
+        {"no file", 2024, 137, false},
+        {"a folder by the file's name", 2024, 138, false},
+        {"a file too large to read", 2024, 139, false},
+        {"year 202, day 41: the key of 1 January 2024", 202, 41, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<SlotTexts> texts =
+            ReadSlotsForReminders(diary, row.year, row.dayOfYear);
+        ASSERT_EQ(texts.has_value(), row.read);
+        if (texts) {
+            EXPECT_EQ(*texts, Slots({"", "", "Dentiste"}));
+        }
     }
 }
 

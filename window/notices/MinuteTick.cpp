@@ -6,10 +6,8 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
-#include "runtime/TextFile.h"
 #include "runtime/WallClockMinuteTimer.h"
 #include "storage/DayFiles.h"
-#include "storage/PageFileNames.h"
 #include "window/Beeper.h"
 #include "window/Boxes.h"
 #include "window/SlotColumn.h"
@@ -31,17 +29,7 @@ namespace
 // and the page itself is not touched.
 std::optional<SlotTexts> TodaysSlotTexts(const DiaryFolder& folder, std::uint16_t year)
 {
-    const std::uint16_t dayOfYear = DayOfYear(Now().day);
-    if (!HasPageFiles(year, dayOfYear))
-        return std::nullopt;
-    const QString fileName = SlotFileName(year, dayOfYear);
-    if (!FileExists(folder, fileName))
-        return std::nullopt;
-    try {
-        return ReadSlotFile(folder, fileName);
-    } catch (const EInOutError&) {
-        return std::nullopt;
-    }
+    return ReadSlotsForReminders(folder, year, DayOfYear(Now().day));
 }
 
 std::optional<Reminder> DueReminder(const DiaryFolder& folder, std::uint16_t year, ClockTime time,

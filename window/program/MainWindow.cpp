@@ -7,11 +7,11 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/TextFile.h"
 #include "search/DiaryIndex.h"
 #include "search/SearchHit.h"
 #include "storage/AgendaSetting.h"
 #include "storage/DayFiles.h"
+#include "storage/FolderScan.h"
 #include "storage/PageFileNames.h"
 #include "storage/SettingsFile.h"
 #include "window/AfterFirstExpose.h"
@@ -270,8 +270,7 @@ void MainWindow::folderRead(const FolderScan& scan)
     // none found by the reading is still under way.
     if (!m_folderHeld)
         return;
-    for (const QString& name : scan.leftoverTemporaries)
-        RemoveLeftoverTemporary(m_folder, name);
+    RemoveLeftoversFound(m_folder, scan.leftoverTemporaries);
 }
 
 const DiaryFolder& MainWindow::lookUpFolder()

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The two files of a day page, in the working directory: DayKey + ".tx2"
 // with the 26 slot texts, one a line, and DayKey + ".tx1" with the memo.
@@ -43,6 +44,12 @@ inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 // whole file as it was read.
 SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp = nullptr);
 SlotTexts ReadSlotFile(const DiaryFolder& folder, const QString& name, FileStamp* stamp = nullptr);
+
+// The slot texts of a day for its reminders (the day of the year `dayOfYear`
+// of `year`): none when the day has no page files, no slot file, or one that
+// cannot be read now; the next look tries again.
+std::optional<SlotTexts> ReadSlotsForReminders(const DiaryFolder& folder, std::uint16_t year,
+                                               std::uint16_t dayOfYear);
 
 // A slot file written elsewhere may carry lines after the 26th. They are no
 // slot, but they are someone's: a page that rewrites the file puts them back.
