@@ -174,10 +174,10 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     auto* notice = new UnstorableNotice(m_boxes, this);
     // The calendar follows every page, saved here or changed by another
     // program (quotidor-cli, a sync engine bringing the other machine's).
-    const auto tellAgenda = [this](TDateTime day) {
+    const auto tellAgenda = [this](Day day) {
         RunGuarded([&] {
             if (m_agenda)
-                m_agenda->pageSaved(DayOf(day), DayOf(Now()));
+                m_agenda->pageSaved(day, Now().day);
         });
     };
     connect(m_page, &DayPage::saved, this, tellAgenda);
@@ -401,7 +401,7 @@ void MainWindow::beginAgenda()
     if (!m_agendaFailure.isEmpty())
         m_boxes.ShowNotice(std::exchange(m_agendaFailure, QString()));
     if (m_agenda)
-        m_agenda->begin(DayOf(Now()));
+        m_agenda->begin(Now().day);
 }
 
 void MainWindow::useAgenda(const QString& vdir)
@@ -425,7 +425,7 @@ void MainWindow::useAgenda(const QString& vdir)
         });
     });
     if (m_agendaBegun)
-        m_agenda->begin(DayOf(Now()));
+        m_agenda->begin(Now().day);
 }
 
 void MainWindow::chooseAgenda()
@@ -467,7 +467,7 @@ void MainWindow::agendaReported(const AgendaReport& report)
     for (const QString& text : report.notices)
         tellAgendaOnce(text);
     // The page shown follows at once rather than at the watch's next look.
-    if (m_pageLoaded && report.changedDays.contains(DayOf(m_shownDate)))
+    if (m_pageLoaded && report.changedDays.contains(m_shownDate))
         followDiskTellingOnce();
 }
 
