@@ -3,7 +3,6 @@
 
 #include "ICalendar.h"
 #include "runtime/Cp1252.h"
-#include "runtime/DateTime.h"
 #include "runtime/Errors.h"
 #include "runtime/FileStamp.h"
 #include "storage/PageFileNames.h"
@@ -503,7 +502,7 @@ struct Agenda::State {
 
     OpenPage* page(Day day, PageHalf half)
     {
-        if (!day.inCalendar() || !HasPageFiles(DateTimeOf(day)))
+        if (!day.inCalendar() || !HasPageFiles(day))
             return nullptr;
         OpenPage& open = openPages[DayNumber(day)];
         const bool isSlots = half == PageHalf::Slots;
@@ -511,7 +510,7 @@ struct Agenda::State {
         bool& unreadable = isSlots ? open.slotsUnreadable : open.memoUnreadable;
         if (!read) {
             read = true;
-            const PageHalfLoad load = pages.load(DateTimeOf(day), half);
+            const PageHalfLoad load = pages.load(day, half);
             if (load.result == PageHalfLoad::Result::Unreadable) {
                 unreadable = true;
                 fail(QStringLiteral("La page du %1 ne peut pas être lue : %2")
@@ -607,7 +606,7 @@ struct Agenda::State {
 
     bool savePage(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen)
     {
-        const PageHalfSave save = pages.save(DateTimeOf(day), half, texts, true, seen);
+        const PageHalfSave save = pages.save(day, half, texts, true, seen);
         if (save.result == PageHalfSave::Result::Failed) {
             fail(QStringLiteral("La page du %1 ne peut pas être écrite : %2")
                      .arg(DayText(day), save.failure));
@@ -1125,11 +1124,10 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
                          QDir::Files);
     int since = 0;
     while (entries.hasNext() && !stop.stop_requested()) {
-        const std::optional<PageFileName> name =
-            ParsePageFileName(entries.nextFileInfo().fileName());
+        const std::optional<PageFile> name = ParsePageFile(entries.nextFileInfo().fileName());
         if (!name || name->isMemo)
             continue;
-        const Day day = DayOf(name->day);
+        const Day day = name->day;
         if (day < first)
             continue;
         m->exportDay(day);

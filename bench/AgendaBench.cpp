@@ -7,7 +7,6 @@
 // one (made when empty).
 #include "DayFolder.h"
 #include "agenda/Agenda.h"
-#include "runtime/DateTime.h"
 #include "storage/DayFiles.h"
 
 #include <QDir>
@@ -33,7 +32,8 @@ struct Diary {
         const QString kept = qEnvironmentVariable("QUOTIDOR_BENCH_DIARY");
         folder = kept.isEmpty() ? QDir(scratch.path()).filePath("diary") : kept;
         QDir().mkpath(folder);
-        if (QDir(folder).isEmpty() && FillWithDayFiles(folder, 2 * PageCount, 0) != 2 * PageCount)
+        if (QDir(folder).isEmpty() &&
+            FillWithDayFiles(folder, 2 * PageCount, Day{}) != 2 * PageCount)
             std::fprintf(stderr, "cannot fill %s\n", qPrintable(folder));
     }
 
@@ -79,7 +79,7 @@ void SaveWithAgenda(benchmark::State& state)
     agenda.start(Today);
     const DiaryFolder folder = DiaryFolder::open(diary.folder);
     const Day day = FirstPage + std::chrono::days{PageCount / 2};
-    const QString name = SlotFileName(DateTimeOf(day));
+    const QString name = SlotFileName(day);
     SlotTexts texts = ReadSlotFile(folder, name);
     int round = 0;
     for (auto _ : state) {

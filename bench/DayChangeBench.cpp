@@ -6,6 +6,7 @@
 // nobody typed into must write nothing: a benchmark that finds a file
 // rewritten fails.
 #include "DayFolder.h"
+#include "Days.h"
 #include "runtime/Clock.h"
 #include "runtime/LocaleFormats.h"
 #include "storage/DayFiles.h"
@@ -27,12 +28,12 @@
 namespace
 {
 
-const TDateTime BenchDay = EncodeDate(9999, 4, 10);
-const TDateTime NextDay = BenchDay + 1;
+const Day BenchDay = DayAt(9999, 4, 10);
+const Day NextDay = BenchDay + std::chrono::days{1};
 // Palm Sunday to Whit Monday of 9999: every day of them is one the holiday
 // line has to test against Easter.
-const TDateTime FirstEasterDay = EncodeDate(9999, 3, 21);
-const TDateTime LastEasterDay = EncodeDate(9999, 5, 17);
+const Day FirstEasterDay = DayAt(9999, 3, 21);
+const Day LastEasterDay = DayAt(9999, 5, 17);
 
 class SilentBoxes : public Boxes
 {
@@ -56,7 +57,7 @@ QString FolderHolding(int otherDays)
     if (!folder) {
         folder = std::make_unique<QTemporaryDir>();
         FillWithDayFiles(folder->path(), otherDays, BenchDay);
-        for (const TDateTime day : {BenchDay, NextDay}) {
+        for (const Day day : {BenchDay, NextDay}) {
             QDir::setCurrent(folder->path());
             SlotTexts texts;
             texts[4] = "Réunion";
@@ -72,7 +73,7 @@ QString FolderHolding(int otherDays)
 std::map<QString, std::pair<ino_t, timespec>> PageFiles()
 {
     std::map<QString, std::pair<ino_t, timespec>> files;
-    for (const TDateTime day : {BenchDay, NextDay}) {
+    for (const Day day : {BenchDay, NextDay}) {
         for (const QString& name : {SlotFileName(day), MemoFileName(day)}) {
             struct stat info {
             };
@@ -104,7 +105,7 @@ struct Window {
         form.showDay(BenchDay);
     }
     QString folder;
-    ScopedClock clock{BenchDay + EncodeTime(10, 15, 0, 0)};
+    ScopedClock clock{LocalMoment{BenchDay, TimeOfDayAt(10, 15)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     SilentBoxes boxes;
     MainWindow form{boxes};
@@ -112,7 +113,7 @@ struct Window {
 
 // The change of day of a click on an arrow: the page saved, the date and
 // the holiday shown, the new page loaded.
-void ChangeDay(MainWindow& form, TDateTime day)
+void ChangeDay(MainWindow& form, Day day)
 {
     form.showDay(day);
     // What the change left for the event loop (the look for conflict copies
@@ -133,8 +134,8 @@ void EasterDayChange(benchmark::State& state)
     ChangeDay(window.form, FirstEasterDay);
     const auto before = PageFiles();
     for (auto _ : state) {
-        const TDateTime day = window.form.shownDate();
-        ChangeDay(window.form, day >= LastEasterDay ? FirstEasterDay : day + 1);
+        const Day day = window.form.shownDate();
+        ChangeDay(window.form, day >= LastEasterDay ? FirstEasterDay : day + std::chrono::days{1});
     }
     if (!SameFiles(before, PageFiles()))
         state.SkipWithError("a day change without typing wrote a file");
@@ -145,7 +146,7 @@ void EasterDayChange(benchmark::State& state)
 void DayChangeAcrossYears(benchmark::State& state)
 {
     Window window(int(state.range(0)));
-    const TDateTime yearBefore = EncodeDate(9998, 4, 10);
+    const Day yearBefore = DayAt(9998, 4, 10);
     const auto before = PageFiles();
     for (auto _ : state)
         ChangeDay(window.form, window.form.shownDate() == BenchDay ? yearBefore : BenchDay);

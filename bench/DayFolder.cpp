@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DayFolder.h"
+#include "Days.h"
 
 #include "storage/DayFiles.h"
 
@@ -20,7 +21,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-int FillWithDayFiles(const QString& folder, int count, TDateTime skip)
+int FillWithDayFiles(const QString& folder, int count, Day skip)
 {
     QByteArray slotFile;
     for (int n = 1; n <= kSlotCount; ++n)
@@ -30,7 +31,7 @@ int FillWithDayFiles(const QString& folder, int count, TDateTime skip)
     const QDir dir(folder);
     const QString skipped = DayKey(skip);
     int written = 0;
-    for (TDateTime day = EncodeDate(1901, 1, 1); written < count; day += 1) {
+    for (Day day = DayAt(1901, 1, 1); written < count; day = day + std::chrono::days{1}) {
         if (DayKey(day) == skipped)
             continue;
         if (!WriteFile(dir.filePath(SlotFileName(day)), slotFile))

@@ -16,6 +16,6 @@ int main(int argc, char* argv[])
         return 2;
     }
     const int count = std::atoi(argv[2]);
-    const int written = FillWithDayFiles(QString::fromLocal8Bit(argv[1]), count, Now());
+    const int written = FillWithDayFiles(QString::fromLocal8Bit(argv[1]), count, Now().day);
     return written == count ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrenchPages.h"
+#include "Days.h"
 
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
@@ -154,9 +155,9 @@ int FillWithFrenchPages(const QString& folder, int count, unsigned seed)
 {
     PageWriter writer(seed);
     const QDir dir(folder);
-    const TDateTime first = EncodeDate(1790, 1, 1);
+    const Day first = DayAt(1790, 1, 1);
     for (int n = 0; n < count; ++n) {
-        const TDateTime day = first + n;
+        const Day day = first + std::chrono::days{n};
         QStringList slotLines(kSlotCount);
         for (int k = 1 + writer.below(6); k > 0; --k)
             slotLines[writer.below(kSlotCount)] = writer.appointment();

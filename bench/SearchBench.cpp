@@ -4,8 +4,8 @@
 // (the one that matters: at most 50 ms), the read of a page just saved.
 // The folder is made once per run in a temporary folder, or kept in
 // QUOTIDOR_BENCH_DIARY when that names one (made when empty).
+#include "Days.h"
 #include "FrenchPages.h"
-#include "runtime/DateTime.h"
 #include "search/DiaryIndex.h"
 #include "search/PageIndex.h"
 #include "storage/DayFiles.h"
@@ -97,13 +97,13 @@ void Query(benchmark::State& state, const char* words)
 void PageSaved(benchmark::State& state)
 {
     Diary& diary = TheDiary();
-    const Day day = *Day::FromDate(1790, 1, 1) + std::chrono::days{PageCount / 2};
+    const Day day = DayAt(1790, 1, 1) + std::chrono::days{PageCount / 2};
     SlotTexts texts;
     int saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
         texts[4] = QStringLiteral("Rendez-vous chez le dentiste, version %1").arg(++saves);
-        WriteSlotFile(QDir(diary.folder).filePath(SlotFileName(DateTimeOf(day))), texts);
+        WriteSlotFile(QDir(diary.folder).filePath(SlotFileName(day)), texts);
         state.ResumeTiming();
         diary.index->updatePage(day);
     }

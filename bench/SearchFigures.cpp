@@ -144,10 +144,9 @@ int main(int argc, char** argv)
 
     qint64 textBytes = 0;
     for (const PageFileSeen& file : ScanFolder(folder).pageFiles) {
-        const TDateTime day = DateTimeOf(file.day);
-        textBytes +=
-            QFileInfo(QDir(folder).filePath(file.isMemo ? MemoFileName(day) : SlotFileName(day)))
-                .size();
+        textBytes += QFileInfo(QDir(folder).filePath(file.isMemo ? MemoFileName(file.day)
+                                                                 : SlotFileName(file.day)))
+                         .size();
     }
     Print("text_MB", double(textBytes) / 1e6);
 
@@ -220,7 +219,7 @@ int main(int argc, char** argv)
         const Day day = *Day::FromDate(1790, 1, 1) + std::chrono::days{50000};
         SlotTexts texts;
         texts[4] = QStringLiteral("Rendez-vous chez le zythologue");
-        WriteSlotFile(QDir(folder).filePath(SlotFileName(DateTimeOf(day))), texts);
+        WriteSlotFile(QDir(folder).filePath(SlotFileName(day)), texts);
         const Cost saved = CostOf([&] {
             index.updatePage(day);
             pending = int(index.find(QStringLiteral("zythologue"), DiaryIndex::MaxDays).size());

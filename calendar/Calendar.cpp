@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/Calendar.h"
 
+#include "runtime/DateTime.h"
+
 #include <array>
 #include <cstdint>
 
@@ -36,40 +38,39 @@ std::uint16_t IsLeapYear(std::uint16_t year)
     return leap ? 1 : 0;
 }
 
-std::uint16_t YearOf(TDateTime day)
+std::uint16_t YearOf(Day day)
 {
-    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
-    return year;
+    return static_cast<std::uint16_t>(day.year());
 }
 
-std::uint16_t DayOfYear(TDateTime day)
+std::uint16_t DayOfYear(Day day)
 {
-    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
-    return DayOfYear(year, month, dayOfMonth);
+    return DayOfYear(YearOf(day), static_cast<std::uint16_t>(day.month()),
+                     static_cast<std::uint16_t>(day.dayOfMonth()));
 }
 
-std::uint16_t WeekNumber(TDateTime day)
+std::uint16_t WeekNumber(Day day)
 {
-    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
-    const std::uint16_t dayOfYear = DayOfYear(year, month, dayOfMonth);
-    const std::uint16_t toFirstMonday = kDaysToFirstMonday[DayOfWeek(EncodeDate(year, 1, 1))];
+    const std::uint16_t year = YearOf(day);
+    const std::uint16_t dayOfYear = DayOfYear(day);
+    const Day firstOfJanuary{std::chrono::year{year} / std::chrono::January / 1};
+    const std::uint16_t toFirstMonday =
+        kDaysToFirstMonday[firstOfJanuary.weekday().c_encoding() + 1];
     const std::uint16_t week = (dayOfYear + 6 - toFirstMonday) / 7;
     if (week == 0) {
         // Before the first Monday: still the last week of the year before,
         // whose 31 December always lies in week 52 or 53, so this goes one
         // level deep at most. Year 1 begins on a Monday and never gets here.
-        return WeekNumber(EncodeDate(static_cast<std::uint16_t>(year - 1), 12, 31));
+        return WeekNumber(firstOfJanuary - std::chrono::days{1});
     }
     return week;
 }
 
-TDateTime ShiftDate(std::uint16_t count, Shift shift, TDateTime date)
+Day ShiftDate(std::uint16_t count, Shift shift, Day date)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
+    std::uint16_t year = YearOf(date);
+    const auto month = static_cast<std::uint16_t>(date.month());
+    const auto day = static_cast<std::uint16_t>(date.dayOfMonth());
     std::uint16_t leap = IsLeapYear(year);
     const std::int32_t dayOfYear = DayOfYear(year, month, day);
 
@@ -109,5 +110,5 @@ TDateTime ShiftDate(std::uint16_t count, Shift shift, TDateTime date)
             break;
         }
     }
-    return EncodeDate(year, resultMonth, static_cast<std::uint16_t>(resultDay));
+    return DayOf(EncodeDate(year, resultMonth, static_cast<std::uint16_t>(resultDay)));
 }

@@ -11,28 +11,24 @@ constexpr std::array<const char*, 12> MonthNames{"Janvier",   "Février", "Mars"
                                                  "Mai",       "Juin",    "Juillet",  "Aout",
                                                  "Septembre", "Octobre", "Novembre", "Décembre"};
 
-// By DayOfWeek: 1 is Sunday.
+// By weekday, from Sunday.
 constexpr std::array<const char*, 7> DayNames{"Dimanche", "Lundi",    "Mardi", "Mercredi",
                                               "Jeudi",    "Vendredi", "Samedi"};
 
 } // namespace
 
-QString MonthName(TDateTime date)
+QString MonthName(Day date)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    return QString::fromUtf8(MonthNames.at(month - 1));
+    return QString::fromUtf8(MonthNames.at(static_cast<std::size_t>(date.month() - 1)));
 }
 
-QString DayName(TDateTime date)
+QString DayName(Day date)
 {
-    return QString::fromUtf8(DayNames.at(DayOfWeek(date) - 1));
+    return QString::fromUtf8(DayNames.at(date.weekday().c_encoding()));
 }
 
-QString DateHeading(TDateTime date)
+QString DateHeading(Day date)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    return DayName(date) + u' ' + QString::number(day) + u' ' + MonthName(date) + u' ' +
-           QString::number(year);
+    return DayName(date) + u' ' + QString::number(date.dayOfMonth()) + u' ' + MonthName(date) +
+           u' ' + QString::number(date.year());
 }

@@ -2,6 +2,7 @@
 #include "calendar/Holidays.h"
 
 #include "calendar/Calendar.h"
+#include "runtime/DateTime.h"
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,10 @@
 namespace
 {
 
-// Twelve lunations, and one lunation, in days.
-constexpr TDateTime kLunarYear = 354.366667;
-constexpr TDateTime kLunation = 29.53055555;
+// Twelve lunations, and one lunation, in days. The moon's walk is kept in
+// fractional day counts (runtime/DateTime.h): its rounding is the rule.
+constexpr double kLunarYear = 354.366667;
+constexpr double kLunation = 29.53055555;
 
 // Easter-based holidays can only fall in this part of the year, and the
 // approximation starts from a full moon in 1988.
@@ -44,27 +46,25 @@ constexpr std::array<FixedHoliday, 8> kFixedHolidays = {{
 // correction of the year asked for in every pass: the shown dates depend on
 // both. The walk always takes one step, so any year up to 1989 gives the
 // full moon of 1989.
-TDateTime SpringFullMoon(std::uint16_t year, std::uint16_t leap)
+Day SpringFullMoon(std::uint16_t year, std::uint16_t leap)
 {
-    TDateTime moon = EncodeDate(1988, 4, 2) + EncodeTime(8, 0, 0, 0);
-    std::uint16_t moonYear = 0, month = 0, day = 0;
+    double moon = EncodeDate(1988, 4, 2) + EncodeTime(8, 0, 0, 0);
     do {
         moon += kLunarYear;
-        if (DayOfYear(moon) < leap + 80)
+        if (DayOfYear(DayOf(moon)) < leap + 80)
             moon += kLunation;
-        DecodeDate(moon, moonYear, month, day);
-    } while (moonYear < year);
-    return moon;
+    } while (YearOf(DayOf(moon)) < year);
+    return DayOf(moon);
 }
 
 // The Monday after the first Sunday strictly after the full moon: a full
 // moon on a Sunday waits a week.
-TDateTime EasterMonday(std::uint16_t year, std::uint16_t leap)
+Day EasterMonday(std::uint16_t year, std::uint16_t leap)
 {
-    TDateTime sunday = SpringFullMoon(year, leap);
+    Day sunday = SpringFullMoon(year, leap);
     do {
         sunday = ShiftDate(1, Shift::Forward, sunday);
-    } while (DayOfWeek(sunday) != 1);
+    } while (sunday.weekday() != std::chrono::Sunday);
     return ShiftDate(1, Shift::Forward, sunday);
 }
 
@@ -72,11 +72,11 @@ TDateTime EasterMonday(std::uint16_t year, std::uint16_t leap)
 // calendar, and each day of a year's Easter weeks asks for the same Easter
 // again: the Easter Monday of the year last asked is kept. It depends on the
 // year alone (the leap correction is the year's own).
-TDateTime EasterMondayOf(std::uint16_t year, std::uint16_t leap)
+Day EasterMondayOf(std::uint16_t year, std::uint16_t leap)
 {
     struct Known {
         std::uint16_t year = 0;
-        TDateTime easterMonday = 0;
+        Day easterMonday;
     };
     thread_local Known last;
     if (last.year != year)
@@ -86,18 +86,15 @@ TDateTime EasterMondayOf(std::uint16_t year, std::uint16_t leap)
 
 } // namespace
 
-QString HolidayName(TDateTime date)
+QString HolidayName(Day day)
 {
-    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(date, year, month, dayOfMonth);
-    const TDateTime day = EncodeDate(year, month, dayOfMonth);
+    const std::uint16_t year = YearOf(day);
     const std::uint16_t dayOfYear = DayOfYear(day);
     const std::uint16_t leap = IsLeapYear(year);
 
     QString name;
     if (dayOfYear >= kFirstEasterDay && dayOfYear <= kLastEasterDay && year >= kFirstEasterYear) {
-        const TDateTime easterMonday = EasterMondayOf(year, leap);
-        // Both sides are whole dates, so equality is exact.
+        const Day easterMonday = EasterMondayOf(year, leap);
         if (day == easterMonday)
             name = QStringLiteral("L.Pâques");
         if (day == ShiftDate(38, Shift::Forward, easterMonday))

@@ -7,7 +7,6 @@
 #include "clock/SlotClock.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
-#include "runtime/DateTime.h"
 #include "runtime/DiaryFolder.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
@@ -180,11 +179,10 @@ int Agenda(const Arguments& arguments, const Output& output)
         const Day day = arguments.from + std::chrono::days{i};
         if (!day.inCalendar())
             break;
-        const TDateTime date = DateTimeOf(day);
-        if (!HasPageFiles(date))
+        if (!HasPageFiles(day))
             continue;
-        const PageHalfLoad slotHalf = store.load(date, PageHalf::Slots);
-        const PageHalfLoad memoHalf = store.load(date, PageHalf::Memo);
+        const PageHalfLoad slotHalf = store.load(day, PageHalf::Slots);
+        const PageHalfLoad memoHalf = store.load(day, PageHalf::Memo);
         for (const PageHalfLoad* half : {&slotHalf, &memoHalf}) {
             if (half->result == PageHalfLoad::Result::Unreadable) {
                 output.error(QStringLiteral("quotidor : %1").arg(half->failure));
@@ -201,7 +199,7 @@ int Agenda(const Arguments& arguments, const Output& output)
         if (!first)
             output.line({});
         first = false;
-        output.line(output.heading(DateHeading(date)));
+        output.line(output.heading(DateHeading(day)));
         for (int slot = 1; slot <= kSlotCount; ++slot) {
             const QString& text = texts[std::size_t(slot - 1)];
             if (!text.trimmed().isEmpty())
@@ -251,7 +249,7 @@ int Add(const Arguments& arguments, const Output& output)
                 .arg(Unstorable(text)));
         return ExitFailed;
     }
-    const TDateTime date = DateTimeOf(arguments.day);
+    const Day date = arguments.day;
     if (!HasPageFiles(date)) {
         output.error(QStringLiteral("quotidor : le %1 n'a pas de page dans l'agenda")
                          .arg(DateText(arguments.day)));
@@ -340,7 +338,7 @@ int Search(const Arguments& arguments, const Output& output)
 
 int Run(const QStringList& commandLine, const Output& output)
 {
-    const auto parsed = ParseArguments(commandLine, DayOf(Now()));
+    const auto parsed = ParseArguments(commandLine, Now().day);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         output.error(error->message);
         return ExitUsage;

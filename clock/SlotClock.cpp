@@ -3,8 +3,6 @@
 
 #include "runtime/LocaleFormats.h"
 
-#include <cmath>
-
 namespace
 {
 
@@ -27,11 +25,10 @@ bool InReminderMinutes(std::int64_t minute)
 
 } // namespace
 
-ClockTime ClockTimeOf(TDateTime timeOfDay)
+ClockTime ClockTimeOf(TimeOfDay timeOfDay)
 {
-    std::uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
-    DecodeTime(timeOfDay, hour, minute, second, millisecond);
-    return {hour, minute};
+    const std::chrono::hh_mm_ss time{timeOfDay};
+    return {time.hours().count(), time.minutes().count()};
 }
 
 int SlotOfClockTime(ClockTime time)
@@ -59,14 +56,14 @@ std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes)
     if (!InSlotHours(due.hour) || !InReminderMinutes(due.minute))
         return std::nullopt;
 
-    const auto hour = static_cast<std::uint16_t>(due.hour);
+    const auto hour = static_cast<int>(due.hour);
     const bool halfHour = due.minute >= kSlotMinutes;
     return DueSlot{FullHourSlot(due.hour) + (halfHour ? 1 : 0),
-                   EncodeTime(hour, halfHour ? kSlotMinutes : 0, 0, 0),
+                   TimeOfDayAt(hour, halfHour ? kSlotMinutes : 0),
                    halfHour ? ReminderBeep::Default : ReminderBeep::Warning};
 }
 
-std::vector<DueSlot> SlotsMissedBetween(TDateTime previousTick, TDateTime tick,
+std::vector<DueSlot> SlotsMissedBetween(const LocalMoment& previousTick, const LocalMoment& tick,
                                         std::int32_t leadMinutes)
 {
     std::vector<DueSlot> missed;
@@ -74,21 +71,21 @@ std::vector<DueSlot> SlotsMissedBetween(TDateTime previousTick, TDateTime tick,
         return missed;
     // Minutes counted from the start of the calendar, so that a gap across
     // midnight is measured like any other.
-    const auto minuteOf = [](TDateTime when) {
-        return static_cast<std::int64_t>(std::floor(when * 24 * 60));
+    const auto minuteOf = [](const LocalMoment& when) {
+        return std::chrono::floor<std::chrono::minutes>(when.day.days() + when.time)
+            .time_since_epoch()
+            .count();
     };
     const std::int64_t before = minuteOf(previousTick);
     const std::int64_t now = minuteOf(tick);
-    const std::int64_t midnight = static_cast<std::int64_t>(std::floor(tick)) * 24 * 60;
+    const std::int64_t midnight = minuteOf({tick.day});
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const int startMinute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
         // A tick in the first or the second of these minutes announces the slot.
         const std::int64_t first = midnight + startMinute - leadMinutes;
         if (before < first && now > first + 1) {
             const bool halfHour = (slot - 1) % 2 == 1;
-            missed.push_back({slot,
-                              EncodeTime(static_cast<std::uint16_t>(startMinute / 60),
-                                         static_cast<std::uint16_t>(startMinute % 60), 0, 0),
+            missed.push_back({slot, TimeOfDayAt(startMinute / 60, startMinute % 60),
                               halfHour ? ReminderBeep::Default : ReminderBeep::Warning});
         }
     }
@@ -103,13 +100,13 @@ std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysS
     return Reminder{due.slot, due.slotStart, text, due.beep};
 }
 
-QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
+QString ReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder)
 {
     return "Il est " + TimeToStr(timeOfDay) + ", à " + TimeToStr(reminder.slotStart) + " -> " +
            reminder.text;
 }
 
-QString LateReminderMessage(TDateTime timeOfDay, const Reminder& reminder)
+QString LateReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder)
 {
     return "En retard : " + ReminderMessage(timeOfDay, reminder);
 }

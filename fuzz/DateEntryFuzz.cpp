@@ -3,6 +3,7 @@
 // on the offscreen platform in an empty folder: it either moves to a whole
 // day between the years 1 and 9999 and shows it, or stops with a conversion
 // error on the day it showed; no other error, and no file written.
+#include "Days.h"
 #include "FuzzSupport.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
@@ -45,7 +46,7 @@ struct Window {
     char name[16] = "date_entry_fuzz";
     char* argv[2] = {name, nullptr};
     QApplication application{argc, argv};
-    ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{MomentAt(2024, 5, 15, 7, 50, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     AnsweringBoxes boxes;
     MainWindow form{boxes};
@@ -56,11 +57,11 @@ struct Window {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Window* window = new Window; // lives as long as the process
-    static const TDateTime first = EncodeDate(1, 1, 1);
-    static const TDateTime last = EncodeDate(9999, 12, 31);
+    static const Day first = DayAt(1, 1, 1);
+    static const Day last = DayAt(9999, 12, 31);
     MainWindow& form = window->form;
 
-    const TDateTime shown = EncodeDate(2024, 5, 15);
+    const Day shown = DayAt(2024, 5, 15);
     form.showDay(shown);
     window->boxes.answer = QString::fromUtf8(InputBytes(data, size));
     try {
@@ -69,13 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(form.shownDate() == shown, "a stopped entry stays on the day shown");
     }
 
-    const TDateTime date = form.shownDate();
-    FuzzCheck(date == DateOf(date), "a whole day");
+    const Day date = form.shownDate();
     FuzzCheck(date >= first && date <= last, "a day of the years 1 to 9999");
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    FuzzCheck(form.findChild<QLabel*>("Label1")->text() == QString::number(day) &&
-                  form.findChild<QLabel*>("Label3")->text() == QString::number(year),
+    FuzzCheck(form.findChild<QLabel*>("Label1")->text() == QString::number(date.dayOfMonth()) &&
+                  form.findChild<QLabel*>("Label3")->text() == QString::number(date.year()),
               "the captions show the day shown");
     FuzzCheck(QDir::current().isEmpty(QDir::Files | QDir::Hidden), "nothing written");
     return 0;

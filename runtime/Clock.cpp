@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 
-#include <cmath>
 #include <utility>
 
 namespace
@@ -23,28 +22,20 @@ std::function<SteadyTime()>& steadySource()
 
 } // namespace
 
-TDateTime Now()
+LocalMoment Now()
 {
     return clockSource()();
 }
 
-TDateTime Time()
-{
-    const TDateTime now = Now();
-    return std::fabs(now - std::trunc(now));
-}
-
-TDateTime SystemNow()
+LocalMoment SystemNow()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();
-    return EncodeDate(static_cast<std::uint16_t>(date.year()),
-                      static_cast<std::uint16_t>(date.month()),
-                      static_cast<std::uint16_t>(date.day())) +
-           now.time().msecsSinceStartOfDay() / 86'400'000.0;
+    return {Day{std::chrono::year{date.year()} / date.month() / date.day()},
+            TimeOfDay{now.time().msecsSinceStartOfDay()}};
 }
 
-ScopedClock::ScopedClock(TDateTime fixed)
+ScopedClock::ScopedClock(LocalMoment fixed)
     : m_fixed(fixed), m_previous(std::exchange(clockSource(), [this] { return m_fixed; }))
 {
 }
@@ -59,15 +50,14 @@ ScopedClock::~ScopedClock()
     clockSource() = std::move(m_previous);
 }
 
-void ScopedClock::set(TDateTime fixed)
+void ScopedClock::set(LocalMoment fixed)
 {
     m_fixed = fixed;
 }
 
 void ScopedClock::advanceMinutes(int minutes)
 {
-    // Kept on whole milliseconds so that many small steps add up exactly.
-    m_fixed = std::round((m_fixed + minutes / 1440.0) * 86'400'000.0) / 86'400'000.0;
+    m_fixed = Later(m_fixed, std::chrono::minutes{minutes});
 }
 
 SteadyTime SteadyNow()

@@ -94,6 +94,13 @@ Day DayOf(TDateTime value)
     return Day{dayOf(value)};
 }
 
+Day CalendarDay(Day day)
+{
+    if (!day.inCalendar())
+        throwBadDate();
+    return day;
+}
+
 LocalMoment MomentOf(TDateTime value)
 {
     std::uint16_t hour = 0, minute = 0, second = 0, ms = 0;

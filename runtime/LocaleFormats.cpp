@@ -150,14 +150,13 @@ QChar DateSeparator()
     return CurrentLocaleFormats().dateSeparator;
 }
 
-QString DateToStr(TDateTime value)
+QString DateToStr(Day value)
 {
     // Built from the pattern's fields and separator, with a four-digit year,
     // so that StrToDate always reads the text back as the same date.
     const LocaleFormats& formats = CurrentLocaleFormats();
     const DatePattern pattern = parseDatePattern(formats.shortDateFormat);
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(value, year, month, day);
+    const int year = value.year(), month = value.month(), day = value.dayOfMonth();
     QStringList parts;
     for (const char field : pattern.order) {
         if (field == 'd')
@@ -170,15 +169,14 @@ QString DateToStr(TDateTime value)
     return parts.join(formats.dateSeparator);
 }
 
-QString TimeToStr(TDateTime value)
+QString TimeToStr(TimeOfDay time)
 {
-    std::uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
-    DecodeTime(value, hour, minute, second, millisecond);
-    return QLocale::system().toString(QTime(hour, minute, second, millisecond),
-                                      CurrentLocaleFormats().longTimeFormat);
+    return QLocale::system().toString(
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>(time.count())),
+        CurrentLocaleFormats().longTimeFormat);
 }
 
-TDateTime StrToDate(const QString& text)
+Day StrToDate(const QString& text)
 {
     const auto fail = [&text]() {
         return EConvertError(QStringLiteral("'%1' n'est pas une date correcte").arg(text));
@@ -189,8 +187,7 @@ TDateTime StrToDate(const QString& text)
     if (parts.size() != 2 && parts.size() != 3)
         throw fail();
 
-    std::uint16_t nowYear = 0, nowMonth = 0, nowDay = 0;
-    DecodeDate(Now(), nowYear, nowMonth, nowDay);
+    const int nowYear = Now().day.year();
     int year = nowYear, month = 0, day = 0;
     qsizetype next = 0;
     for (const char field : pattern.order) {
@@ -218,10 +215,7 @@ TDateTime StrToDate(const QString& text)
     }
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
         throw fail();
-    try {
-        return EncodeDate(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                          static_cast<std::uint16_t>(day));
-    } catch (const EConvertError&) {
-        throw fail();
-    }
+    if (const std::optional<Day> date = Day::FromDate(year, month, day))
+        return *date;
+    throw fail();
 }

@@ -22,10 +22,11 @@ constexpr std::int64_t MsPerMinute = 60'000;
 constexpr std::int64_t MsPerDay = 86'400'000;
 
 // The wall minute a time falls in, counted from the clock's epoch.
-std::int64_t MinuteOf(TDateTime now)
+std::int64_t MinuteOf(const LocalMoment& now)
 {
-    const auto ms = static_cast<std::int64_t>(std::llround(now * MsPerDay));
-    return ms / MsPerMinute - (ms % MsPerMinute < 0 ? 1 : 0);
+    return std::chrono::floor<std::chrono::minutes>(now.day.days() + now.time)
+        .time_since_epoch()
+        .count();
 }
 
 // Straight to the kernel: libfaketime (under which the end-to-end tests run
@@ -75,10 +76,9 @@ struct TickingMark {
 
 } // namespace
 
-std::chrono::milliseconds DelayToNextMinute(TDateTime now)
+std::chrono::milliseconds DelayToNextMinute(const LocalMoment& now)
 {
-    const double timeOfDay = std::fabs(now - std::trunc(now));
-    const auto msOfDay = static_cast<std::int64_t>(std::llround(timeOfDay * MsPerDay)) % MsPerDay;
+    const std::int64_t msOfDay = now.time.count() % MsPerDay;
     return std::chrono::milliseconds(MsPerMinute - msOfDay % MsPerMinute) + MinuteMargin;
 }
 

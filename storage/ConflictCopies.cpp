@@ -29,15 +29,15 @@ QString TwoDigits(int n)
 
 } // namespace
 
-QString ConflictCopyName(const QString& fileName, TDateTime when, const QString& maker)
+QString ConflictCopyName(const QString& fileName, const LocalMoment& when, const QString& maker)
 {
-    std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
-    DecodeDate(when, year, month, day);
-    DecodeTime(when, hour, minute, second, ms);
+    const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(when.time)};
     const QString stamp = QStringLiteral("%1%2%3-%4%5%6")
-                              .arg(year, 4, 10, QLatin1Char('0'))
-                              .arg(TwoDigits(month), TwoDigits(day), TwoDigits(hour),
-                                   TwoDigits(minute), TwoDigits(second));
+                              .arg(when.day.year(), 4, 10, QLatin1Char('0'))
+                              .arg(TwoDigits(when.day.month()), TwoDigits(when.day.dayOfMonth()),
+                                   TwoDigits(static_cast<int>(time.hours().count())),
+                                   TwoDigits(static_cast<int>(time.minutes().count())),
+                                   TwoDigits(static_cast<int>(time.seconds().count())));
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const QString base = dot < 0 ? fileName : fileName.left(dot);
     const QString extension = dot < 0 ? QString() : fileName.mid(dot);
@@ -106,7 +106,7 @@ NameInFolder SplitName(const QString& path)
 // into a file of its own. The name is claimed by the creation itself, so no
 // file already there is ever written over.
 QString CopyBeside(const DiaryFolder& folder, const NameInFolder& file, const QByteArray& from,
-                   TDateTime when)
+                   const LocalMoment& when)
 {
     QByteArray bytes;
     if (!ReadWhole(folder, from, bytes))
@@ -140,12 +140,12 @@ QString CopyBeside(const DiaryFolder& folder, const NameInFolder& file, const QB
 
 } // namespace
 
-QString KeepAsConflictCopy(const QString& path, TDateTime when)
+QString KeepAsConflictCopy(const QString& path, const LocalMoment& when)
 {
     return KeepAsConflictCopy(DiaryFolder(), path, when);
 }
 
-QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& path, TDateTime when)
+QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& path, const LocalMoment& when)
 {
     const NameInFolder file = SplitName(path);
     const QByteArray from = QFile::encodeName(path);

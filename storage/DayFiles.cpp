@@ -6,6 +6,7 @@
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 #include "storage/LineBreaks.h"
+#include "storage/PageFileNames.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -39,7 +40,7 @@ EInOutError MemoFileTooLarge(const QString& action, const QString& path, qint64 
 
 } // namespace
 
-QString DayKey(TDateTime date)
+QString DayKey(Day date)
 {
     return DayKey(YearOf(date), DayOfYear(date));
 }
@@ -49,7 +50,7 @@ QString DayKey(std::uint16_t year, std::uint16_t dayOfYear)
     return QString::number(year) + QString::number(dayOfYear);
 }
 
-QString SlotFileName(TDateTime date)
+QString SlotFileName(Day date)
 {
     return DayKey(date) + QStringLiteral(".tx2");
 }
@@ -59,7 +60,22 @@ QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear)
     return DayKey(year, dayOfYear) + QStringLiteral(".tx2");
 }
 
-QString MemoFileName(TDateTime date)
+std::optional<SlotTexts> ReadSlotsForReminders(const DiaryFolder& folder, std::uint16_t year,
+                                               std::uint16_t dayOfYear)
+{
+    if (!HasPageFiles(year, dayOfYear))
+        return std::nullopt;
+    const QString fileName = SlotFileName(year, dayOfYear);
+    if (!FileExists(folder, fileName))
+        return std::nullopt;
+    try {
+        return ReadSlotFile(folder, fileName);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+}
+
+QString MemoFileName(Day date)
 {
     return DayKey(date) + QStringLiteral(".tx1");
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/FolderScan.h"
 
-#include "runtime/DateTime.h"
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/PageFileNames.h"
@@ -65,15 +64,15 @@ FolderScan ScanFolder(const QString& folder, std::stop_token stop)
         }
         const char* name = entry->d_name;
         // Page names are ASCII digits: no decoding of the locale's.
-        const std::optional<PageFileName> page =
-            EndsWithPageSuffix(name) ? ParsePageFileName(QString::fromLatin1(name)) : std::nullopt;
+        const std::optional<PageFile> page =
+            EndsWithPageSuffix(name) ? ParsePageFile(QString::fromLatin1(name)) : std::nullopt;
         if (page) {
             struct stat status {
             };
             if (::fstatat(::dirfd(dir), name, &status, 0) == 0) {
                 const qint64 version = VersionOf(status);
                 if (version != 0)
-                    scan.pageFiles.append({DayOf(page->day), page->isMemo, version});
+                    scan.pageFiles.append({page->day, page->isMemo, version});
             }
             continue;
         }
@@ -108,4 +107,10 @@ qint64 FileVersion(const QString& path)
 bool IsFileEntry(const QString& folder, const QString& name)
 {
     return QFileInfo(QDir(folder).filePath(name)).isFile();
+}
+
+void RemoveLeftoversFound(const DiaryFolder& folder, const QStringList& names)
+{
+    for (const QString& name : names)
+        RemoveLeftoverTemporary(folder, name);
 }

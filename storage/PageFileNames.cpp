@@ -19,11 +19,16 @@ bool AllDigits(QStringView text)
     return !text.isEmpty();
 }
 
+Day FirstOfJanuary(int year)
+{
+    return Day{std::chrono::year{year} / std::chrono::January / 1};
+}
+
 } // namespace
 
-std::optional<PageFileName> ParsePageFileName(QStringView fileName)
+std::optional<PageFile> ParsePageFile(QStringView fileName)
 {
-    PageFileName page;
+    PageFile page;
     if (fileName.endsWith(u".tx1"))
         page.isMemo = true;
     else if (!fileName.endsWith(u".tx2"))
@@ -37,11 +42,11 @@ std::optional<PageFileName> ParsePageFileName(QStringView fileName)
     const int dayOfYear = key.mid(4).toInt();
     if (dayOfYear > 365 + IsLeapYear(static_cast<std::uint16_t>(year)))
         return std::nullopt;
-    page.day = EncodeDate(static_cast<std::uint16_t>(year), 1, 1) + (dayOfYear - 1);
+    page.day = FirstOfJanuary(year) + std::chrono::days{dayOfYear - 1};
     return page;
 }
 
-bool HasPageFiles(TDateTime day)
+bool HasPageFiles(Day day)
 {
     return HasPageFiles(YearOf(day), DayOfYear(day));
 }
@@ -49,9 +54,9 @@ bool HasPageFiles(TDateTime day)
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear)
 {
     const QString name = SlotFileName(year, dayOfYear);
-    const std::optional<PageFileName> page = ParsePageFileName(name);
+    const std::optional<PageFile> page = ParsePageFile(name);
     if (page)
-        return page->day == EncodeDate(year, 1, 1) + (dayOfYear - 1);
+        return page->day == FirstOfJanuary(year) + std::chrono::days{dayOfYear - 1};
     // A key that reads back as no page is still shared when another year and
     // day give it too: year 1, day 11 and year 11, day 1 are both "111".
     const QStringView key = QStringView(name).chopped(4);

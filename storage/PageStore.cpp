@@ -53,12 +53,12 @@ void PageStore::setFolder(DiaryFolder folder)
     m_folder = std::move(folder);
 }
 
-QString PageStore::fileName(TDateTime day, PageHalf half) const
+QString PageStore::fileName(Day day, PageHalf half) const
 {
     return half == PageHalf::Slots ? SlotFileName(day) : MemoFileName(day);
 }
 
-PageHalfLoad PageStore::load(TDateTime day, PageHalf half) const
+PageHalfLoad PageStore::load(Day day, PageHalf half) const
 {
     const QString path = fileName(day, half);
     PageHalfLoad load;
@@ -84,7 +84,7 @@ PageHalfLoad PageStore::load(TDateTime day, PageHalf half) const
     return load;
 }
 
-PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& texts, bool changed,
+PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts, bool changed,
                              const PageHalfSeen& lastSeen) const
 {
     const QString path = fileName(day, half);
@@ -100,7 +100,7 @@ PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& 
                 save.reload = load(day, half);
                 return save;
             }
-            PageHalfMerge merged = merge(DayOf(day), half, texts, lastSeen);
+            PageHalfMerge merged = merge(day, half, texts, lastSeen);
             if (merged.result == PageHalfMerge::Result::Merged) {
                 // Saved as any half against the file it now holds as last
                 // seen: a file changed yet again meanwhile is merged again.
@@ -137,8 +137,7 @@ PageHalfSave PageStore::save(TDateTime day, PageHalf half, const PageHalfTexts& 
     return save;
 }
 
-PageHalfChange PageStore::changedSince(TDateTime day, PageHalf half,
-                                       const FileStamp& lastSeen) const
+PageHalfChange PageStore::changedSince(Day day, PageHalf half, const FileStamp& lastSeen) const
 {
     const QString path = fileName(day, half);
     if (!LooksChanged(lastSeen, QuickStampOf(m_folder, path)))
@@ -158,7 +157,7 @@ PageHalfMerge PageStore::merge(Day day, PageHalf half, const PageHalfTexts& text
                                const PageHalfSeen& lastSeen) const
 {
     PageHalfMerge merged;
-    PageHalfLoad now = load(DateTimeOf(day), half);
+    PageHalfLoad now = load(day, half);
     // A file that cannot be read is kept whole as a conflict copy instead.
     if (now.result == PageHalfLoad::Result::Unreadable)
         return merged;

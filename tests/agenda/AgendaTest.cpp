@@ -4,7 +4,6 @@
 #include "ICalendar.h"
 #include "QtPrinters.h"
 #include "RowName.h"
-#include "runtime/DateTime.h"
 #include "storage/DayFiles.h"
 
 #include <QDir>
@@ -84,22 +83,19 @@ protected:
     {
         SlotTexts texts = pageSlots(day);
         texts[slot] = text;
-        WriteSlotFile(m_diary, SlotFileName(DateTimeOf(day)), texts);
+        WriteSlotFile(m_diary, SlotFileName(day), texts);
     }
-    void setMemo(Day day, const QString& memo)
-    {
-        WriteMemoFile(m_diary, MemoFileName(DateTimeOf(day)), memo);
-    }
+    void setMemo(Day day, const QString& memo) { WriteMemoFile(m_diary, MemoFileName(day), memo); }
     SlotTexts pageSlots(Day day = kDay) const
     {
-        const QString name = SlotFileName(DateTimeOf(day));
+        const QString name = SlotFileName(day);
         return QFileInfo::exists(m_diary.filePath(name)) ? ReadSlotFile(m_diary, name)
                                                          : SlotTexts{};
     }
     QString slot(int index, Day day = kDay) const { return pageSlots(day)[index]; }
     QString memo(Day day = kDay) const
     {
-        const QString name = MemoFileName(DateTimeOf(day));
+        const QString name = MemoFileName(day);
         return QFileInfo::exists(m_diary.filePath(name)) ? ReadMemoFile(m_diary, name) : QString();
     }
 
@@ -603,7 +599,7 @@ TEST(AgendaOnWorkers, TwoFirstExportsRunSideBySide)
         for (int day = 0; day < 20; ++day) {
             SlotTexts texts{};
             texts[day % kSlotCount] = QStringLiteral("Réunion %1").arg(day);
-            WriteSlotFile(diary, SlotFileName(DateTimeOf(kDay + std::chrono::days{day})), texts);
+            WriteSlotFile(diary, SlotFileName(kDay + std::chrono::days{day}), texts);
         }
         places.push_back(
             {diary, folder.filePath(name + QStringLiteral("/vdir")),

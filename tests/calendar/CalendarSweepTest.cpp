@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/Calendar.h"
 
+#include "Days.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@ namespace
 
 using namespace std::chrono;
 
-constexpr sys_days kEpoch = 1899y / December / 30; // TDateTime 0
 constexpr sys_days kFirst = year{1} / January / 1;
 constexpr sys_days kLast = year{9999} / December / 31;
 
@@ -33,19 +34,19 @@ TEST(CalendarSweep, AgreesWithChronoOnEveryDate)
     int mondayWeek = 0; // the week of the last Monday; year 1 begins on one
     for (sys_days day = kFirst; day <= kLast && failures < 20; day += days{1}) {
         const year_month_day date{day};
-        const TDateTime value = (day - kEpoch).count();
+        const Day value{day};
 
         const int expectedDay = (day - sys_days{date.year() / January / 1}).count() + 1;
         if (DayOfYear(value) != expectedDay)
             ADD_FAILURE() << fail(date) << " day of the year " << DayOfYear(value) << ", expected "
                           << expectedDay;
 
-        if (day < kLast && ShiftDate(1, Shift::Forward, value) != value + 1)
+        if (day < kLast && ShiftDate(1, Shift::Forward, value) != value + days{1})
             ADD_FAILURE() << fail(date) << " one day on gives "
-                          << ShiftDate(1, Shift::Forward, value);
-        if (day > kFirst && ShiftDate(1, Shift::Back, value) != value - 1)
+                          << ::testing::PrintToString(ShiftDate(1, Shift::Forward, value));
+        if (day > kFirst && ShiftDate(1, Shift::Back, value) != value - days{1})
             ADD_FAILURE() << fail(date) << " one day back gives "
-                          << ShiftDate(1, Shift::Back, value);
+                          << ::testing::PrintToString(ShiftDate(1, Shift::Back, value));
 
         // Week numbers change only between a Sunday and a Monday, so both
         // sides of every change and each 1 January are checked.

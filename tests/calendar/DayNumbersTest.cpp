@@ -9,7 +9,7 @@ namespace
 
 struct DayNumberRow {
     const char* name;
-    TDateTime date;
+    Day date;
     std::uint16_t expected;
 };
 
@@ -24,8 +24,7 @@ TEST(DayOfYear, CountsFromFirstJanuaryWithTheLeapCorrection)
         {"1 March 2024, leap", Date(2024, 3, 1), 61},
         {"31 December 2023", Date(2023, 12, 31), 365},
         {"31 December 2024", Date(2024, 12, 31), 366},
-        {"time of day ignored", At(Date(2024, 3, 1), 23, 59), 61},
-        {"time of day ignored before 1899", At(Date(1700, 3, 1), 18, 0), 60},
+        {"before 1899", Date(1700, 3, 1), 60},
     };
     for (const DayNumberRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -43,7 +42,6 @@ TEST(WeekNumber, FollowsTheFirstMondayAndCarriesTheLastWeekOver)
         {"Monday 31 December 2018", Date(2018, 12, 31), 53},
         {"Tuesday 1 January 2019", Date(2019, 1, 1), 53},
         {"Sunday 6 January 2019", Date(2019, 1, 6), 53},
-        {"Sunday 6 January 2019 late", At(Date(2019, 1, 6), 23, 59), 53},
         {"Monday 7 January 2019", Date(2019, 1, 7), 1},
         // Leap year beginning on a Monday: week 53 holds 30 and 31 December.
         {"Sunday 29 December 2024", Date(2024, 12, 29), 52},

@@ -65,10 +65,10 @@ TEST(HolidayName, NamesExactlyTheHolidaysOfEachDayOfTheYear)
     };
     for (const HolidayYear& row : years) {
         SCOPED_TRACE(row.name);
-        const TDateTime last = Date(row.year, 12, 31);
-        for (TDateTime day = Date(row.year, 1, 1); day <= last; day += 1) {
-            std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-            DecodeDate(day, year, month, dayOfMonth);
+        const Day last = Date(row.year, 12, 31);
+        for (Day day = Date(row.year, 1, 1); day <= last; day = day + std::chrono::days{1}) {
+            const auto month = static_cast<std::uint16_t>(day.month());
+            const auto dayOfMonth = static_cast<std::uint16_t>(day.dayOfMonth());
             const MonthDay monthDay{month, dayOfMonth};
             QString expected;
             if (row.hasEaster && monthDay == row.easterMonday)
@@ -88,15 +88,15 @@ TEST(HolidayName, IgnoresTheTimeOfDay)
 {
     const struct {
         const char* name;
-        TDateTime date;
+        Day date;
         QString expected;
     } rows[] = {
-        {"Easter Monday evening", At(Date(2024, 4, 1), 18, 0), QStringLiteral("L.Pâques")},
-        {"Ascension morning", At(Date(2024, 5, 9), 6, 30), QStringLiteral("Ascension")},
-        {"Whit Monday last minute", At(Date(2024, 5, 20), 23, 59), QStringLiteral("L.Pentecôte")},
-        {"help page at noon", At(Date(1900, 1, 1), 12, 0), QStringLiteral("Nouvelle An")},
-        {"Christmas before 1899", At(Date(1700, 12, 25), 18, 0), QStringLiteral("Noël")},
-        {"day before Christmas late", At(Date(2024, 12, 24), 23, 59), QString()},
+        {"Easter Monday", Date(2024, 4, 1), QStringLiteral("L.Pâques")},
+        {"Ascension", Date(2024, 5, 9), QStringLiteral("Ascension")},
+        {"Whit Monday", Date(2024, 5, 20), QStringLiteral("L.Pentecôte")},
+        {"help page", Date(1900, 1, 1), QStringLiteral("Nouvelle An")},
+        {"Christmas before 1899", Date(1700, 12, 25), QStringLiteral("Noël")},
+        {"day before Christmas", Date(2024, 12, 24), QString()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -12,8 +12,8 @@ struct ShiftRow {
     const char* name;
     int count; // as wide as the callers hold it; only the low 16 bits count
     Shift shift;
-    TDateTime date;
-    TDateTime expected;
+    Day date;
+    Day expected;
 };
 
 TEST(ShiftDate, MovesByDaysOrToADayOfTheYear)
@@ -40,9 +40,7 @@ TEST(ShiftDate, MovesByDaysOrToADayOfTheYear)
         {"day 366 of a leap year", 366, Shift::ToDayOfYear, Date(2024, 6, 1), Date(2024, 12, 31)},
         {"day 366 of a common year", 366, Shift::ToDayOfYear, Date(2023, 1, 1), Date(2024, 1, 1)},
         {"day 0 of the year", 0, Shift::ToDayOfYear, Date(2023, 5, 5), Date(2022, 12, 31)},
-        {"time of day dropped", 1, Shift::Forward, At(Date(2024, 3, 1), 8, 0), Date(2024, 3, 2)},
-        {"time of day dropped before 1899", 1, Shift::Forward, At(Date(1700, 3, 1), 8, 0),
-         Date(1700, 3, 2)},
+        {"forward before 1899", 1, Shift::Forward, Date(1700, 3, 1), Date(1700, 3, 2)},
         {"count taken modulo 65536", 65537, Shift::Forward, Date(2024, 3, 1), Date(2024, 3, 2)},
         {"negative wide count", -65535, Shift::Back, Date(2024, 3, 1), Date(2024, 2, 29)},
         {"into the last year", 1, Shift::Forward, Date(9998, 12, 31), Date(9999, 1, 1)},
@@ -59,13 +57,13 @@ TEST(ShiftDate, MovesByDaysOrToADayOfTheYear)
 TEST(ShiftDate, RefusesWhatNoSingleYearStepReaches)
 {
     const ShiftRow rows[] = {
-        {"after 31 December 9999", 1, Shift::Forward, Date(9999, 12, 31), 0},
-        {"before 1 January of year 1", 1, Shift::Back, Date(1, 1, 1), 0},
-        {"forward past the next year", 800, Shift::Forward, Date(2023, 1, 1), 0},
-        {"back past the year before", 800, Shift::Back, Date(2023, 12, 31), 0},
-        {"day beyond the next year", 800, Shift::ToDayOfYear, Date(2023, 6, 1), 0},
+        {"after 31 December 9999", 1, Shift::Forward, Date(9999, 12, 31), {}},
+        {"before 1 January of year 1", 1, Shift::Back, Date(1, 1, 1), {}},
+        {"forward past the next year", 800, Shift::Forward, Date(2023, 1, 1), {}},
+        {"back past the year before", 800, Shift::Back, Date(2023, 12, 31), {}},
+        {"day beyond the next year", 800, Shift::ToDayOfYear, Date(2023, 6, 1), {}},
         // Day 257 of December is not 1 December.
-        {"past the next year onto a day of 257", 956, Shift::Forward, Date(2023, 1, 1), 0},
+        {"past the next year onto a day of 257", 956, Shift::Forward, Date(2023, 1, 1), {}},
     };
     for (const ShiftRow& row : rows) {
         SCOPED_TRACE(row.name);

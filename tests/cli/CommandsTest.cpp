@@ -5,6 +5,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 
+#include "Days.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
@@ -23,9 +24,9 @@ namespace
 {
 
 // Wednesday 15 May 2024 (day 136 of the year), 09:00.
-TDateTime Wednesday()
+LocalMoment Wednesday()
 {
-    return EncodeDate(2024, 5, 15) + EncodeTime(9, 0, 0, 0);
+    return MomentAt(2024, 5, 15, 9, 0);
 }
 
 struct Outcome {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/SlotClock.h"
+#include "Days.h"
 #include "storage/DayFiles.h"
 
 #include <cstdint>
@@ -101,13 +102,14 @@ TEST(SlotToAnnounce, DueSlotAndItsReminder)
 // reminder minutes; none is found twice, none that a tick could see.
 TEST(SlotsMissedBetween, TheSlotsWhoseMinutesNoTickSaw)
 {
-    const TDateTime day = EncodeDate(2024, 5, 15);
+    const Day day = DayAt(2024, 5, 15);
     const auto at = [day](int hour, int minute, int dayOffset = 0) {
-        return day + dayOffset + EncodeTime(std::uint16_t(hour), std::uint16_t(minute), 20, 0);
+        return LocalMoment{day + std::chrono::days{dayOffset},
+                           TimeOfDayAt(hour, minute) + std::chrono::seconds{20}};
     };
     const struct {
         const char* name;
-        TDateTime before, now;
+        LocalMoment before, now;
         std::int32_t lead;
         std::vector<int> expected;
     } rows[] = {
@@ -138,7 +140,7 @@ TEST(SlotsMissedBetween, TheSlotsWhoseMinutesNoTickSaw)
     }
     const std::vector<DueSlot> late = SlotsMissedBetween(at(8, 20), at(8, 40), 0);
     ASSERT_EQ(late.size(), 1u);
-    EXPECT_EQ(late[0].slotStart, EncodeTime(8, 30, 0, 0));
+    EXPECT_EQ(late[0].slotStart, TimeOfDayAt(8, 30));
     EXPECT_EQ(late[0].beep, ReminderBeep::Default);
 }
 

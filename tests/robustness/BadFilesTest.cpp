@@ -3,6 +3,7 @@
 // bytes, a huge line, a huge number of lines, lone CRs. The window opens on
 // them without crashing, within the test's time limit and the address-space
 // limit below, and saving a page nobody typed into rewrites none of them.
+#include "Days.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -26,7 +27,7 @@
 namespace
 {
 
-const TDateTime Today = EncodeDate(2024, 5, 15);
+const Day Today = DayAt(2024, 5, 15);
 
 QByteArray Junk(qsizetype size, unsigned seed)
 {
@@ -118,7 +119,7 @@ protected:
     }
 
     ScratchFolder folder;
-    ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{LocalMoment{Today, TimeOfDayAt(7, 50)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
 };

@@ -90,7 +90,7 @@ protected:
     }
 
     ScratchFolder folder;
-    ScopedClock clock{CrashDay + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{LocalMoment{CrashDay, TimeOfDayAt(7, 50)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
 };
@@ -194,8 +194,8 @@ TEST_F(CrashTest, KilledWhileTypingTickingAndChangingDaysEveryPageFileIsWhole)
         ASSERT_NO_FATAL_FAILURE(
             RunAndKill(lifetimeOf(kill), CRASH_TYPIST, {QString::number(kill)}));
         for (int day = 0; day < CrashDayCount; ++day) {
-            for (const QString& name :
-                 {SlotFileName(CrashDay + day), MemoFileName(CrashDay + day)}) {
+            for (const QString& name : {SlotFileName(CrashDay + std::chrono::days{day}),
+                                        MemoFileName(CrashDay + std::chrono::days{day})}) {
                 if (!folder.exists(name)) {
                     EXPECT_FALSE(present.contains(name)) << name.toStdString() << " went missing";
                     continue;

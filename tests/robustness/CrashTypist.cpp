@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const unsigned seed = argc > 1 ? unsigned(std::stoul(argv[1])) : 1;
     CancellingBoxes boxes;
-    ScopedClock clock(CrashDay + EncodeTime(7, 50, 0, 0));
+    ScopedClock clock(LocalMoment{CrashDay, TimeOfDayAt(7, 50)});
     ScopedLocaleFormats formats(LocaleFormats::french());
     MainWindow form(boxes);
     form.show();
@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
             form.page().memo()->setPlainText(version.memo);
         } else if (what < 9) {
             form.minuteTick().tick();
-        } else if (form.shownDate() >= CrashDay + CrashDayCount - 1) {
+        } else if (form.shownDate() >= CrashDay + std::chrono::days{CrashDayCount - 1}) {
             form.previousDay();
         } else if (form.shownDate() <= CrashDay) {
             form.nextDay();

@@ -3,6 +3,7 @@
 // by a file, put back. The typed page stays on screen, the user is told once,
 // nothing is written into the file in the folder's place, and the first tick
 // once a folder of that name is back saves the page there.
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
@@ -53,7 +54,7 @@ protected:
 
     QTemporaryDir parent;
     QString folder = MadeFolder(parent);
-    ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{MomentAt(2024, 5, 15, 7, 50, 0)};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
     MainWindow window{boxes, DiaryFolder::open(folder)};

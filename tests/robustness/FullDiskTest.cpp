@@ -11,6 +11,7 @@
 // thread, as unshare() requires. Where no mount is allowed, the same cases
 // run a second time with the small-disk shim preloaded (QUOTIDOR_SMALL_DISK_SHIM
 // set): a plain folder whose writes run out of room as the tmpfs's would.
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "WindowParts.h"
@@ -138,7 +139,7 @@ struct SmallDisk {
 
 const SmallDisk Disk;
 
-const TDateTime Today = EncodeDate(2024, 5, 15);
+const Day Today = DayAt(2024, 5, 15);
 const QByteArray OldSlots =
     QByteArray("\r\n\r\nancien rendez-vous\r\n") + QByteArray("\r\n").repeated(23);
 const QByteArray OldMemo = "anciennes notes\r\n";
@@ -225,7 +226,7 @@ protected:
         EXPECT_TRUE(form->page().memoChanged());
     }
 
-    ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{LocalMoment{Today, TimeOfDayAt(7, 50)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
     QString folder;

@@ -5,6 +5,7 @@
 // file, nothing in the folder or at the far end of a link changes unless the
 // user typed into a page that a link leads to, and a page the window could
 // read takes typing as usual.
+#include "Days.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -28,7 +29,7 @@
 namespace
 {
 
-const TDateTime Today = EncodeDate(2024, 5, 15);
+const Day Today = DayAt(2024, 5, 15);
 
 enum class Place { SlotFile, MemoFile, SettingsFile };
 
@@ -128,7 +129,7 @@ class OddFilesTest : public ::testing::TestWithParam<OddCase>
 protected:
     ScratchFolder folder;
     QTemporaryDir outside;
-    ScopedClock clock{Today + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{LocalMoment{Today, TimeOfDayAt(7, 50)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/Day.h"
 #include "storage/DayFiles.h"
 #include "storage/SettingsFile.h"
 
@@ -18,7 +19,7 @@ struct SavedVersion {
     Settings settings;
 };
 
-inline const TDateTime CrashDay = EncodeDate(2024, 5, 15);
+inline const Day CrashDay{std::chrono::year{2024} / 5 / 15};
 // The typist goes back and forth over this many days from CrashDay on.
 inline constexpr int CrashDayCount = 3;
 

@@ -5,6 +5,7 @@
 // step touched are what the model says, and every few hundred steps the whole
 // folder is: no save lost, none written under another day's name, no file
 // left that should be gone.
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScriptedBoxes.h"
 #include "runtime/Clock.h"
@@ -62,10 +63,10 @@ QByteArray CrLfLines(const QStringList& lines)
 class FolderModel
 {
 public:
-    void save(TDateTime day, const Page& page) { m_pages[DateOf(day)] = page; }
-    Page stored(TDateTime day) const
+    void save(Day day, const Page& page) { m_pages[day] = page; }
+    Page stored(Day day) const
     {
-        const auto found = m_pages.find(DateOf(day));
+        const auto found = m_pages.find(day);
         return found == m_pages.end() ? Page{} : found->second;
     }
     // The files as the program must leave them: name to bytes.
@@ -83,7 +84,7 @@ public:
     }
 
 private:
-    std::map<TDateTime, Page> m_pages;
+    std::map<Day, Page> m_pages;
 };
 
 QByteArray Read(const QString& name)
@@ -127,7 +128,7 @@ protected:
 
 TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
 {
-    const TDateTime start = EncodeDate(2024, 12, 30) + EncodeTime(22, 0, 0, 0);
+    const LocalMoment start = MomentAt(2024, 12, 30, 22, 0, 0);
     ScopedClock clock(start);
     ScopedLocaleFormats formats(LocaleFormats::french());
     ScriptedBoxes boxes;
@@ -140,7 +141,7 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
     FolderModel model;
     Page screen;
     // The first tick of a day later than any seen brings the page to it.
-    TDateTime latestDay = DateOf(start);
+    Day latestDay = start.day;
     const auto load = [&] { screen = model.stored(window.shownDate()); };
     // The model's side of a change of day: the page shown is saved first.
     const auto changeDay = [&](auto change) {
@@ -161,7 +162,7 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
 
     for (int step = 1; step <= 20'000; ++step) {
         const int what = below(100);
-        const TDateTime before = window.shownDate();
+        const Day before = window.shownDate();
         if (what < 35) {
             const int slot = 1 + below(kSlotCount);
             screen.appointments[slot - 1] = text();
@@ -174,12 +175,12 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
             window.page().clear();
         } else if (what < 80) {
             clock.advanceMinutes(1);
-            const TDateTime now = Now();
+            const LocalMoment now = Now();
             model.save(window.shownDate(), screen);
-            const bool newDay = DateOf(now) > latestDay;
+            const bool newDay = now.day > latestDay;
             RunGuarded([&] { window.minuteTick().tick(); });
             if (newDay) {
-                latestDay = DateOf(now);
+                latestDay = now.day;
                 load();
             }
         } else if (what < 87) {
@@ -198,7 +199,7 @@ TEST_F(SoakTest, TwentyThousandStepsLeaveTheFolderAsTheModelSays)
         SCOPED_TRACE("step " + std::to_string(step));
         ASSERT_EQ(boxes.errors(), QStringList());
         const std::map<QString, QByteArray> expected = model.files();
-        for (const TDateTime day : {before, window.shownDate()}) {
+        for (const Day day : {before, window.shownDate()}) {
             for (const QString& name : {SlotFileName(day), MemoFileName(day)}) {
                 const auto found = expected.find(name);
                 ASSERT_EQ(Read(name), found == expected.end() ? "(absent)" : found->second)

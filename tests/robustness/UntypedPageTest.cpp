@@ -2,6 +2,7 @@
 // A page nobody types into is never written: not by the minute tick, not by
 // a reminder that switches to today, not by a change of day there and back.
 // The files keep their inode and their time, not just their bytes.
+#include "Days.h"
 #include "FolderSnapshot.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
@@ -20,7 +21,7 @@
 namespace
 {
 
-const TDateTime Today = EncodeDate(2024, 5, 15);
+const Day Today = DayAt(2024, 5, 15);
 
 class UntypedPageTest : public ::testing::Test
 {
@@ -32,7 +33,8 @@ protected:
             slotLines += n == 4 ? "rendez-vous\r\n" : "\r\n"; // 08:30
         folder.write(SlotFileName(Today), slotLines);
         folder.write(MemoFileName(Today), "notes\r\n\r\nsuite\r\n");
-        folder.write(SlotFileName(Today + 1), QByteArray("\r\n").repeated(25) + "19:30\r\n");
+        folder.write(SlotFileName(Today + std::chrono::days{1}),
+                     QByteArray("\r\n").repeated(25) + "19:30\r\n");
         folder.write(SettingsFileName, "Titre\r\n255\r\n0\r\n150\r\n150\r\n\r\n");
         AgeFiles(folder.path());
         before = SnapshotOf(folder.path());
@@ -42,7 +44,7 @@ protected:
     QStringList changes() const { return ChangesBetween(before, SnapshotOf(folder.path())); }
 
     ScratchFolder folder;
-    ScopedClock clock{Today + EncodeTime(8, 10, 0, 0)};
+    ScopedClock clock{LocalMoment{Today, TimeOfDayAt(8, 10)}};
     ScopedLocaleFormats formats{LocaleFormats::french()};
     ScriptedBoxes boxes;
     FolderSnapshot before;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include "Days.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@
 namespace
 {
 
-TDateTime at(int hour, int minute)
+LocalMoment at(int hour, int minute)
 {
-    return EncodeDate(2024, 5, 15) + EncodeTime(hour, minute, 0, 0);
+    return MomentAt(2024, 5, 15, hour, minute);
 }
 
 TEST(Clock, ScopedClockFixesAndMovesTheTimeAndRestoresTheOuterClock)
@@ -33,20 +34,24 @@ TEST(Clock, ScopedClockFixesAndMovesTheTimeAndRestoresTheOuterClock)
     // Across midnight, minute by minute: no error piles up.
     for (int i = 0; i < 16 * 60; ++i)
         outer.advanceMinutes(1);
-    EXPECT_EQ(Now(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(Now(), MomentAt(2024, 5, 16));
     outer.set(at(19, 30));
-    EXPECT_EQ(Time(), EncodeTime(19, 30, 0, 0));
+    EXPECT_EQ(Now().time, TimeOfDayAt(19, 30));
+    // And back across midnight.
+    outer.set(MomentAt(2024, 5, 16, 0, 5));
+    outer.advanceMinutes(-10);
+    EXPECT_EQ(Now(), MomentAt(2024, 5, 15, 23, 55));
 }
 
 TEST(Clock, SystemNowIsTheLocalTime)
 {
     const auto toValue = [](const QDateTime& t) {
-        return EncodeDate(t.date().year(), t.date().month(), t.date().day()) +
-               t.time().msecsSinceStartOfDay() / 86'400'000.0;
+        return LocalMoment{DayAt(t.date().year(), t.date().month(), t.date().day()),
+                           std::chrono::milliseconds{t.time().msecsSinceStartOfDay()}};
     };
-    const double before = toValue(QDateTime::currentDateTime());
-    const double now = SystemNow();
-    const double after = toValue(QDateTime::currentDateTime());
+    const LocalMoment before = toValue(QDateTime::currentDateTime());
+    const LocalMoment now = SystemNow();
+    const LocalMoment after = toValue(QDateTime::currentDateTime());
     EXPECT_LE(before, now);
     EXPECT_LE(now, after);
 }

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "Days.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,11 @@ const LocaleFormats german = LocaleFormats::fromPatterns("dd.MM.yy", "HH:mm:ss t
 const LocaleFormats swedish = LocaleFormats::fromPatterns("yyyy-MM-dd", "HH:mm:ss t");
 const LocaleFormats hungarian = LocaleFormats::fromPatterns("yyyy. MM. dd.", "H:mm:ss t");
 
-// Before 1899 the time of day counts away from zero.
-TDateTime atSixPm(TDateTime date)
-{
-    return date >= 0 ? date + 0.75 : date - 0.75;
-}
-
 // Every test here runs on 15 May 2024 at 07:50: two-digit years fall in 1974 to 2073.
 class LocaleFormatsTest : public ::testing::Test
 {
 protected:
-    ScopedClock clock{EncodeDate(2024, 5, 15) + EncodeTime(7, 50, 0, 0)};
+    ScopedClock clock{MomentAt(2024, 5, 15, 7, 50)};
 };
 
 TEST_F(LocaleFormatsTest, PatternsGiveTheSeparatorAndLoseTheTimeZone)
@@ -91,7 +86,7 @@ TEST_F(LocaleFormatsTest, StrToDateReadsTheLocaleOrder)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScopedLocaleFormats locale(row.formats);
-        EXPECT_EQ(StrToDate(row.text), EncodeDate(row.year, row.month, row.day));
+        EXPECT_EQ(StrToDate(row.text), DayAt(row.year, row.month, row.day));
     }
 }
 
@@ -159,7 +154,7 @@ TEST_F(LocaleFormatsTest, DateToStrFollowsThePatternWithAFourDigitYear)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScopedLocaleFormats locale(row.formats);
-        EXPECT_EQ(DateToStr(atSixPm(EncodeDate(row.year, row.month, row.day))), row.text);
+        EXPECT_EQ(DateToStr(DayAt(row.year, row.month, row.day)), row.text);
     }
 }
 
@@ -167,12 +162,11 @@ TEST_F(LocaleFormatsTest, DateToStrFollowsThePatternWithAFourDigitYear)
 // whatever the year: a two-digit year would move 1900 to 2000.
 TEST_F(LocaleFormatsTest, DateToStrReadsBackAsTheSameDate)
 {
-    const TDateTime samples[] = {EncodeDate(1, 1, 1),      EncodeDate(1900, 1, 1),
-                                 EncodeDate(1973, 12, 31), EncodeDate(2074, 1, 1),
-                                 EncodeDate(2024, 2, 29),  EncodeDate(9999, 12, 31)};
+    const Day samples[] = {DayAt(1, 1, 1),    DayAt(1900, 1, 1),  DayAt(1973, 12, 31),
+                           DayAt(2074, 1, 1), DayAt(2024, 2, 29), DayAt(9999, 12, 31)};
     for (const LocaleFormats* formats : {&french, &american, &german, &swedish, &hungarian}) {
         ScopedLocaleFormats locale(*formats);
-        for (const TDateTime date : samples) {
+        for (const Day date : samples) {
             SCOPED_TRACE((formats->shortDateFormat + " " + DateToStr(date)).toStdString());
             EXPECT_EQ(StrToDate(DateToStr(date)), date);
         }
@@ -181,8 +175,8 @@ TEST_F(LocaleFormatsTest, DateToStrReadsBackAsTheSameDate)
 
 TEST_F(LocaleFormatsTest, TimeToStrUsesTheLongTimePattern)
 {
-    const TDateTime eight = EncodeDate(2024, 5, 15) + EncodeTime(8, 0, 0, 0);
-    const TDateTime afternoon = EncodeDate(2024, 5, 15) + EncodeTime(13, 5, 9, 999);
+    const TimeOfDay eight = TimeOfDayAt(8, 0);
+    const TimeOfDay afternoon = TimeOfDayAt(13, 5) + std::chrono::milliseconds{9'999};
     {
         ScopedLocaleFormats locale(french);
         EXPECT_EQ(TimeToStr(eight), "08:00:00");

@@ -2,6 +2,8 @@
 #include "runtime/WallClockMinuteTimer.h"
 #include "runtime/Clock.h"
 
+#include "Days.h"
+
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
@@ -14,18 +16,17 @@ using namespace std::chrono_literals;
 namespace
 {
 
-TDateTime At(int day, int hour, int minute, int second, int millisecond)
+LocalMoment At(int day, int hour, int minute, int second, int millisecond)
 {
-    return EncodeDate(2024, 5, static_cast<std::uint16_t>(day)) +
-           EncodeTime(static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
-                      static_cast<std::uint16_t>(second), static_cast<std::uint16_t>(millisecond));
+    return {DayAt(2024, 5, day), MomentAt(2024, 5, day, hour, minute, second).time +
+                                     std::chrono::milliseconds{millisecond}};
 }
 
 TEST(DelayToNextMinute, ArmsJustPastTheNextWholeMinute)
 {
     const struct {
         const char* name;
-        TDateTime now;
+        LocalMoment now;
         std::chrono::milliseconds delay;
     } rows[] = {
         {"mid-minute", At(15, 10, 30, 45, 200), 14'850ms},
@@ -44,7 +45,7 @@ TEST(DelayToNextMinute, ArmsJustPastTheNextWholeMinute)
 // A started timer at a fixed time, its ticks counted; what a tick does to
 // the clock is up to the test.
 struct Bench {
-    explicit Bench(TDateTime now) : clock(now)
+    explicit Bench(LocalMoment now) : clock(now)
     {
         QObject::connect(&timer, &WallClockMinuteTimer::minuteDue, [this] {
             if (onTick)
@@ -96,7 +97,7 @@ TEST(WallClockMinuteTimer, AClockSetOrAWakeTicksAtOnceUnlessTheMinuteHadItsTick)
 {
     const struct {
         const char* name;
-        TDateTime to;
+        LocalMoment to;
         qsizetype ticks;
         std::chrono::milliseconds armed;
     } rows[] = {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
@@ -22,13 +23,14 @@
 namespace
 {
 
-const TDateTime Christmas = EncodeDate(2024, 12, 25) + EncodeTime(9, 5, 7, 400);
+const LocalMoment Christmas{DayAt(2024, 12, 25),
+                            TimeOfDayAt(9, 5) + std::chrono::milliseconds{7'400}};
 
 TEST(ConflictCopyName, NamedAsSyncthingNamesItsOwn)
 {
     EXPECT_EQ(ConflictCopyName("2024136.tx1", Christmas, "quotidor"),
               "2024136.sync-conflict-20241225-090507-quotidor.tx1");
-    EXPECT_EQ(ConflictCopyName("20241.tx2", EncodeDate(2025, 1, 2), "quotidor-2"),
+    EXPECT_EQ(ConflictCopyName("20241.tx2", MomentAt(2025, 1, 2), "quotidor-2"),
               "20241.sync-conflict-20250102-000000-quotidor-2.tx2");
 }
 

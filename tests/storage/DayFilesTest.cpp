@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "TextLines.h"
 
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
+#include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
 #include "storage/DayFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringList>
 #include <vector>
 
@@ -39,18 +42,17 @@ TEST(DayKeyTest, YearThenDayOfYearWithoutSeparatorOrZeros)
 {
     struct Row {
         const char* name;
-        TDateTime date;
+        Day date;
         const char* key;
     };
     const Row rows[] = {
-        {"first day of a year", EncodeDate(2024, 1, 1), "20241"},
-        {"two-digit day", EncodeDate(2024, 2, 9), "202440"},
-        {"last day of a leap year", EncodeDate(2024, 12, 31), "2024366"},
-        {"last day of a common year", EncodeDate(2023, 12, 31), "2023365"},
-        {"help page", EncodeDate(1900, 1, 1), "19001"},
-        {"time of day plays no part", EncodeDate(2024, 12, 31) + 0.999, "2024366"},
-        {"before 1899", EncodeDate(1600, 3, 1), "160061"},
-        {"last supported day", EncodeDate(9999, 12, 31), "9999365"},
+        {"first day of a year", DayAt(2024, 1, 1), "20241"},
+        {"two-digit day", DayAt(2024, 2, 9), "202440"},
+        {"last day of a leap year", DayAt(2024, 12, 31), "2024366"},
+        {"last day of a common year", DayAt(2023, 12, 31), "2023365"},
+        {"help page", DayAt(1900, 1, 1), "19001"},
+        {"before 1899", DayAt(1600, 3, 1), "160061"},
+        {"last supported day", DayAt(9999, 12, 31), "9999365"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -375,6 +377,38 @@ TEST_F(DayFilesTest, MemoFileSizeIsBoundedBothWays)
     } catch (const EInOutError& error) {
         EXPECT_TRUE(error.message().contains("20243.tx1")) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains("trop grand")) << error.message().toStdString();
+    }
+}
+
+// The reminders read today's slots: the texts when there is a file to read,
+// none for a day without a readable slot file, and none for a day whose key
+// is another day's, whose file belongs to that other day.
+TEST_F(DayFilesTest, SlotsForRemindersComeOnlyFromTheDaysOwnReadableFile)
+{
+    folder.write("2024136.tx2", "\r\n\r\nDentiste\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("2024138.tx2"));
+    folder.write("2024139.tx2", QByteArray(SlotFileMaxBytes + 1, 's'));
+    folder.write("20241.tx2", "Nouvel an\r\n");
+    const DiaryFolder diary = DiaryFolder::open(folder.path());
+    const struct {
+        const char* name;
+        std::uint16_t year, dayOfYear;
+        bool read;
+    } rows[] = {
+        {"its own file", 2024, 136, true},
+        {"no file", 2024, 137, false},
+        {"a folder by the file's name", 2024, 138, false},
+        {"a file too large to read", 2024, 139, false},
+        {"year 202, day 41: the key of 1 January 2024", 202, 41, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<SlotTexts> texts =
+            ReadSlotsForReminders(diary, row.year, row.dayOfYear);
+        ASSERT_EQ(texts.has_value(), row.read);
+        if (texts) {
+            EXPECT_EQ(*texts, Slots({"", "", "Dentiste"}));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Days.h"
 #include "QtPrinters.h"
 
 #include "runtime/DateTime.h"
@@ -13,13 +14,12 @@ namespace
 
 TEST(PageFileNamesTest, EveryDaysTwoFilesNameThatDay)
 {
-    for (const TDateTime first :
-         {EncodeDate(1900, 1, 1), EncodeDate(2024, 1, 1), EncodeDate(9999, 1, 1)}) {
-        for (TDateTime day = first; day < first + 366 && day <= EncodeDate(9999, 12, 31);
-             day += 1) {
+    for (const Day first : {DayAt(1900, 1, 1), DayAt(2024, 1, 1), DayAt(9999, 1, 1)}) {
+        for (Day day = first; day < first + std::chrono::days{366} && day <= DayAt(9999, 12, 31);
+             day = day + std::chrono::days{1}) {
             SCOPED_TRACE(DayKey(day).toStdString());
-            const auto slotFile = ParsePageFileName(SlotFileName(day));
-            const auto memoFile = ParsePageFileName(MemoFileName(day));
+            const auto slotFile = ParsePageFile(SlotFileName(day));
+            const auto memoFile = ParsePageFile(MemoFileName(day));
             ASSERT_TRUE(slotFile && memoFile);
             EXPECT_EQ(slotFile->day, day);
             EXPECT_FALSE(slotFile->isMemo);
@@ -37,7 +37,7 @@ TEST(PageFileNamesTest, OtherNamesAreNoPages)
           "2024136.tx2.tmp", "02024.tx2", "20240.tx2", "2024036.tx2", "2023366.tx2", "2024367.tx2",
           "20241234.tx2", "2024.tx2", ".tx2", "2024 36.tx2", "+202436.tx1", "２０２４１.tx2"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ParsePageFileName(QString::fromUtf8(name)));
+        EXPECT_FALSE(ParsePageFile(QString::fromUtf8(name)));
     }
 }
 
@@ -73,7 +73,7 @@ TEST(PageFileNamesTest, OnlyADayWhoseKeyIsAnotherDaysHasNoFiles)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const TDateTime day = EncodeDate(row.year, 1, 1) + (row.dayOfYear - 1);
+        const Day day = DayAt(row.year, 1, 1) + std::chrono::days{row.dayOfYear - 1};
         EXPECT_EQ(SlotFileName(day), QString::fromLatin1(row.key) + ".tx2");
         EXPECT_EQ(MemoFileName(day), QString::fromLatin1(row.key) + ".tx1");
         EXPECT_EQ(SlotFileName(row.year, row.dayOfYear), QString::fromLatin1(row.key) + ".tx2");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of a page half on disk: what a save does with the half as the
 // page holds it, against the file as the page last saw it and as it is now.
+#include "Days.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
@@ -23,8 +24,8 @@ namespace
 
 using Result = PageHalfSave::Result;
 
-const TDateTime Day = EncodeDate(2024, 5, 15); // "2024136"
-const TDateTime Christmas = EncodeDate(2024, 12, 25) + EncodeTime(9, 5, 7, 0);
+const Day May15 = DayAt(2024, 5, 15); // "2024136"
+const LocalMoment Christmas = MomentAt(2024, 12, 25, 9, 5, 7);
 
 // One half holding text: the notes, or the first slot.
 PageHalfTexts TextsOf(PageHalf half, const QString& text)
@@ -48,7 +49,7 @@ protected:
     // The half's file holding text, as the program writes it; none removes it.
     void put(PageHalf half, const std::optional<QString>& text) const
     {
-        const QString path = store.fileName(Day, half);
+        const QString path = store.fileName(May15, half);
         QFile::remove(path);
         if (!text)
             return;
@@ -61,7 +62,7 @@ protected:
     // The text of the half's file now; none when there is no file.
     std::optional<QString> onDisk(PageHalf half) const
     {
-        const PageHalfLoad load = store.load(Day, half);
+        const PageHalfLoad load = store.load(May15, half);
         EXPECT_NE(load.result, PageHalfLoad::Result::Unreadable) << qPrintable(load.failure);
         if (load.result == PageHalfLoad::Result::NoFile)
             return std::nullopt;
@@ -103,13 +104,13 @@ TEST_P(PageStoreSave, DoesWhatTheFileAndThePageCallFor)
 {
     const SaveRow& row = GetParam();
     put(row.half, row.seen);
-    PageHalfSeen lastSeen = store.load(Day, row.half).seen;
+    PageHalfSeen lastSeen = store.load(May15, row.half).seen;
     put(row.half, row.now);
     const QStringList filesBefore = folder.files();
-    const QByteArray otherVersion = row.now ? folder.read(store.fileName(Day, row.half)) : "";
+    const QByteArray otherVersion = row.now ? folder.read(store.fileName(May15, row.half)) : "";
 
     const PageHalfSave save =
-        store.save(Day, row.half, TextsOf(row.half, row.here), row.changed, lastSeen);
+        store.save(May15, row.half, TextsOf(row.half, row.here), row.changed, lastSeen);
 
     EXPECT_EQ(save.result, row.result);
     EXPECT_EQ(save.failure, QString());
@@ -125,7 +126,7 @@ TEST_P(PageStoreSave, DoesWhatTheFileAndThePageCallFor)
     }
 
     // What the page is to see of the file from now on.
-    const PageHalfSeen fileNow = store.load(Day, row.half).seen;
+    const PageHalfSeen fileNow = store.load(May15, row.half).seen;
     switch (row.result) {
     case Result::Written:
     case Result::Deleted:
@@ -251,22 +252,22 @@ TEST_P(PageStoreMerge, WritesTheMergeAndKeepsNoCopy)
 {
     const MergeRow& row = GetParam();
     put(row.half, row.seen);
-    const PageHalfSeen lastSeen = store.load(Day, row.half).seen;
+    const PageHalfSeen lastSeen = store.load(May15, row.half).seen;
     put(row.half, row.now);
 
     const PageHalfSave save =
-        store.save(Day, row.half, TextsOf(row.half, row.here), true, lastSeen);
+        store.save(May15, row.half, TextsOf(row.half, row.here), true, lastSeen);
 
     EXPECT_EQ(save.result, row.result);
     EXPECT_EQ(save.keptCopy, QString());
-    EXPECT_EQ(folder.entries(), QStringList{store.fileName(Day, row.half)});
+    EXPECT_EQ(folder.entries(), QStringList{store.fileName(May15, row.half)});
     EXPECT_EQ(onDisk(row.half), row.merged);
     ASSERT_TRUE(save.merge.has_value());
     EXPECT_EQ(TextOf(row.half, save.merge->texts), row.merged);
     EXPECT_EQ(save.merge->joinedSlots, row.joined);
     // What the page is to see of the file from now on: the write's, or the
     // file found when the merge was all it holds.
-    const PageHalfSeen fileNow = store.load(Day, row.half).seen;
+    const PageHalfSeen fileNow = store.load(May15, row.half).seen;
     EXPECT_EQ(row.result == Result::Written ? save.seen : save.merge->seen, fileNow);
 }
 
@@ -327,12 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PageStoreMerge, ::testing::ValuesIn(MergeRows), R
 TEST_F(PageStoreTest, AMergeTakesTheLinesAfterThe26thOfTheFile)
 {
     folder.write("2024136.tx2", SlotFileBytes({{1, "rendez-vous"}}) + "ligne 27\r\n");
-    const PageHalfSeen lastSeen = store.load(Day, PageHalf::Slots).seen;
+    const PageHalfSeen lastSeen = store.load(May15, PageHalf::Slots).seen;
     folder.write("2024136.tx2", SlotFileBytes({{1, "rendez-vous"}}) + "ligne 27 bis\r\n");
     PageHalfTexts here = lastSeen.texts;
     here.slotTexts[1] = "ici";
 
-    const PageHalfSave save = store.save(Day, PageHalf::Slots, here, true, lastSeen);
+    const PageHalfSave save = store.save(May15, PageHalf::Slots, here, true, lastSeen);
 
     EXPECT_EQ(save.result, Result::Written);
     EXPECT_EQ(folder.read("2024136.tx2"),
@@ -346,7 +347,7 @@ TEST_F(PageStoreTest, AMergeTakesTheLinesAfterThe26thOfTheFile)
 TEST_F(PageStoreTest, AFailureSaysWhyAndStillNamesTheCopyKept)
 {
     ASSERT_TRUE(QFile::link("nulle-part.tx1", "2024136.tx1"));
-    PageHalfSave save = store.save(Day, PageHalf::Memo, TextsOf(PageHalf::Memo, "ici"), true, {});
+    PageHalfSave save = store.save(May15, PageHalf::Memo, TextsOf(PageHalf::Memo, "ici"), true, {});
     EXPECT_EQ(save.result, Result::Failed);
     EXPECT_TRUE(save.failure.contains("2024136.tx1")) << qPrintable(save.failure);
     EXPECT_EQ(save.keptCopy, QString());
@@ -354,10 +355,10 @@ TEST_F(PageStoreTest, AFailureSaysWhyAndStillNamesTheCopyKept)
 
     QFile::remove("2024136.tx1");
     put(PageHalf::Memo, "avant");
-    const PageHalfSeen lastSeen = store.load(Day, PageHalf::Memo).seen;
+    const PageHalfSeen lastSeen = store.load(May15, PageHalf::Memo).seen;
     put(PageHalf::Memo, "ailleurs");
     const QString tooLong(MemoFileMaxBytes + 1, u'x');
-    save = store.save(Day, PageHalf::Memo, TextsOf(PageHalf::Memo, tooLong), true, lastSeen);
+    save = store.save(May15, PageHalf::Memo, TextsOf(PageHalf::Memo, tooLong), true, lastSeen);
     EXPECT_EQ(save.result, Result::Failed);
     EXPECT_FALSE(save.failure.isEmpty());
     EXPECT_EQ(save.keptCopy, "2024136.sync-conflict-20241225-090507-quotidor.tx1");
@@ -370,14 +371,14 @@ TEST_F(PageStoreTest, TheSlotFileKeepsItsLinesAfterThe26th)
 {
     const QByteArray extra = "ligne 27\r\nligne 28";
     folder.write("2024136.tx2", SlotFileBytes({{1, "rendez-vous"}}) + extra);
-    const PageHalfLoad load = store.load(Day, PageHalf::Slots);
+    const PageHalfLoad load = store.load(May15, PageHalf::Slots);
     ASSERT_EQ(load.result, PageHalfLoad::Result::Read);
     EXPECT_EQ(load.seen.texts.slotTexts[0], "rendez-vous");
     EXPECT_EQ(load.seen.texts.extraLines, extra);
 
     PageHalfTexts emptied = load.seen.texts;
     emptied.slotTexts = {};
-    const PageHalfSave save = store.save(Day, PageHalf::Slots, emptied, true, load.seen);
+    const PageHalfSave save = store.save(May15, PageHalf::Slots, emptied, true, load.seen);
     EXPECT_EQ(save.result, Result::Written);
     EXPECT_EQ(folder.read("2024136.tx2"), SlotFileBytes({}) + extra);
 }
@@ -385,9 +386,9 @@ TEST_F(PageStoreTest, TheSlotFileKeepsItsLinesAfterThe26th)
 // Anything by a page file's name is read or refused, never taken for no file.
 TEST_F(PageStoreTest, ALoadRefusesWhatIsNoPageFile)
 {
-    EXPECT_EQ(store.load(Day, PageHalf::Memo).result, PageHalfLoad::Result::NoFile);
+    EXPECT_EQ(store.load(May15, PageHalf::Memo).result, PageHalfLoad::Result::NoFile);
     ASSERT_TRUE(QDir().mkdir("2024136.tx1"));
-    const PageHalfLoad load = store.load(Day, PageHalf::Memo);
+    const PageHalfLoad load = store.load(May15, PageHalf::Memo);
     EXPECT_EQ(load.result, PageHalfLoad::Result::Unreadable);
     EXPECT_TRUE(load.failure.contains("2024136.tx1")) << qPrintable(load.failure);
 }
@@ -395,8 +396,8 @@ TEST_F(PageStoreTest, ALoadRefusesWhatIsNoPageFile)
 TEST_F(PageStoreTest, ChangedSinceTellsTheSameBytesFromOthers)
 {
     put(PageHalf::Memo, "avant");
-    const FileStamp seen = store.load(Day, PageHalf::Memo).seen.stamp;
-    EXPECT_EQ(store.changedSince(Day, PageHalf::Memo, seen).result,
+    const FileStamp seen = store.load(May15, PageHalf::Memo).seen.stamp;
+    EXPECT_EQ(store.changedSince(May15, PageHalf::Memo, seen).result,
               PageHalfChange::Result::Unchanged);
 
     // Written again, the same bytes at another time.
@@ -405,17 +406,17 @@ TEST_F(PageStoreTest, ChangedSinceTellsTheSameBytesFromOthers)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-3),
                                  QFileDevice::FileModificationTime));
     file.close();
-    const PageHalfChange same = store.changedSince(Day, PageHalf::Memo, seen);
+    const PageHalfChange same = store.changedSince(May15, PageHalf::Memo, seen);
     EXPECT_EQ(same.result, PageHalfChange::Result::SameBytes);
     EXPECT_NE(same.stamp.modifiedNs, seen.modifiedNs);
-    EXPECT_EQ(store.changedSince(Day, PageHalf::Memo, same.stamp).result,
+    EXPECT_EQ(store.changedSince(May15, PageHalf::Memo, same.stamp).result,
               PageHalfChange::Result::Unchanged);
 
     put(PageHalf::Memo, "ailleurs");
-    EXPECT_EQ(store.changedSince(Day, PageHalf::Memo, seen).result,
+    EXPECT_EQ(store.changedSince(May15, PageHalf::Memo, seen).result,
               PageHalfChange::Result::Changed);
     put(PageHalf::Memo, {});
-    EXPECT_EQ(store.changedSince(Day, PageHalf::Memo, seen).result,
+    EXPECT_EQ(store.changedSince(May15, PageHalf::Memo, seen).result,
               PageHalfChange::Result::Changed);
 }
 
@@ -425,10 +426,10 @@ TEST_F(PageStoreTest, AnotherFolderHoldsThePages)
     ASSERT_TRUE(QDir().mkdir("ailleurs"));
     const PageStore elsewhere(DiaryFolder::open(QStringLiteral("ailleurs")));
     const PageHalfSave save =
-        elsewhere.save(Day, PageHalf::Memo, TextsOf(PageHalf::Memo, "ici"), true, {});
+        elsewhere.save(May15, PageHalf::Memo, TextsOf(PageHalf::Memo, "ici"), true, {});
     EXPECT_EQ(save.result, Result::Written);
     EXPECT_EQ(folder.read("ailleurs/2024136.tx1"), "ici\r\n");
-    EXPECT_EQ(elsewhere.load(Day, PageHalf::Memo).seen, save.seen);
+    EXPECT_EQ(elsewhere.load(May15, PageHalf::Memo).seen, save.seen);
     EXPECT_FALSE(folder.exists("2024136.tx1"));
 }
 

@@ -2,41 +2,22 @@
 #include "WindowFixture.h"
 
 #include <QCoreApplication>
-#include <cmath>
 
-TDateTime At(int year, int month, int day, int hour, int minute, int second)
+QString DateText(Day day)
 {
-    const TDateTime date =
-        EncodeDate(std::uint16_t(year), std::uint16_t(month), std::uint16_t(day));
-    const TDateTime time =
-        EncodeTime(std::uint16_t(hour), std::uint16_t(minute), std::uint16_t(second), 0);
-    // Before 30 December 1899 the time of day is the fraction away from zero.
-    return date < 0 ? date - time : date + time;
+    return QString("%1-%2-%3")
+        .arg(day.year(), 4, 10, QChar('0'))
+        .arg(day.month(), 2, 10, QChar('0'))
+        .arg(day.dayOfMonth(), 2, 10, QChar('0'));
 }
 
-QString DateText(TDateTime value)
-{
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(value, year, month, day);
-    QString text = QString("%1-%2-%3")
-                       .arg(year, 4, 10, QChar('0'))
-                       .arg(month, 2, 10, QChar('0'))
-                       .arg(day, 2, 10, QChar('0'));
-    if (value != std::trunc(value)) {
-        std::uint16_t hour = 0, minute = 0, second = 0, ms = 0;
-        DecodeTime(value, hour, minute, second, ms);
-        text += QString(" %1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
-    }
-    return text;
-}
-
-TestWindow::TestWindow(TDateTime now, Shows shows) : clock(now)
+TestWindow::TestWindow(LocalMoment now, Shows shows) : clock(now)
 {
     if (shows == Shows::Today)
-        display(DateOf(now));
+        display(now.day);
 }
 
-void TestWindow::display(TDateTime day)
+void TestWindow::display(Day day)
 {
     form.page().closeUntilLoaded();
     run([&] { form.showDay(day); });

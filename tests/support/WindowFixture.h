@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
@@ -8,7 +9,6 @@
 #include "WindowParts.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
-#include "runtime/DateTime.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/LocaleFormats.h"
 #include "window/Beeper.h"
@@ -19,10 +19,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// A date with a time of day.
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-// "2024-05-15", with " hh:mm" after it when the value carries a time of day.
-QString DateText(TDateTime value);
+// "2024-05-15".
+QString DateText(Day day);
 
 // The window of a test: in a fresh working folder, at a fixed time (07:50 on
 // Wednesday 15 May 2024 unless told), in the French formats (long time
@@ -33,11 +31,11 @@ class TestWindow
 {
 public:
     enum class Shows { Today, DesignState };
-    explicit TestWindow(TDateTime now = At(2024, 5, 15, 7, 50), Shows shows = Shows::Today);
+    explicit TestWindow(LocalMoment now = MomentAt(2024, 5, 15, 7, 50), Shows shows = Shows::Today);
 
     // Puts the window on a day as a change of day leaves it, under the error
     // guard; the page shown before is left without a save.
-    void display(TDateTime day);
+    void display(Day day);
     // Runs a command the way the window's events run it, under the error guard.
     void run(const std::function<void()>& command);
     // A tick as Timer1 runs it, then the boxes it left to open once it returned.

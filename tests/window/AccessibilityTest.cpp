@@ -25,7 +25,7 @@ QString Read(QObject* object, QAccessible::Text text)
 
 TEST(Accessibility, EveryControlHasARoleAndAName)
 {
-    TestWindow bench(At(2024, 5, 15, 10, 12));
+    TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
     bench.form.show();
     QList<QWidget*> controls = bench.form.centralWidget()->findChildren<QWidget*>();
     controls << bench.form.page().memo()->verticalScrollBar()
@@ -51,7 +51,7 @@ TEST(Accessibility, EveryControlHasARoleAndAName)
 
 TEST(Accessibility, SlotsMemoAndArrowsAreNamedForWhatTheyHoldAndDo)
 {
-    TestWindow bench(At(2024, 5, 15, 10, 12));
+    TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
     const struct {
         QWidget* control;
         const char* name;
@@ -81,17 +81,17 @@ TEST(Accessibility, SlotsMemoAndArrowsAreNamedForWhatTheyHoldAndDo)
 
 TEST(Accessibility, TheRedBlockTellsTheDateInFullAndTheHolidayLineIsNeverSilent)
 {
-    TestWindow bench(At(2024, 5, 15, 10, 12));
+    TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
     const struct {
-        TDateTime day;
+        Day day;
         const char* caption;
         const char* fullDate;
         const char* holiday;
     } rows[] = {
-        {At(2024, 5, 15), "15", "mercredi 15 mai 2024", "Pas de jour férié"},
-        {At(2024, 7, 14), "14", "dimanche 14 juillet 2024", "Fête Nationale"},
-        {At(2023, 8, 15), "15", "mardi 15 août 2023", "Assomption"},
-        {At(1900, 1, 1), "1", "lundi 1 janvier 1900", "Nouvelle An"},
+        {DayAt(2024, 5, 15), "15", "mercredi 15 mai 2024", "Pas de jour férié"},
+        {DayAt(2024, 7, 14), "14", "dimanche 14 juillet 2024", "Fête Nationale"},
+        {DayAt(2023, 8, 15), "15", "mardi 15 août 2023", "Assomption"},
+        {DayAt(1900, 1, 1), "1", "lundi 1 janvier 1900", "Nouvelle An"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fullDate);

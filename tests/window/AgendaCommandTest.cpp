@@ -312,7 +312,7 @@ TEST_F(AgendaCommandTest, TheSavesWaitingWhenTheAgendaStopsAreCarriedOut)
     // its last save: the reading stops, the save still reaches the vdir.
     calls->longStart = true;
     auto agenda = std::make_unique<SharedAgenda>(maker(), DiaryFolder::open(folder.path()), vdir());
-    const Day today = DayOf(form.shownDate());
+    const Day today = form.shownDate();
     agenda->begin(today);
     waitFor("start vdir 2024-05-15");
     agenda->pageSaved(today, today);
@@ -390,7 +390,7 @@ TEST_F(AgendaCommandTest, WhatTheAgendaSaysIsANoticeToldOnce)
 TEST_F(AgendaCommandTest, ThePageShownFollowsAPageTheAgendaWrote)
 {
     // Taken here: the answer runs on the worker's thread.
-    const Day today = DayOf(form.shownDate());
+    const Day today = form.shownDate();
     const DiaryFolder diary = DiaryFolder::open(folder.path());
     const QString name = SlotFileName(form.shownDate());
     calls->answer = [today, diary, name](const QString& call) {

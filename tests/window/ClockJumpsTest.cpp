@@ -17,7 +17,7 @@
 namespace
 {
 
-const TDateTime May15 = EncodeDate(2024, 5, 15);
+const Day May15 = DayAt(2024, 5, 15);
 
 QStringList LateOnes(const QStringList& messages)
 {
@@ -32,22 +32,22 @@ TEST(ClockJumps, ALateTickGivesTheRemindersItMissedOnceSayingSo)
 {
     const struct {
         const char* name;
-        TDateTime from, to;
+        LocalMoment from, to;
         QStringList late; // the one box of late reminders, or none
     } rows[] = {
         {"set forward 3 hours",
-         At(2024, 5, 15, 7, 50),
-         At(2024, 5, 15, 10, 50),
+         MomentAt(2024, 5, 15, 7, 50),
+         MomentAt(2024, 5, 15, 10, 50),
          {"En retard : Il est 10:50:00, à 08:00:00 -> Dentiste\n"
           "En retard : Il est 10:50:00, à 10:30:00 -> Banque"}},
         {"asleep across the 08:00 slot",
-         At(2024, 5, 15, 7, 58),
-         At(2024, 5, 15, 8, 5),
+         MomentAt(2024, 5, 15, 7, 58),
+         MomentAt(2024, 5, 15, 8, 5),
          {"En retard : Il est 08:05:00, à 08:00:00 -> Dentiste"}},
-        {"set back an hour", At(2024, 5, 15, 10, 50), At(2024, 5, 15, 9, 50), {}},
+        {"set back an hour", MomentAt(2024, 5, 15, 10, 50), MomentAt(2024, 5, 15, 9, 50), {}},
         {"a tick in the reminder's second minute is not late",
-         At(2024, 5, 15, 7, 59),
-         At(2024, 5, 15, 8, 1),
+         MomentAt(2024, 5, 15, 7, 59),
+         MomentAt(2024, 5, 15, 8, 1),
          {}},
     };
     for (const auto& row : rows) {
@@ -79,18 +79,18 @@ TEST(ClockJumps, ALateTickGivesTheRemindersItMissedOnceSayingSo)
 // once.
 TEST(ClockJumps, MidnightSwitchesOnceWhenTheClockGoesBackAcrossIt)
 {
-    TestWindow bench(At(2024, 5, 15, 23, 59, 30));
+    TestWindow bench(MomentAt(2024, 5, 15, 23, 59, 30));
     bench.form.preferences().setLeadMinutes(-1);
     bench.form.show();
-    bench.clock.set(At(2024, 5, 16, 0, 0, 30));
+    bench.clock.set(MomentAt(2024, 5, 16, 0, 0, 30));
     bench.tick();
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 16));
 
     // The user goes back to the 15th; the clock goes back over midnight.
     bench.form.showDay(May15);
-    bench.clock.set(At(2024, 5, 15, 23, 30, 30));
+    bench.clock.set(MomentAt(2024, 5, 15, 23, 30, 30));
     bench.tick();
-    bench.clock.set(At(2024, 5, 16, 0, 0, 30));
+    bench.clock.set(MomentAt(2024, 5, 16, 0, 0, 30));
     bench.tick();
     EXPECT_EQ(bench.form.shownDate(), May15) << "the 16th was switched to already";
 }
@@ -101,22 +101,22 @@ TEST(ClockJumps, MidnightSwitchesOnceWhenTheClockGoesBackAcrossIt)
 // page.
 TEST(ClockJumps, TheFirstTickAfterANightsSleepShowsTodayOnce)
 {
-    TestWindow bench(At(2024, 5, 15, 23, 40));
+    TestWindow bench(MomentAt(2024, 5, 15, 23, 40));
     bench.folder.write("2024137.tx2", SlotFileBytes({{3, "Dentiste"}}));
     bench.form.show();
     bench.slot(20)->setText("tapé le soir");
     bench.tick();
 
-    bench.clock.set(At(2024, 5, 16, 8, 10));
+    bench.clock.set(MomentAt(2024, 5, 16, 8, 10));
     bench.tick();
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 16));
     EXPECT_EQ(bench.folder.read("2024136.tx2"), SlotFileBytes({{20, "tapé le soir"}}));
     EXPECT_EQ(bench.boxes.messages(),
               QStringList{"En retard : Il est 08:10:00, à 08:00:00 -> Dentiste"});
 
     // Back on the 15th by choice: later ticks of the 16th leave it there.
     bench.form.showDay(May15);
-    bench.clock.set(At(2024, 5, 16, 8, 11));
+    bench.clock.set(MomentAt(2024, 5, 16, 8, 11));
     bench.tick();
     EXPECT_EQ(bench.form.shownDate(), May15);
     EXPECT_EQ(bench.boxes.errors(), QStringList());
@@ -126,10 +126,10 @@ TEST(ClockJumps, TheFirstTickAfterANightsSleepShowsTodayOnce)
 // whose minute went by in that sleep comes, late, at the first tick.
 TEST(ClockJumps, AReminderBetweenTheStartAndTheFirstTickComesLate)
 {
-    TestWindow bench(At(2024, 5, 15, 7, 58, 20));
+    TestWindow bench(MomentAt(2024, 5, 15, 7, 58, 20));
     bench.folder.write("2024136.tx2", SlotFileBytes({{3, "Dentiste"}}));
     bench.form.show();
-    bench.clock.set(At(2024, 5, 15, 8, 5));
+    bench.clock.set(MomentAt(2024, 5, 15, 8, 5));
     bench.tick();
     EXPECT_EQ(bench.boxes.messages(),
               QStringList{"En retard : Il est 08:05:00, à 08:00:00 -> Dentiste"});
@@ -140,7 +140,7 @@ TEST(ClockJumps, AReminderBetweenTheStartAndTheFirstTickComesLate)
 // answer then counts from the day shown.
 TEST(ClockJumps, NewYearUnderAnOpenBoxSavesEachPageUnderItsOwnDay)
 {
-    TestWindow bench(At(2024, 12, 31, 23, 59, 20));
+    TestWindow bench(MomentAt(2024, 12, 31, 23, 59, 20));
     bench.form.preferences().setLeadMinutes(-1);
     bench.form.show();
     bench.form.slotColumn().slotEdit(1)->setText("Réveillon");
@@ -149,10 +149,10 @@ TEST(ClockJumps, NewYearUnderAnOpenBoxSavesEachPageUnderItsOwnDay)
         if (box.kind != "InputBox" || ticked)
             return;
         ticked = true;
-        bench.clock.set(At(2025, 1, 1, 0, 0, 10));
+        bench.clock.set(MomentAt(2025, 1, 1, 0, 0, 10));
         bench.tick();
         bench.form.slotColumn().slotEdit(2)->setText("Premier de l'an");
-        bench.clock.set(At(2025, 1, 1, 0, 0, 50));
+        bench.clock.set(MomentAt(2025, 1, 1, 0, 0, 50));
         bench.tick();
     };
     bench.boxes.answerText(QString("+1"));
@@ -160,7 +160,7 @@ TEST(ClockJumps, NewYearUnderAnOpenBoxSavesEachPageUnderItsOwnDay)
 
     EXPECT_EQ(bench.folder.read("2024366.tx2"), SlotFileBytes({{1, "Réveillon"}}));
     EXPECT_EQ(bench.folder.read("20251.tx2"), SlotFileBytes({{2, "Premier de l'an"}}));
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2025, 1, 2));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2025, 1, 2));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label3")->text(), "2025");
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
@@ -181,9 +181,8 @@ TEST(ClockJumps, SummerTimeChangesInParisMoveNothing)
         const auto wallClock = [&] {
             const QDateTime local = instant.toTimeZone(paris);
             const QDate date = local.date();
-            return EncodeDate(std::uint16_t(date.year()), std::uint16_t(date.month()),
-                              std::uint16_t(date.day())) +
-                   local.time().msecsSinceStartOfDay() / 86'400'000.0;
+            return LocalMoment{DayAt(date.year(), date.month(), date.day()),
+                               std::chrono::milliseconds{local.time().msecsSinceStartOfDay()}};
         };
         TestWindow bench(wallClock());
         ScopedClock clock(ClockSource{wallClock});
@@ -204,9 +203,7 @@ TEST(ClockJumps, SummerTimeChangesInParisMoveNothing)
                 bench.form.slotColumn().slotEdit(4)->setText("le jour même");
         }
         EXPECT_EQ(reminders, 2) << "07:00 and 07:01";
-        EXPECT_EQ(bench.form.shownDate(),
-                  EncodeDate(std::uint16_t(day.year()), std::uint16_t(day.month()),
-                             std::uint16_t(day.day())));
+        EXPECT_EQ(bench.form.shownDate(), DayAt(day.year(), day.month(), day.day()));
         const QDate eve = day.addDays(-1);
         EXPECT_EQ(bench.folder.read(QString::number(eve.year()) + QString::number(eve.dayOfYear()) +
                                     ".tx2"),

@@ -52,11 +52,9 @@ TEST_F(DateDisplayTest, TheHeaderWritesTheFiveCaptions)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const auto& row : CaptionsRows) {
-        for (double timeOfDay : {0.0, 0.5, 86399.0 / 86400}) {
-            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(timeOfDay));
-            const TDateTime date = EncodeDate(row.year, row.month, row.day);
-            // Before 1899 the whole part is the day and the fraction counts backwards.
-            header.show(date >= 0 ? date + timeOfDay : date - timeOfDay);
+        {
+            SCOPED_TRACE(row.name);
+            header.show(DayAt(row.year, row.month, row.day));
 
             EXPECT_EQ(Child<QLabel>(area, "Label1")->text(), QString::fromUtf8(row.dayOfMonth));
             EXPECT_EQ(Child<QLabel>(area, "Label2")->text(), QString::fromUtf8(row.dayName));
@@ -73,14 +71,14 @@ TEST_F(DateDisplayTest, EveryMonthAndDayNameIsWritten)
     const char* months[] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
                             "Juillet", "Aout",    "Septembre", "Octobre", "Novembre", "Décembre"};
     for (std::uint16_t month = 1; month <= 12; ++month) {
-        header.show(EncodeDate(2025, month, 28));
+        header.show(DayAt(2025, month, 28));
         EXPECT_EQ(Child<QLabel>(area, "Label4")->text(), QString::fromUtf8(months[month - 1]))
             << month;
     }
     // 1 to 7 June 2025 run from Sunday to Saturday.
     const char* days[] = {"Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
     for (std::uint16_t day = 1; day <= 7; ++day) {
-        header.show(EncodeDate(2025, 6, day));
+        header.show(DayAt(2025, 6, day));
         EXPECT_EQ(Child<QLabel>(area, "Label2")->text(), QString::fromUtf8(days[day - 1])) << day;
     }
 }
@@ -88,31 +86,29 @@ TEST_F(DateDisplayTest, EveryMonthAndDayNameIsWritten)
 struct HolidayRow {
     const char* name;
     std::uint16_t year, month, day;
-    double timeOfDay;
     const char* holiday;
 };
 
-// Every row starts with a time of day, which must be gone afterwards; the
-// line shows the holiday of the date, or nothing.
+// The line shows the holiday of the date, or nothing.
 const HolidayRow HolidayRows[] = {
-    {"plain day in the afternoon", 2024, 5, 15, 14.5 / 24, ""},
-    {"Easter Monday in the morning", 2024, 4, 1, 10.0 / 24, "L.Pâques"},
-    {"Ascension at noon", 2024, 5, 9, 0.5, "Ascension"},
-    {"Whit Monday just before midnight", 2024, 5, 20, 86399.0 / 86400, "L.Pentecôte"},
-    {"Christmas in the evening", 2024, 12, 25, 20.0 / 24, "Noël"},
-    {"help page", 1900, 1, 1, 8.0 / 24, "Nouvelle An"},
-    {"before 1899, with a time of day", 1789, 7, 14, 18.0 / 24, "Fête Nationale"},
-    {"the day before, before 1899", 1789, 7, 13, 18.0 / 24, ""},
+    {"plain day", 2024, 5, 15, ""},
+    {"Easter Monday", 2024, 4, 1, "L.Pâques"},
+    {"Ascension", 2024, 5, 9, "Ascension"},
+    {"Whit Monday", 2024, 5, 20, "L.Pentecôte"},
+    {"Christmas", 2024, 12, 25, "Noël"},
+    {"help page", 1900, 1, 1, "Nouvelle An"},
+    {"before 1899", 1789, 7, 14, "Fête Nationale"},
+    {"the day before, before 1899", 1789, 7, 13, ""},
 };
 
 TEST_F(DateDisplayTest, TheHolidayLineNamesTheHolidayOfTheDate)
 {
     for (const auto& row : HolidayRows) {
         SCOPED_TRACE(row.name);
-        const TDateTime date = EncodeDate(row.year, row.month, row.day);
+        const Day date = DayAt(row.year, row.month, row.day);
         Child<QLabel>(area, "Label34")->setText("x"); // a previous day's name must go
 
-        header.show(date >= 0 ? date + row.timeOfDay : date - row.timeOfDay);
+        header.show(date);
 
         EXPECT_EQ(Child<QLabel>(area, "Label34")->text(), QString::fromUtf8(row.holiday));
     }
@@ -126,9 +122,9 @@ TEST(DateShown, ChangeOfDayKeepsTheDateAlone)
     MainWindow& form = window.form;
     for (const auto& row : HolidayRows) {
         SCOPED_TRACE(row.name);
-        const TDateTime date = EncodeDate(row.year, row.month, row.day);
+        const Day date = DayAt(row.year, row.month, row.day);
 
-        form.showDay(date >= 0 ? date + row.timeOfDay : date - row.timeOfDay);
+        form.showDay(date);
 
         EXPECT_EQ(form.shownDate(), date);
         EXPECT_EQ(Child<QLabel>(form, "Label34")->text(), QString::fromUtf8(row.holiday));

@@ -15,16 +15,16 @@ namespace
 
 struct DateEntryCase {
     const char* name;
-    TDateTime from;
+    Day from;
     std::optional<QString> answer; // std::nullopt: Cancel
     const char* expected;          // the displayed date afterwards
     const char* message;           // the message box shown, or "" for none
     bool conversionError;          // ends the command: nothing redrawn or reloaded
 };
 
-const TDateTime May15 = EncodeDate(2024, 5, 15);
-const TDateTime Jan2Of2025 = EncodeDate(2025, 1, 2);
-const TDateTime Dec31Of2024 = EncodeDate(2024, 12, 31);
+const Day May15 = DayAt(2024, 5, 15);
+const Day Jan2Of2025 = DayAt(2025, 1, 2);
+const Day Dec31Of2024 = DayAt(2024, 12, 31);
 
 const DateEntryCase DateEntryCases[] = {
     {"days_forward", May15, "+10", "2024-05-25", "", false},
@@ -129,7 +129,7 @@ TEST_F(DateEntry, AsksWithTheDisplayedDateAndTheLocaleSeparator)
     // The prompt's separator is the locale's as the window is made.
     const ScopedLocaleFormats dashes(LocaleFormats::fromPatterns("dd-MM-yyyy", "HH:mm:ss"));
     MainWindow dashed(boxes);
-    dashed.showDay(EncodeDate(2024, 5, 15));
+    dashed.showDay(DayAt(2024, 5, 15));
     boxes.answerText(std::nullopt);
 
     run([&] { dashed.enterDate(); });
@@ -149,7 +149,7 @@ TEST_F(DateEntry, CountsFromTheDayShownWhenTheBoxCloses)
 {
     boxes.whileOpen = [this](const ScriptedBoxes::Asked& box) {
         if (box.kind == "InputBox")
-            display(EncodeDate(2024, 6, 1));
+            display(DayAt(2024, 6, 1));
     };
     boxes.answerText("+1");
 
@@ -162,7 +162,7 @@ TEST_F(DateEntry, OpensFromTheDayTheDayNameAndTheMenu)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
     const std::pair<const char*, std::function<void()>> openers[] = {
         {"Label1",
          [this] { QTest::mouseClick(form.findChild<QLabel*>("Label1"), Qt::LeftButton); }},

@@ -56,7 +56,7 @@ class FlagTest : public WindowTest, public ::testing::WithParamInterface<FlagCas
 TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
 {
     const FlagCase& row = GetParam();
-    display(EncodeDate(2024, 3, 1));
+    display(DayAt(2024, 3, 1));
     if (row.pageHasText) {
         slot(3)->setText("Dentiste");
         memo()->setPlainText("Appeler Paul");
@@ -80,7 +80,7 @@ TEST_P(FlagTest, FlagsAfterLoadAndEffacerFollowTheirTable)
             folder.write("202462.tx2", SlotFileBytes({{5, "Réunion"}}));
         if (row.memoFile)
             folder.write("202462.tx1", encodeCp1252(QString("Notes du jour\r\n")));
-        display(EncodeDate(2024, 3, 2));
+        display(DayAt(2024, 3, 2));
         EXPECT_EQ(slot(5)->text(), row.slotFile ? "Réunion" : "");
         EXPECT_EQ(slot(3)->text(), "");
         EXPECT_EQ(memoText(), row.memoFile ? "Notes du jour" : "");
@@ -125,14 +125,14 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchFolder rowFolder;
-        display(EncodeDate(2024, 2, 9));
+        display(DayAt(2024, 2, 9));
         QWidget* widget = row.inMemo ? static_cast<QWidget*>(memo()) : slot(3);
         QTest::keyClicks(widget, "Veille");
         QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(widget, Qt::Key_Delete);
         form.page().save(form.shownDate());
 
-        display(EncodeDate(2024, 2, 10));
+        display(DayAt(2024, 2, 10));
         QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(row.inMemo ? memoText() : slot(3)->text(), "");
         form.page().save(form.shownDate());
@@ -144,7 +144,7 @@ TEST_F(DayPageTest, UndoAfterAChangeOfDayBringsBackNothingOfTheDayBefore)
 // back shows whether a save wrote it again.
 TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 {
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
     QTest::keyClicks(slot(3), "Train");
     QTest::keyClicks(memo(), "Billets");
     form.page().save(form.shownDate());
@@ -177,7 +177,7 @@ TEST_F(DayPageTest, SaveWritesAFileOnlyAfterAChangeOfItsHalf)
 
 TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 {
-    display(EncodeDate(2024, 12, 31));
+    display(DayAt(2024, 12, 31));
     slot(1)->setText("Réveil à 7h");
     slot(26)->setText("Œuvre : 20 € ç");
     memo()->setPlainText("Première ligne  \n\nfin");
@@ -199,7 +199,7 @@ TEST_F(DayPageTest, PageIsSavedUnderItsDayKeyByteForByte)
 
 TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 {
-    display(EncodeDate(2024, 1, 1));
+    display(DayAt(2024, 1, 1));
     QTest::keyClicks(slot(26), "Soir");
     form.page().save(form.shownDate());
     EXPECT_EQ(folder.read("20241.tx2"), QByteArray("\r\n").repeated(25) + "Soir\r\n");
@@ -209,7 +209,7 @@ TEST_F(DayPageTest, SlotTwentySixAloneGivesTwentyFiveEmptyLinesFirst)
 // Blanks and a lone line break are text: their files are written and kept.
 TEST_F(DayPageTest, BlankSlotAndLineBreakMemoAreKept)
 {
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     slot(4)->setText("   ");
     memo()->setPlainText("\n");
     form.page().save(form.shownDate());
@@ -228,10 +228,10 @@ TEST_F(DayPageTest, MovingToADayWithoutFilesEmptiesThePageAndTouchesNoFile)
 {
     folder.write("202440.tx2", SlotFileBytes({{7, "Cours"}}));
     folder.write("202440.tx1", "Notes\r\n");
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     form.page().save(form.shownDate());
 
-    display(EncodeDate(2024, 2, 10));
+    display(DayAt(2024, 2, 10));
     EXPECT_FALSE(form.slotColumn().anyFilled());
     EXPECT_EQ(memoText(), "");
     EXPECT_TRUE(form.page().slotsChanged());
@@ -245,7 +245,7 @@ TEST_F(DayPageTest, EffacerThenSaveDeletesBothFiles)
     folder.write("202440.tx2", SlotFileBytes({{7, "Cours"}}));
     folder.write("202440.tx1", "Notes\r\n");
     folder.write("202441.tx2", SlotFileBytes({{1, "autre jour"}}));
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     form.page().clear();
     EXPECT_EQ(folder.files().size(), 3) << "Effacer alone deletes nothing";
     form.page().save(form.shownDate());
@@ -300,7 +300,7 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
         folder.write(SlotName, OldSlots);
         folder.write(MemoName, OldMemo);
     }
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     if (row.half == Half::Slots)
         slot(7)->setText(row.emptyHalf ? "" : "Nouveau");
     else
@@ -320,7 +320,7 @@ TEST_P(SaveFaultTest, FailureReachesTheUserAndTheNextSaveRetries)
     }
 
     // The error leaves the save, so a change of day stops with the page shown.
-    const TDateTime shown = form.shownDate();
+    const Day shown = form.shownDate();
     EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
     EXPECT_EQ(form.shownDate(), shown);
     ASSERT_EQ(boxes.errors().size(), 1);
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
 // other way round: nothing typed is held back by the other half's failure.
 TEST_F(DayPageTest, OneHalfFailingStillSavesTheOther)
 {
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     ASSERT_TRUE(QDir(folder.path()).mkdir(SlotName));
     slot(1)->setText("Rendez-vous");
     memo()->setPlainText("Notes");
@@ -417,7 +417,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
     const QByteArray oldBytes = row.half == Half::Slots ? OldSlots : OldMemo;
 
     // The page of 8 February is shown with text in both halves.
-    display(EncodeDate(2024, 2, 8));
+    display(DayAt(2024, 2, 8));
     slot(7)->setText("Veille");
     memo()->setPlainText("Veille");
     form.page().save(form.shownDate());
@@ -432,7 +432,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
 
     // Going to 9 February: its page cannot be read, and the user is told.
     EXPECT_FALSE(RunGuarded([&] { form.nextDay(); }));
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 2, 9));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 2, 9));
     ASSERT_EQ(boxes.errors().size(), 1);
     EXPECT_TRUE(boxes.errors()[0].contains("La page du 09/02/2024 n'a pas pu être lue"))
         << boxes.errors()[0].toStdString();
@@ -472,7 +472,7 @@ TEST_P(LoadFaultTest, NoSaveDeletesOrOverwritesAFileThatFailedToLoad)
         ASSERT_TRUE(QDir(folder.path()).rmdir(failing));
         folder.write(failing, oldBytes);
     }
-    display(EncodeDate(2024, 2, 9));
+    display(DayAt(2024, 2, 9));
     if (row.half == Half::Slots) {
         EXPECT_EQ(slot(7)->text(), "Ancien");
         slot(7)->end(false);

@@ -22,7 +22,7 @@
 namespace
 {
 
-const TDateTime Start = At(2024, 5, 15, 9, 10);
+const LocalMoment Start = MomentAt(2024, 5, 15, 9, 10);
 
 struct DiskBench : TestWindow {
     DiskBench() : TestWindow(Start)
@@ -322,7 +322,7 @@ TEST(DiskChanges, AConflictOnALinkedPageKeepsTheLink)
     const QString page = bench.folder.filePath("2024136.tx1");
     ASSERT_TRUE(WriteFile(target, "ici\r\n"));
     ASSERT_TRUE(QFile::link(target, page));
-    bench.display(Start);
+    bench.display(Start.day);
     ASSERT_EQ(bench.memoText(), "ici");
     bench.memo()->setPlainText("ici et moi");
     // The other machine's version, renamed over the file as a sync engine does.
@@ -376,8 +376,8 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     bench.folder.write("2024137.sync-conflict-20240515-092000-QZ76VMQ.tx1", "y\r\n");
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir(third));
     ASSERT_TRUE(QFile::remove(bench.folder.filePath(first)));
-    bench.display(Start + 2);
-    bench.display(Start);
+    bench.display(Start.day + std::chrono::days{2});
+    bench.display(Start.day);
     QTest::qWait(400);
     bench.tick();
     EXPECT_EQ(bench.boxes.notices().size(), 2) << bench.boxes.notices().join('|').toStdString();
@@ -445,7 +445,7 @@ TEST(DiskChanges, CopiesOfAnotherDayAreToldWhenItIsShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bench.form));
     QTest::qWait(400);
     EXPECT_TRUE(bench.boxes.notices().isEmpty());
-    bench.display(At(2024, 5, 19));
+    bench.display(DayAt(2024, 5, 19));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(bench.boxes.notices().size(), 1);
     EXPECT_TRUE(bench.boxes.notices()[0].contains("19/05/2024") &&

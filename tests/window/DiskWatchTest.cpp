@@ -2,6 +2,7 @@
 // The folder's watch: what it says of the entries that come and go, read
 // once, and read again when it may have missed changes.
 #include "window/DiskWatch.h"
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
@@ -70,7 +71,7 @@ TEST(DiskWatch, NamesTheEntriesThatMatterAndOnlyThose)
     bench.arrive("2024137.tx1", "Notes\r\n");
     bench.settle();
     ASSERT_EQ(bench.pages.size(), 1);
-    EXPECT_EQ(bench.pages[0][0].value<TDateTime>(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(bench.pages[0][0].value<Day>(), DayAt(2024, 5, 16));
     EXPECT_EQ(bench.changed.size(), 1);
 
     // A conflict copy that comes and goes.
@@ -199,7 +200,7 @@ TEST(DiskWatch, ASignalWhileWaitingLosesNoChange)
     interrupter.join();
     ::sigaction(SIGUSR1, &previous, nullptr);
     ASSERT_TRUE(told);
-    EXPECT_EQ(bench.pages[0][0].value<TDateTime>(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(bench.pages[0][0].value<Day>(), DayAt(2024, 5, 16));
 }
 
 // An error of any type while the folder is read on the worker does not end

@@ -38,7 +38,7 @@ TEST_F(EarlyYearPage, ShowsEmptyTakesNoTypingAndTouchesTheOtherDaysFiles)
 {
     boxes.answerText(QStringLiteral("10/02/0202"));
     run([&] { form.enterDate(); });
-    ASSERT_EQ(form.shownDate(), EncodeDate(202, 2, 10));
+    ASSERT_EQ(form.shownDate(), DayAt(202, 2, 10));
 
     EXPECT_FALSE(form.slotColumn().anyFilled());
     EXPECT_EQ(memoText(), "");
@@ -73,9 +73,9 @@ TEST_F(EarlyYearPage, ShowsEmptyTakesNoTypingAndTouchesTheOtherDaysFiles)
 
     // Leaving the day saves nothing of it; the told reason came once.
     run([&] { form.nextDay(); });
-    EXPECT_EQ(form.shownDate(), EncodeDate(202, 2, 11));
+    EXPECT_EQ(form.shownDate(), DayAt(202, 2, 11));
     run([&] { form.today(); });
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 15));
     EXPECT_FALSE(slot(3)->isReadOnly());
     EXPECT_FALSE(memo()->isReadOnly());
     expectNewYearUntouched();
@@ -84,7 +84,7 @@ TEST_F(EarlyYearPage, ShowsEmptyTakesNoTypingAndTouchesTheOtherDaysFiles)
     EXPECT_EQ(boxes.errors(), QStringList());
 
     // 1 January 2024 still has its page.
-    display(EncodeDate(2024, 1, 1));
+    display(DayAt(2024, 1, 1));
     EXPECT_EQ(slot(3)->text(), "Dentiste");
     EXPECT_EQ(memoText(), "Nouvel an");
 }
@@ -98,11 +98,11 @@ TEST_F(EarlyYearPage, TheOtherDaysConflictCopiesAreNotTold)
     ScriptedBoxes told;
     ConflictNotice notice(told);
     notice.copyCame(copy);
-    notice.lookForCopies(EncodeDate(202, 2, 10));
+    notice.lookForCopies(DayAt(202, 2, 10));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(told.notices(), QStringList());
 
-    notice.lookForCopies(EncodeDate(2024, 1, 1));
+    notice.lookForCopies(DayAt(2024, 1, 1));
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(told.notices().size(), 1);
     EXPECT_TRUE(told.notices()[0].contains("01/01/2024") && told.notices()[0].contains(copy));
@@ -122,9 +122,9 @@ TEST(EarlyYearReminders, ComeFromNoOtherDaysFile)
     const Row rows[] = {{"10 February 202", 202, 2, 10, 0}, {"1 January 2024", 2024, 1, 1, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestWindow bench(At(row.year, row.month, row.day, 7, 59));
+        TestWindow bench(MomentAt(row.year, row.month, row.day, 7, 59));
         bench.folder.write("20241.tx2", NewYearSlots);
-        bench.display(DateOf(At(row.year, row.month, row.day)));
+        bench.display(DayAt(row.year, row.month, row.day));
         bench.form.preferences().setLeadMinutes(1);
         bench.tick();
         EXPECT_EQ(bench.boxes.messages().size(), row.reminders);

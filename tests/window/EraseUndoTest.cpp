@@ -18,7 +18,7 @@ namespace
 {
 
 // A day of the clock's week, with both files once the page is saved.
-const TDateTime Day = EncodeDate(2024, 5, 15);
+const Day May15 = DayAt(2024, 5, 15);
 // Lines, blank lines, leading and trailing spaces, a tab, a no-break space
 // and a final line break: the notes come back character for character.
 const QString Notes = QString::fromUtf8("Première ligne\n\n  retrait\tet\u00a0insécable  \nfin\n");
@@ -130,7 +130,7 @@ TEST_F(EraseUndoTest, CtrlZAfterTheFilesWereDeletedWritesThemBackByteForByte)
         {"notes", [](EraseUndoTest& t) -> QWidget* { return t.memo(); }},
         {"menu bar", [](EraseUndoTest& t) -> QWidget* { return t.form.menuBar(); }},
     };
-    const QString slotFile = SlotFileName(Day), memoFile = MemoFileName(Day);
+    const QString slotFile = SlotFileName(May15), memoFile = MemoFileName(May15);
     fillPage();
     tick();
     const QByteArray slotBytes = folder.read(slotFile), memoBytes = folder.read(memoFile);
@@ -187,15 +187,15 @@ TEST_F(EraseUndoTest, LeavingTheDayTypingOrAReadOfTheFilesDropsTheErase)
         // The notes were empty before "Effacer": the other program's are read in.
         {"notes written elsewhere",
          [](EraseUndoTest& t) {
-             WriteMemoFile(MemoFileName(Day), "D'ailleurs");
+             WriteMemoFile(MemoFileName(May15), "D'ailleurs");
              t.run([&] { t.form.followDisk(); });
          },
          "", "D'ailleurs"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        display(Day - 1);
-        display(Day);
+        display(May15 - std::chrono::days{1});
+        display(May15);
         slot(3)->setText("Dentiste");
         erase();
         ASSERT_TRUE(offered());

@@ -96,7 +96,7 @@ TEST(ClickableLabelTest, ReportsClicksAndDoubleClicksOnce)
 class EventsTest : public WindowTest
 {
 protected:
-    void SetUp() override { clock.set(At(2024, 5, 15, 10, 0)); }
+    void SetUp() override { clock.set(MomentAt(2024, 5, 15, 10, 0)); }
 };
 
 // QTest's double click on a widget is the double-click event alone; a whole
@@ -111,13 +111,13 @@ void DoubleClick(QWidget* widget)
 TEST_F(EventsTest, EachClickAndDoubleClickOnAnArrowMovesOneDay)
 {
     QTest::mouseClick(Child<ClickableLabel>(form, "Image1"), Qt::LeftButton, {}, Inside);
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 16));
     DoubleClick(Child<ClickableLabel>(form, "Image1"));
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 18));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 18));
     QTest::mouseClick(Child<ClickableLabel>(form, "Image2"), Qt::LeftButton, {}, Inside);
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 17));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 17));
     DoubleClick(Child<ClickableLabel>(form, "Image2"));
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 15));
     EXPECT_EQ(Child<ClickableLabel>(form, "Label1")->text(), "15");
 }
 
@@ -146,18 +146,18 @@ TEST_F(EventsTest, AnErrorInAHandlerIsShownInTheErrorBox)
     boxes.answerText(QString("abc"));
     QTest::mouseClick(Child<ClickableLabel>(form, "Label1"), Qt::LeftButton, {}, Inside);
     EXPECT_EQ(boxes.errors().size(), 1);
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 15));
 }
 
 TEST_F(EventsTest, MenuCommandsReachTheirHandlers)
 {
     Child<QAction>(form, "J2")->trigger();
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 16));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 16));
     Child<QAction>(form, "J1")->trigger();
     Child<QAction>(form, "J1")->trigger();
-    EXPECT_EQ(form.shownDate(), EncodeDate(2024, 5, 14));
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 14));
     Child<QAction>(form, "Aide1")->trigger();
-    EXPECT_EQ(form.shownDate(), EncodeDate(1900, 1, 1));
+    EXPECT_EQ(form.shownDate(), DayAt(1900, 1, 1));
     EXPECT_TRUE(boxes.errors().isEmpty()) << boxes.errors().join("; ").toStdString();
 }
 

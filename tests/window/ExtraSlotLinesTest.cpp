@@ -50,7 +50,7 @@ TEST_P(ExtraSlotLines, ComeBackAfterTheTwentySixWrittenByteForByte)
 {
     const TailCase& row = GetParam();
     folder.write(SlotFile, row.first26 + row.extra);
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
     ASSERT_EQ(slot(26)->text(), "ligne 26");
 
     slot(3)->selectAll();
@@ -89,7 +89,7 @@ using ExtraSlotLinesTest = WindowTest;
 TEST_F(ExtraSlotLinesTest, FollowTheFileAsLastRead)
 {
     folder.write(SlotFile, Lines("\r\n", 1, 26) + "ancienne\r\n");
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
     const QByteArray elsewhere = Lines("\r\n", 1, 26) + "nouvelle\r\n";
     folder.write(SlotFile, elsewhere);
     run([&] { form.followDisk(); });
@@ -106,7 +106,7 @@ TEST_F(ExtraSlotLinesTest, EmptySlotsWithOtherLinesAreKeptByAVisit)
 {
     const QByteArray bytes = QByteArray("\r\n").repeated(26) + "ligne 27\r\n";
     folder.write(SlotFile, bytes);
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
     EXPECT_FALSE(form.slotColumn().anyFilled());
     run([&] { form.nextDay(); });
     EXPECT_EQ(folder.read(SlotFile), bytes);

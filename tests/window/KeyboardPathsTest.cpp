@@ -34,7 +34,7 @@ protected:
                 bench.form.slotColumn().slotEdit(14), bench.form.slotColumn().slotEdit(26)};
     }
 
-    TestWindow bench{At(2024, 5, 15, 10, 12)};
+    TestWindow bench{MomentAt(2024, 5, 15, 10, 12)};
 };
 
 TEST_F(KeyboardPathsTest, CtrlPageDownAndUpChangeTheDayFromAnyFieldAndKeepTheFocus)
@@ -43,12 +43,12 @@ TEST_F(KeyboardPathsTest, CtrlPageDownAndUpChangeTheDayFromAnyFieldAndKeepTheFoc
         SCOPED_TRACE(target->objectName().toStdString());
         target->setFocus();
         QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
-        EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 16));
+        EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 16));
         QTest::keyClick(target, Qt::Key_PageUp, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_PageUp, Qt::ControlModifier);
-        EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 14));
+        EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 14));
         QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
-        EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 15));
+        EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
         EXPECT_EQ(QApplication::focusWidget(), target);
     }
     EXPECT_TRUE(bench.boxes.errors().isEmpty());
@@ -101,14 +101,14 @@ TEST_F(KeyboardPathsTest, F10WalksTheMenuBarAndEnterRunsTheItem)
     QTest::keyClick(bar, Qt::Key_Right);
     EXPECT_EQ(bar->activeAction(), Child<QAction>(bench.form, "J1"));
     QTest::keyClick(bar, Qt::Key_Return);
-    EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 14));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 14));
     EXPECT_EQ(QApplication::focusWidget(), bench.form.slotColumn().slotEdit(5))
         << "back where the user was";
 
     // Escape leaves the menu bar and runs nothing.
     QTest::keyClick(bench.form.slotColumn().slotEdit(5), Qt::Key_F10);
     QTest::keyClick(bar, Qt::Key_Escape);
-    EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 14));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 14));
     EXPECT_EQ(QApplication::focusWidget(), bench.form.slotColumn().slotEdit(5));
     EXPECT_TRUE(bench.boxes.errors().isEmpty());
 }
@@ -122,7 +122,7 @@ TEST_F(KeyboardPathsTest, TheSlotKeysStayTheSlots)
     EXPECT_EQ(QApplication::focusWidget(), bench.form.slotColumn().slotEdit(5));
     QTest::keyClick(bench.form.slotColumn().slotEdit(5), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), bench.form.slotColumn().slotEdit(6));
-    EXPECT_EQ(bench.form.shownDate(), At(2024, 5, 15));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
 }
 
 } // namespace

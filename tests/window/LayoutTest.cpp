@@ -169,7 +169,7 @@ std::vector<ExpectedControl> ExpectedControls()
 class LayoutTest : public ::testing::Test
 {
 protected:
-    TestWindow window{At(2024, 5, 15, 7, 50), TestWindow::Shows::DesignState};
+    TestWindow window{MomentAt(2024, 5, 15, 7, 50), TestWindow::Shows::DesignState};
     MainWindow& form = window.form;
 
     QWidget* client() const { return form.centralWidget(); }
@@ -330,7 +330,7 @@ TEST_F(LayoutTest, TheWindowStartsAsDesigned)
 // the minute itself.
 TEST(Layout, TheFirstTickComesAtTheNextWallMinute)
 {
-    TestWindow bench(At(2024, 5, 15, 11, 29, 45));
+    TestWindow bench(MomentAt(2024, 5, 15, 11, 29, 45));
     EXPECT_EQ(Child<WallClockMinuteTimer>(bench.form, "Timer1")->interval(),
               std::chrono::milliseconds(15'050));
 }
@@ -437,7 +437,7 @@ class ShownWindowTest : public WindowTest
 protected:
     void SetUp() override
     {
-        clock.set(At(2024, 5, 15, 10, 0));
+        clock.set(MomentAt(2024, 5, 15, 10, 0));
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -76,10 +76,10 @@ TEST_F(MemoWrapTest, LoadedPageSetsTheModeAndAnOrdinaryPageBringsWordWrapBack)
     // "Effacer" and a day without notes empty the memo: word wrap again.
     const std::function<void()> emptyings[] = {
         [&] { form.page().clear(); },
-        [&] { display(EncodeDate(2024, 5, 16)); },
+        [&] { display(DayAt(2024, 5, 16)); },
     };
     for (const auto& empty : emptyings) {
-        display(EncodeDate(2024, 5, 15));
+        display(DayAt(2024, 5, 15));
         folder.write("2024136.tx1", QByteArray(Longest + 1, 'x') + "\r\n");
         form.page().load(form.shownDate());
         ASSERT_EQ(memo()->wordWrapMode(), Anywhere);

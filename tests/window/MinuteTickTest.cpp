@@ -98,10 +98,10 @@ TEST(Reminders, DueSlotOfToday)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TestWindow bench(At(2024, 5, 15, row.hour, row.minute, row.second));
+        TestWindow bench(MomentAt(2024, 5, 15, row.hour, row.minute, row.second));
         if (row.slotFile)
             bench.folder.write(TodaysSlotFile, *row.slotFile);
-        bench.display(EncodeDate(2024, 5, 15));
+        bench.display(DayAt(2024, 5, 15));
         bench.form.preferences().setLeadMinutes(row.lead);
 
         bench.tick();
@@ -136,9 +136,9 @@ TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestWindow bench(At(2024, 5, 15, 8, 0));
+        TestWindow bench(MomentAt(2024, 5, 15, 8, 0));
         ASSERT_TRUE(row.makeFile());
-        bench.display(EncodeDate(2024, 5, 14));
+        bench.display(DayAt(2024, 5, 14));
 
         bench.tick();
 
@@ -150,7 +150,7 @@ TEST(Reminders, SlotFileThatCannotBeReadGivesNoReminder)
 
 TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
 {
-    TestWindow bench(At(2024, 5, 15, 7, 50));
+    TestWindow bench(MomentAt(2024, 5, 15, 7, 50));
     // What the window shows at the moment the reminder box opens.
     QString day, slot3, slot1;
     bool memoFocused = false;
@@ -162,7 +162,7 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
     };
     bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
     bench.form.preferences().setLeadMinutes(10);
-    bench.display(EncodeDate(2024, 4, 14));
+    bench.display(DayAt(2024, 4, 14));
     bench.form.slotColumn().slotEdit(1)->setText("Écrit en avril");
 
     bench.checkReminders();
@@ -173,7 +173,7 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
     EXPECT_EQ(slot3, "Dentiste");
     EXPECT_EQ(slot1, "");
     EXPECT_TRUE(memoFocused);
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 07:50:00, à 08:00:00 -> Dentiste"});
 }
 
@@ -181,7 +181,7 @@ TEST(Reminders, ComeOnTodaysPageWhenAnotherDayIsShown)
 // away from the window too; the box stays.
 TEST(Reminders, TheDesktopIsNotifiedWithTheSlotsTimeAndText)
 {
-    TestWindow bench(At(2024, 5, 15, 12, 20));
+    TestWindow bench(MomentAt(2024, 5, 15, 12, 20));
     bench.folder.write(TodaysSlotFile,
                        SlotFileBytes({{12, "Déjeuner <Paul> & Léa"}, {13, "Banque"}}));
     bench.form.preferences().setLeadMinutes(10);
@@ -194,46 +194,46 @@ TEST(Reminders, TheDesktopIsNotifiedWithTheSlotsTimeAndText)
 
     // No reminder, no notification.
     bench.boxes.clear();
-    bench.clock.set(At(2024, 5, 15, 12, 25));
+    bench.clock.set(MomentAt(2024, 5, 15, 12, 25));
     bench.checkReminders();
     EXPECT_TRUE(bench.boxes.notifications().isEmpty());
 
     // A reminder whose minute no tick saw (the machine asleep) says so there too.
     bench.boxes.clear();
-    bench.clock.set(At(2024, 5, 15, 12, 55));
+    bench.clock.set(MomentAt(2024, 5, 15, 12, 55));
     bench.checkReminders();
     EXPECT_EQ(bench.boxes.notifications(), QStringList{"En retard : Rendez-vous de 13:00\nBanque"});
 }
 
 TEST(MidnightSwitch, BringsTheWindowToTheNewDayWhateverTheLeadTime)
 {
-    TestWindow bench(At(2024, 4, 30, 23, 59, 30));
+    TestWindow bench(MomentAt(2024, 4, 30, 23, 59, 30));
     bench.folder.write("2024122.tx2", SlotFileBytes({{2, "Muguet"}}));
     bench.form.preferences().setLeadMinutes(-1);
-    bench.display(EncodeDate(2024, 4, 30));
+    bench.display(DayAt(2024, 4, 30));
     bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril");
 
     bench.tick(); // 23:59: still April
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 4, 30));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 4, 30));
 
     bench.form.slotColumn().slotEdit(4)->setText("Fin d'avril, tard");
-    bench.clock.set(At(2024, 5, 1, 0, 0, 40));
+    bench.clock.set(MomentAt(2024, 5, 1, 0, 0, 40));
     bench.checkReminders();
 
     EXPECT_EQ(bench.folder.read("2024121.tx2"), SlotFileBytes({{4, "Fin d'avril, tard"}}));
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 1));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "1");
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label4")->text(), "Mai");
-    EXPECT_EQ(Child<QLabel>(bench.form, "Label34")->text(), HolidayName(EncodeDate(2024, 5, 1)));
+    EXPECT_EQ(Child<QLabel>(bench.form, "Label34")->text(), HolidayName(DayAt(2024, 5, 1)));
     EXPECT_EQ(bench.form.slotColumn().slotEdit(2)->text(), "Muguet");
     EXPECT_EQ(bench.form.slotColumn().slotEdit(4)->text(), "");
     EXPECT_EQ(bench.boxes.messages(), QStringList());
 
     // Only the minute 00:00 switches: a page chosen at 00:01 stays.
-    bench.display(EncodeDate(2024, 4, 30));
-    bench.clock.set(At(2024, 5, 1, 0, 1));
+    bench.display(DayAt(2024, 4, 30));
+    bench.clock.set(MomentAt(2024, 5, 1, 0, 1));
     bench.tick();
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 4, 30));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 4, 30));
     EXPECT_EQ(bench.boxes.errors(), QStringList());
 }
 
@@ -252,11 +252,11 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
         {"06:59, no row", 6, 59, 0},
     };
     // One window for all, so that a red row left from the time before shows.
-    TestWindow bench(At(2024, 5, 15, 7, 0));
-    bench.display(EncodeDate(1900, 1, 1));
+    TestWindow bench(MomentAt(2024, 5, 15, 7, 0));
+    bench.display(DayAt(1900, 1, 1));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        bench.clock.set(At(2024, 5, 15, row.hour, row.minute, 59));
+        bench.clock.set(MomentAt(2024, 5, 15, row.hour, row.minute, 59));
         bench.tick();
         for (int n = 1; n <= kSlotCount; ++n) {
             SCOPED_TRACE(n);
@@ -274,9 +274,9 @@ TEST(HighlightCurrentSlot, MarksTheRowOfTheClockWhateverDayIsShown)
 
 TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
 {
-    TestWindow bench(At(2024, 5, 15, 8, 0));
+    TestWindow bench(MomentAt(2024, 5, 15, 8, 0));
     bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
-    bench.display(EncodeDate(2024, 5, 14));
+    bench.display(DayAt(2024, 5, 14));
     // A folder in the place of the page's slot file: every save of it fails.
     ASSERT_TRUE(QDir(bench.folder.path()).mkdir("2024135.tx2"));
     bench.form.slotColumn().slotEdit(1)->setText("Veille");
@@ -285,16 +285,16 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
     ASSERT_EQ(bench.boxes.notices().size(), 1);
     // The reminder is given; the page that could not be saved stays shown.
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 08:00:00, à 08:00:00 -> Dentiste"});
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 14));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 14));
     EXPECT_EQ(bench.form.slotColumn().slotEdit(1)->text(), "Veille");
 
-    bench.clock.set(At(2024, 5, 15, 8, 1));
+    bench.clock.set(MomentAt(2024, 5, 15, 8, 1));
     bench.tick();
     EXPECT_EQ(bench.boxes.notices().size(), 1);
     EXPECT_EQ(bench.boxes.messages().size(), 2);
 
     ASSERT_TRUE(QDir(bench.folder.path()).rmdir("2024135.tx2"));
-    bench.clock.set(At(2024, 5, 15, 8, 2));
+    bench.clock.set(MomentAt(2024, 5, 15, 8, 2));
     bench.tick();
     EXPECT_EQ(bench.folder.read("2024135.tx2"), SlotFileBytes({{1, "Veille"}}));
     EXPECT_EQ(bench.boxes.notices().size(), 1);
@@ -309,9 +309,9 @@ TEST(TickSave, FailureIsShownOnceUntilASaveWorksAndRemindersGoOn)
 
 TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
 {
-    TestWindow bench(At(2024, 5, 15, 8, 0));
+    TestWindow bench(MomentAt(2024, 5, 15, 8, 0));
     bench.folder.write(TodaysSlotFile, SlotFileBytes({{3, "Dentiste"}}));
-    bench.display(EncodeDate(2024, 5, 15));
+    bench.display(DayAt(2024, 5, 15));
     auto& boxes = bench.boxes;
     const QString secondReminder = "Il est 08:01:00, à 08:00:00 -> Dentiste";
     const auto closeWhen = [&](const QList<std::pair<QString, int>>& shownSoFar) {
@@ -332,14 +332,14 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
         if (depth == 1) {
             // The user types under the box; a minute later the slot is due again.
             bench.slot(5)->setText("Réunion");
-            bench.clock.set(At(2024, 5, 15, 8, 1));
+            bench.clock.set(MomentAt(2024, 5, 15, 8, 1));
             QElapsedTimer waited;
             waited.start();
             while (!closeWhen(shown) && waited.elapsed() < 10'000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             firstClosed = true;
         } else {
-            bench.clock.set(At(2024, 5, 15, 8, 5));
+            bench.clock.set(MomentAt(2024, 5, 15, 8, 5));
         }
         --depth;
     };

@@ -34,23 +34,23 @@ Gesture Choose(const char* item)
 
 struct StepCase {
     const char* name;
-    TDateTime from;
+    Day from;
     Gesture gesture;
     const char* expected;
 };
 
 const StepCase StepCases[] = {
-    {"previous_day_across_new_year", EncodeDate(2024, 1, 1), Click("Image2"), "2023-12-31"},
-    {"previous_day_double_click", EncodeDate(2024, 1, 1), DoubleClick("Image2"), "2023-12-31"},
-    {"previous_day_menu", EncodeDate(2024, 1, 1), Choose("J1"), "2023-12-31"},
-    {"next_day_across_new_year", EncodeDate(2024, 12, 31), Click("Image1"), "2025-01-01"},
-    {"next_day_double_click", EncodeDate(2024, 12, 31), DoubleClick("Image1"), "2025-01-01"},
-    {"next_day_menu", EncodeDate(2024, 12, 31), Choose("J2"), "2025-01-01"},
-    {"next_day_into_leap_day", EncodeDate(2024, 2, 28), Click("Image1"), "2024-02-29"},
-    {"today_without_its_time", EncodeDate(2023, 3, 1), Choose("Aujourdhui1"), "2024-05-15"},
-    {"help_page", EncodeDate(2024, 5, 15), Choose("Aide1"), "1900-01-01"},
-    {"year_caption_does_nothing", EncodeDate(2024, 5, 15), Click("Label3"), "2024-05-15"},
-    {"month_caption_does_nothing", EncodeDate(2024, 5, 15), Click("Label4"), "2024-05-15"},
+    {"previous_day_across_new_year", DayAt(2024, 1, 1), Click("Image2"), "2023-12-31"},
+    {"previous_day_double_click", DayAt(2024, 1, 1), DoubleClick("Image2"), "2023-12-31"},
+    {"previous_day_menu", DayAt(2024, 1, 1), Choose("J1"), "2023-12-31"},
+    {"next_day_across_new_year", DayAt(2024, 12, 31), Click("Image1"), "2025-01-01"},
+    {"next_day_double_click", DayAt(2024, 12, 31), DoubleClick("Image1"), "2025-01-01"},
+    {"next_day_menu", DayAt(2024, 12, 31), Choose("J2"), "2025-01-01"},
+    {"next_day_into_leap_day", DayAt(2024, 2, 28), Click("Image1"), "2024-02-29"},
+    {"today_without_its_time", DayAt(2023, 3, 1), Choose("Aujourdhui1"), "2024-05-15"},
+    {"help_page", DayAt(2024, 5, 15), Choose("Aide1"), "1900-01-01"},
+    {"year_caption_does_nothing", DayAt(2024, 5, 15), Click("Label3"), "2024-05-15"},
+    {"month_caption_does_nothing", DayAt(2024, 5, 15), Click("Label4"), "2024-05-15"},
 };
 
 using Navigation = WindowTest;
@@ -131,15 +131,15 @@ TEST_F(Navigation, ArrowsStopAtTheEndsOfTheCalendar)
 {
     const struct {
         const char* name;
-        TDateTime end;
+        Day end;
         void (MainWindow::*pastTheEnd)();
         void (MainWindow::*back)();
         const char* day;
         const char* dayBack;
     } rows[] = {
-        {"next_day_after_9999", EncodeDate(9999, 12, 31), &MainWindow::nextDay,
-         &MainWindow::previousDay, "9999-12-31", "9999-12-30"},
-        {"previous_day_before_year_1", EncodeDate(1, 1, 1), &MainWindow::previousDay,
+        {"next_day_after_9999", DayAt(9999, 12, 31), &MainWindow::nextDay, &MainWindow::previousDay,
+         "9999-12-31", "9999-12-30"},
+        {"previous_day_before_year_1", DayAt(1, 1, 1), &MainWindow::previousDay,
          &MainWindow::nextDay, "0001-01-01", "0001-01-02"},
     };
     for (const auto& row : rows) {
@@ -180,7 +180,7 @@ TEST_F(Navigation, DoubleClickOnAnArrowMovesOneDayPerEvent)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    display(EncodeDate(2024, 5, 15));
+    display(DayAt(2024, 5, 15));
 
     DoubleClick(Child<ClickableLabel>(form, "Image1"));
     EXPECT_EQ(DateText(form.shownDate()), "2024-05-17");

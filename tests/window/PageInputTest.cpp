@@ -170,7 +170,7 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
         SCOPED_TRACE(row.name);
         ScriptedBoxes rowBoxes;
         MainWindow window(rowBoxes);
-        window.showDay(EncodeDate(2024, 5, 15));
+        window.showDay(DayAt(2024, 5, 15));
         QLineEdit* slotField = window.slotColumn().slotEdit(5);
         QPlainTextEdit* memoField = window.page().memo();
         QWidget* widget = row.field == Field::Slot ? static_cast<QWidget*>(slotField) : memoField;

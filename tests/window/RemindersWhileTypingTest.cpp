@@ -16,8 +16,8 @@ namespace
 
 using namespace std::chrono_literals;
 
-const TDateTime May15 = EncodeDate(2024, 5, 15);
-const TDateTime May16 = EncodeDate(2024, 5, 16);
+const Day May15 = DayAt(2024, 5, 15);
+const Day May16 = DayAt(2024, 5, 16);
 
 class RemindersWhileTyping : public ::testing::Test
 {
@@ -45,13 +45,13 @@ protected:
     }
 
     ScopedSteadyClock steady;
-    TestWindow bench{At(2024, 5, 15, 9, 59, 50)};
+    TestWindow bench{MomentAt(2024, 5, 15, 9, 59, 50)};
 };
 
 TEST_F(RemindersWhileTyping, TheSwitchAndTheBoxWaitForAPauseAndTheWordsStayOnTheirDay)
 {
     type("Lundi on ");
-    bench.clock.set(At(2024, 5, 15, 10, 0));
+    bench.clock.set(MomentAt(2024, 5, 15, 10, 0));
     bench.tick();
     EXPECT_EQ(bench.form.shownDate(), May16) << "switched while keys were coming";
     EXPECT_EQ(bench.boxes.messages(), QStringList());
@@ -61,7 +61,7 @@ TEST_F(RemindersWhileTyping, TheSwitchAndTheBoxWaitForAPauseAndTheWordsStayOnThe
     type("part ");
     pause(1500ms);
     type("tard");
-    bench.clock.set(At(2024, 5, 15, 10, 1));
+    bench.clock.set(MomentAt(2024, 5, 15, 10, 1));
     bench.tick();  // the reminder's second minute, still while typing
     pause(1600ms); // 1.9 s since the last key
     EXPECT_EQ(bench.form.shownDate(), May16);
@@ -84,7 +84,7 @@ TEST_F(RemindersWhileTyping, WithoutKeysTheReminderComesAtTheTick)
 {
     type("Lundi");
     steady.advance(TypingPause::kPause);
-    bench.clock.set(At(2024, 5, 15, 10, 0));
+    bench.clock.set(MomentAt(2024, 5, 15, 10, 0));
     bench.tick();
     EXPECT_EQ(bench.form.shownDate(), May15);
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 10:00:00, à 10:00:00 -> Dentiste"});
@@ -97,9 +97,9 @@ TEST_F(RemindersWhileTyping, MidnightWaitsForThePause)
     bench.display(May15);
     bench.memo()->setFocus();
     bench.memo()->moveCursor(QTextCursor::End);
-    bench.clock.set(At(2024, 5, 15, 23, 59, 50));
+    bench.clock.set(MomentAt(2024, 5, 15, 23, 59, 50));
     type(" et la suite");
-    bench.clock.set(At(2024, 5, 16, 0, 0, 5));
+    bench.clock.set(MomentAt(2024, 5, 16, 0, 0, 5));
     bench.tick();
     EXPECT_EQ(bench.form.shownDate(), May15);
     type(" du soir");

@@ -28,7 +28,7 @@ TEST(Screens, AStoredPlaceOffEveryScreenComesBackWithinReach)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TestWindow bench(At(2024, 5, 15, 10, 12));
+        TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
         bench.folder.write("quotidor.ini", QByteArray("Quotidedor\r\n7112127\r\n0\r\n") + row.left +
                                                "\r\n" + row.top + "\r\n");
         bench.form.show();

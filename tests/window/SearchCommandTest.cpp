@@ -28,8 +28,8 @@ protected:
     {
         SlotTexts slotTexts;
         slotTexts[4] = QStringLiteral("Rendez-vous chez le dentiste");
-        WriteSlotFile(SlotFileName(EncodeDate(2023, 1, 2)), slotTexts);
-        WriteMemoFile(MemoFileName(EncodeDate(2022, 6, 1)),
+        WriteSlotFile(SlotFileName(DayAt(2023, 1, 2)), slotTexts);
+        WriteMemoFile(MemoFileName(DayAt(2022, 6, 1)),
                       QStringLiteral("Courses\nRappeler le dentiste demain"));
         form.attachSearch(index);
         form.show();
@@ -113,10 +113,10 @@ TEST_F(SearchCommandTest, PagesChangedElsewhereAreFoundAtTheNextSearch)
     ASSERT_EQ(resultCount(), 2);
     QSignalSpy progress(&index, &DiaryIndex::progress);
 
-    const QString arrived = MemoFileName(EncodeDate(2021, 3, 4));
+    const QString arrived = MemoFileName(DayAt(2021, 3, 4));
     folder.write(arrived + ".tmp", "Vaccin du chat\r\n");
     ASSERT_TRUE(QFile::rename(folder.filePath(arrived + ".tmp"), folder.filePath(arrived)));
-    ASSERT_TRUE(QFile::remove(folder.filePath(SlotFileName(EncodeDate(2023, 1, 2)))));
+    ASSERT_TRUE(QFile::remove(folder.filePath(SlotFileName(DayAt(2023, 1, 2)))));
     bool seen = false;
     for (int wait = 0; wait < 50 && !seen; ++wait) {
         QTest::qWait(100);
@@ -169,7 +169,7 @@ TEST_F(SearchCommandTest, ALineGoneSinceItWasFoundStillShowsItsDay)
     run([this] { form.search(); });
     search("rappeler");
     ASSERT_EQ(resultCount(), 1);
-    WriteMemoFile(MemoFileName(EncodeDate(2022, 6, 1)), QStringLiteral("Court"));
+    WriteMemoFile(MemoFileName(DayAt(2022, 6, 1)), QStringLiteral("Court"));
     chooseResult(0);
     EXPECT_EQ(DateText(form.shownDate()), "2022-06-01");
     EXPECT_EQ(memo()->toPlainText(), "Court");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Rechercher" window over a real index of a scratch diary.
 #include "window/SearchWindow.h"
+#include "Days.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
@@ -29,10 +30,10 @@ protected:
     {
         SlotTexts slotTexts;
         slotTexts[2] = QStringLiteral("Élève en retard <b>sic</b>");
-        WriteSlotFile(SlotFileName(EncodeDate(2024, 5, 15)), slotTexts);
-        WriteMemoFile(MemoFileName(EncodeDate(2024, 5, 15)),
+        WriteSlotFile(SlotFileName(DayAt(2024, 5, 15)), slotTexts);
+        WriteMemoFile(MemoFileName(DayAt(2024, 5, 15)),
                       QStringLiteral("Courses\nRéunion des élèves à 18h"));
-        WriteMemoFile(MemoFileName(EncodeDate(2023, 8, 15)),
+        WriteMemoFile(MemoFileName(DayAt(2023, 8, 15)),
                       QString(300, u'x') + QStringLiteral(" les élèves ") + QString(300, u'y'));
         QSignalSpy progress(&index, &DiaryIndex::progress);
         index.refresh();
@@ -104,7 +105,7 @@ TEST_F(SearchWindowTest, EnterOrADoubleClickChoosesALine)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_EQ(chosen.size(), 1);
     auto hit = chosen.last().at(0).value<SearchHit>();
-    EXPECT_EQ(hit.day, DayOf(EncodeDate(2024, 5, 15)));
+    EXPECT_EQ(hit.day, DayAt(2024, 5, 15));
     EXPECT_EQ(hit.slot, 0);
     EXPECT_EQ(hit.memoLine, 1);
 
@@ -115,7 +116,7 @@ TEST_F(SearchWindowTest, EnterOrADoubleClickChoosesALine)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_EQ(chosen.size(), 2);
     hit = chosen.last().at(0).value<SearchHit>();
-    EXPECT_EQ(hit.day, DayOf(EncodeDate(2023, 8, 15)));
+    EXPECT_EQ(hit.day, DayAt(2023, 8, 15));
 
     const QRect first = results()->visualRect(at(0));
     // A double click is a click and a second press at once.
@@ -134,7 +135,7 @@ TEST_F(SearchWindowTest, PagesReadLaterComeInAndTheLineChosenStays)
 
     SlotTexts slotTexts;
     slotTexts[0] = QStringLiteral("Nouvel élève");
-    WriteSlotFile(SlotFileName(EncodeDate(2025, 1, 6)), slotTexts);
+    WriteSlotFile(SlotFileName(DayAt(2025, 1, 6)), slotTexts);
     QSignalSpy answered(&index, &DiaryIndex::found);
     index.refresh();
     ASSERT_TRUE(answered.wait(30000));

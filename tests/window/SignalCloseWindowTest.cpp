@@ -17,7 +17,7 @@ namespace
 
 TEST(SignalClose, UnderTheBoxOfACloseThatFailsKeepsTheProgramRunning)
 {
-    TestWindow bench(At(2024, 5, 15, 7, 50));
+    TestWindow bench(MomentAt(2024, 5, 15, 7, 50));
     // The close's question raises SIGTERM and stays open until the signal
     // has been handled, as a box the user has not answered yet; then the
     // user chooses to stay.

@@ -27,15 +27,15 @@ QByteArray Settings(const char* title, const char* colour, const char* lead = "0
 }
 
 // Wednesday 15 May 2024 at 07:50: the 07:30 row (slot 2) is current.
-TDateTime StartTime()
+LocalMoment StartTime()
 {
-    return At(2024, 5, 15, 7, 50);
+    return MomentAt(2024, 5, 15, 7, 50);
 }
 
 TEST(Startup, InAnEmptyFolderTakesTheDefaults)
 {
     TestWindow bench(StartTime());
-    bench.display(0);
+    bench.display(Day{});
     bench.form.show();
 
     EXPECT_EQ(bench.folder.read("quotidor.ini"), "Quotidedor\r\n7112127\r\n0\r\n150\r\n150\r\n");
@@ -45,7 +45,7 @@ TEST(Startup, InAnEmptyFolderTakesTheDefaults)
     EXPECT_EQ(bench.form.preferences().colour(), 7112127);
     EXPECT_EQ(bench.form.preferences().leadMinutes(), 0);
     EXPECT_FALSE(Child<QAction>(bench.form, "Couleurauhazard1")->isChecked());
-    EXPECT_EQ(bench.form.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
     EXPECT_EQ(Child<ClickableLabel>(bench.form, "Label1")->text(), "15");
     EXPECT_EQ(bench.form.slotColumn().timeLabel(2)->palette().color(QPalette::WindowText),
               ReadableInk(clRed, clWhite, bench.form.slotColumn().timeLabel(2)->font()));
@@ -217,7 +217,7 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
 {
     TestWindow bench(StartTime());
     bench.form.show();
-    bench.display(EncodeDate(2024, 4, 14));
+    bench.display(DayAt(2024, 4, 14));
     bench.form.slotColumn().slotEdit(1)->setText("Avril");
     bench.form.move(220, 130);
 
@@ -232,7 +232,7 @@ TEST(Close, SavesTheShownPageAndThePositionAndTheNextStartOpensOnToday)
     next.show();
     EXPECT_EQ(next.frameGeometry().left(), 220);
     EXPECT_EQ(next.frameGeometry().top(), 130);
-    EXPECT_EQ(next.shownDate(), EncodeDate(2024, 5, 15));
+    EXPECT_EQ(next.shownDate(), DayAt(2024, 5, 15));
     EXPECT_EQ(next.slotColumn().slotEdit(1)->text(), "");
     EXPECT_EQ(nextBoxes.errors(), QStringList());
 }

@@ -80,9 +80,9 @@ TEST(ThemeContrast, EveryTextIsReadableInALightAndADarkTheme)
         SCOPED_TRACE(theme.name);
         ScopedTheme scoped(theme.palette);
         // At 12:10 the 12:00 row is red, on the holiday of 14 July.
-        TestWindow bench(At(2024, 7, 14, 12, 10));
+        TestWindow bench(MomentAt(2024, 7, 14, 12, 10));
         bench.form.show();
-        bench.display(At(2024, 7, 14));
+        bench.display(DayAt(2024, 7, 14));
         bench.form.minuteTick().highlightCurrentSlot();
         ExpectEveryTextReadable(bench.form);
         // The memo and the slots are on the white page, not on the theme's ground.
@@ -94,7 +94,7 @@ TEST(ThemeContrast, EveryTextIsReadableInALightAndADarkTheme)
 
 TEST(ThemeContrast, ADarkThemeChosenWhileTheDiaryIsOpenDoesNotShowThrough)
 {
-    TestWindow bench(At(2024, 7, 14, 12, 10));
+    TestWindow bench(MomentAt(2024, 7, 14, 12, 10));
     bench.form.show();
     bench.form.minuteTick().highlightCurrentSlot();
     ScopedTheme dark(DarkPalette());

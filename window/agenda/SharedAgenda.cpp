@@ -2,7 +2,6 @@
 #include "window/SharedAgenda.h"
 
 #include "runtime/Clock.h"
-#include "runtime/DateTime.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/SystemReasons.h"
 #include "runtime/ThreadInbox.h"
@@ -201,7 +200,7 @@ void SharedAgenda::settled()
         m_lost ? QStringList() : QStringList(m_changed.begin(), m_changed.end());
     m_changed.clear();
     m_lost = false;
-    ask([names, today = DayOf(Now()), inbox = m_inbox, this](AgendaWork& work) {
+    ask([names, today = Now().day, inbox = m_inbox, this](AgendaWork& work) {
         AgendaReport report = work.vdirChanged(today, names);
         inbox->post([this, report = std::move(report)] { emit reported(report); });
     });

@@ -32,7 +32,7 @@ Shift ShiftOfSign(QChar sign)
 
 // "S[+|-]n": n weeks later or earlier with a sign, week n of the displayed
 // date's year (same weekday) without one.
-TDateTime WeekAnswer(QString rest, TDateTime current)
+Day WeekAnswer(QString rest, Day current)
 {
     std::optional<Shift> shift;
     if (!rest.isEmpty() && IsSign(rest.front())) {
@@ -54,7 +54,7 @@ TDateTime WeekAnswer(QString rest, TDateTime current)
 }
 
 // "+n" / "-n": n days later or earlier.
-TDateTime RelativeDaysAnswer(const QString& answer, TDateTime current)
+Day RelativeDaysAnswer(const QString& answer, Day current)
 {
     const Shift shift = ShiftOfSign(answer.front());
     const std::uint16_t n = AnswerNumber(answer.mid(1));
@@ -64,7 +64,7 @@ TDateTime RelativeDaysAnswer(const QString& answer, TDateTime current)
 }
 
 // Up to three characters: day n of the displayed date's year.
-TDateTime DayOfYearAnswer(const QString& answer, TDateTime current)
+Day DayOfYearAnswer(const QString& answer, Day current)
 {
     const std::uint16_t n = AnswerNumber(answer);
     if (n < 1 || n > 365)
@@ -76,7 +76,7 @@ TDateTime DayOfYearAnswer(const QString& answer, TDateTime current)
 
 DateEntry::DateEntry(Boxes& boxes) : m_boxes(boxes), m_separator(DateSeparator()) {}
 
-TDateTime DateEntry::ask(const std::function<TDateTime()>& shownDate)
+Day DateEntry::ask(const std::function<Day()>& shownDate)
 {
     const QString defaultText = DateToStr(shownDate());
     const QString prompt =
@@ -84,7 +84,7 @@ TDateTime DateEntry::ask(const std::function<TDateTime()>& shownDate)
     // Cancel gives back the default text, which is handled like any answer.
     const QString answer = m_boxes.InputBox("Entrée une date ?", prompt, defaultText);
 
-    const TDateTime current = shownDate();
+    const Day current = shownDate();
     const QChar first = answer.isEmpty() ? QChar() : answer.front();
     if (first == u's' || first == u'S')
         return WeekAnswer(answer.mid(1), current);

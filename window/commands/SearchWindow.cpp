@@ -3,7 +3,6 @@
 
 #include "calendar/DateNames.h"
 #include "clock/SlotClock.h"
-#include "runtime/DateTime.h"
 #include "search/DiaryIndex.h"
 #include "window/MarkedTextDelegate.h"
 
@@ -109,7 +108,7 @@ public:
         if (role == Qt::DisplayRole) {
             switch (index.column()) {
             case DateColumn:
-                return DateHeading(DateTimeOf(hit.day));
+                return DateHeading(hit.day);
             case PlaceColumn:
                 return hit.slot > 0 ? SlotTime(hit.slot) : QStringLiteral("Notes");
             default:

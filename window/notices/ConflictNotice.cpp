@@ -9,14 +9,12 @@
 #include "storage/PageFileNames.h"
 #include "window/Boxes.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace
 {
 
-QString PageName(TDateTime day)
+QString PageName(Day day)
 {
     return QStringLiteral("La page du %1").arg(DateToStr(day));
 }
@@ -25,7 +23,7 @@ QString PageName(TDateTime day)
 
 ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent) : QObject(parent), m_boxes(boxes) {}
 
-void ConflictNotice::lookForCopies(TDateTime day)
+void ConflictNotice::lookForCopies(Day day)
 {
     m_day = day;
     tellNewCopies();
@@ -85,7 +83,7 @@ void ConflictNotice::tellNewCopies()
                  day->join(u'\n')));
 }
 
-void ConflictNotice::tellKept(TDateTime day, const QString& copy)
+void ConflictNotice::tellKept(Day day, const QString& copy)
 {
     m_told << copy;
     tellLater(QStringLiteral("%1 a aussi été changée ailleurs pendant que vous l'écriviez.\n"
@@ -98,7 +96,7 @@ void ConflictNotice::tellJoined(Day day, const QStringList& times)
 {
     tellLater(QStringLiteral("%1 a été modifiée ici et ailleurs : les deux textes sont gardés "
                              "à %2.")
-                  .arg(PageName(DateTimeOf(day)), times.join(QStringLiteral(", "))));
+                  .arg(PageName(day), times.join(QStringLiteral(", "))));
 }
 
 void ConflictNotice::tellLater(const QString& text)

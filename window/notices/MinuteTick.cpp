@@ -6,10 +6,8 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
-#include "runtime/TextFile.h"
 #include "runtime/WallClockMinuteTimer.h"
 #include "storage/DayFiles.h"
-#include "storage/PageFileNames.h"
 #include "window/Beeper.h"
 #include "window/Boxes.h"
 #include "window/SlotColumn.h"
@@ -31,17 +29,7 @@ namespace
 // and the page itself is not touched.
 std::optional<SlotTexts> TodaysSlotTexts(const DiaryFolder& folder, std::uint16_t year)
 {
-    const std::uint16_t dayOfYear = DayOfYear(Now());
-    if (!HasPageFiles(year, dayOfYear))
-        return std::nullopt;
-    const QString fileName = SlotFileName(year, dayOfYear);
-    if (!FileExists(folder, fileName))
-        return std::nullopt;
-    try {
-        return ReadSlotFile(folder, fileName);
-    } catch (const EInOutError&) {
-        return std::nullopt;
-    }
+    return ReadSlotsForReminders(folder, year, DayOfYear(Now().day));
 }
 
 std::optional<Reminder> DueReminder(const DiaryFolder& folder, std::uint16_t year, ClockTime time,
@@ -71,9 +59,9 @@ void MinuteTick::start()
 {
     // The page shows the day of the start; the minute of the start itself
     // counts as unseen, since no tick looked at it.
-    const TDateTime now = Now();
-    m_lastTick = now - 1.0 / (24 * 60);
-    m_latestDay = DateOf(now);
+    const LocalMoment now = Now();
+    m_lastTick = Later(now, -std::chrono::minutes{1});
+    m_latestDay = now.day;
     m_timer->start();
 }
 
@@ -96,21 +84,20 @@ template <typename Step> bool MinuteTick::runStep(Step step)
 
 void MinuteTick::highlightCurrentSlot()
 {
-    m_slots.highlight(SlotOfClockTime(ClockTimeOf(Time())));
+    m_slots.highlight(SlotOfClockTime(ClockTimeOf(Now().time)));
 }
 
 void MinuteTick::checkReminders()
 {
-    const TDateTime now = Now();
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(now, year, month, day);
-    const ClockTime time = ClockTimeOf(Time());
+    const LocalMoment now = Now();
+    const std::uint16_t year = YearOf(now.day);
+    const ClockTime time = ClockTimeOf(Now().time);
 
     // The first tick of a new day brings the page to it, at 00:00 or as the
     // machine wakes in the morning; a clock set back across midnight brings
     // no day that is new.
-    if (DateOf(now) > m_latestDay) {
-        m_latestDay = DateOf(now);
+    if (now.day > m_latestDay) {
+        m_latestDay = now.day;
         m_newDayWaiting = true;
     }
 
@@ -206,8 +193,8 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
             RunGuarded([&] {
                 QStringList lines;
                 for (const Reminder& reminder : reminders)
-                    lines << (late ? LateReminderMessage(Time(), reminder)
-                                   : ReminderMessage(Time(), reminder));
+                    lines << (late ? LateReminderMessage(Now().time, reminder)
+                                   : ReminderMessage(Now().time, reminder));
                 m_boxes.ShowReminder(lines.join(u'\n'));
             });
         },

@@ -20,10 +20,9 @@ DateHeader::DateHeader(const ClientArea& area, QObject* parent)
 }
 
 // Numbers are plain decimals: no locale grouping, no leading zeros.
-void DateHeader::show(TDateTime day)
+void DateHeader::show(Day day)
 {
-    std::uint16_t year = 0, month = 0, dayOfMonth = 0;
-    DecodeDate(day, year, month, dayOfMonth);
+    const int year = day.year(), month = day.month(), dayOfMonth = day.dayOfMonth();
     m_month->setText(MonthName(day));
     m_year->setText(QString::number(year));
     m_dayName->setText(DayName(day));
@@ -34,6 +33,6 @@ void DateHeader::show(TDateTime day)
     m_dayName->setAccessibleDescription(fullDate);
     m_dayAndWeek->setText("Jours " + QString::number(DayOfYear(day)) + ", Semaines " +
                           QString::number(WeekNumber(day)));
-    m_holiday->setText(HolidayName(EncodeDate(year, month, dayOfMonth)));
+    m_holiday->setText(HolidayName(day));
     NameHolidayLine(*m_holiday);
 }

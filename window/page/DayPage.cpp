@@ -25,7 +25,7 @@
 namespace
 {
 
-QString PageName(TDateTime day)
+QString PageName(Day day)
 {
     return QStringLiteral("La page du %1").arg(DateToStr(day));
 }
@@ -49,7 +49,7 @@ DayPage::DayPage(QPlainTextEdit& memo, SlotColumn& slotColumn, QObject* parent)
     FollowMemoEdits(&m_memo);
 }
 
-void DayPage::save(TDateTime day)
+void DayPage::save(Day day)
 {
     // Its names are another day's files: nothing to write, nothing saved.
     if (!HasPageFiles(day))
@@ -73,7 +73,7 @@ void DayPage::save(TDateTime day)
 
 // The message of a failure is added to failures instead of stopping the
 // save, so the other half is still saved.
-void DayPage::saveHalf(TDateTime day, PageHalf half, QStringList& failures)
+void DayPage::saveHalf(Day day, PageHalf half, QStringList& failures)
 {
     const bool slotHalf = half == PageHalf::Slots;
     PageHalfSeen& seen = slotHalf ? m_slotsSeen : m_memoSeen;
@@ -110,7 +110,7 @@ PageHalfTexts DayPage::textsOf(PageHalf half) const
     return {m_slots.texts(), m_slotsSeen.texts.extraLines, {}};
 }
 
-void DayPage::load(TDateTime day)
+void DayPage::load(Day day)
 {
     if (!HasPageFiles(day)) {
         // Shown empty and closed to typing like a half that could not be
@@ -191,7 +191,7 @@ void DayPage::showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures
     }
 }
 
-bool DayPage::followDisk(TDateTime day)
+bool DayPage::followDisk(Day day)
 {
     if (!HasPageFiles(day))
         return false;
@@ -215,7 +215,7 @@ bool DayPage::followDisk(TDateTime day)
                 reloadHalf(day, half);
                 break;
             }
-            if (PageHalfMerge merged = m_store.merge(DayOf(day), half, textsOf(half), seen);
+            if (PageHalfMerge merged = m_store.merge(day, half, textsOf(half), seen);
                 merged.result == PageHalfMerge::Result::Merged)
                 showMerged(day, half, std::move(merged));
             else
@@ -230,7 +230,7 @@ bool DayPage::followDisk(TDateTime day)
 
 // A file that cannot be read now leaves its half closed to typing, and is
 // left to the next load or save to report.
-void DayPage::reloadHalf(TDateTime day, PageHalf half)
+void DayPage::reloadHalf(Day day, PageHalf half)
 {
     QStringList unreported;
     if (half == PageHalf::Slots) {
@@ -250,7 +250,7 @@ void DayPage::reloadHalf(TDateTime day, PageHalf half)
     }
 }
 
-void DayPage::showMerged(TDateTime day, PageHalf half, PageHalfMerge merge)
+void DayPage::showMerged(Day day, PageHalf half, PageHalfMerge merge)
 {
     const bool changed = merge.differsFromFile();
     if (half == PageHalf::Slots) {
@@ -274,7 +274,7 @@ void DayPage::showMerged(TDateTime day, PageHalf half, PageHalfMerge merge)
         m_slotsSeen = std::move(merge.seen);
         m_slotsChanged = changed;
         if (!joinedTimes.isEmpty())
-            emit slotsJoined(DayOf(day), joinedTimes);
+            emit slotsJoined(day, joinedTimes);
         return;
     }
     // Lines added at the end: put after the text here with a cursor of its

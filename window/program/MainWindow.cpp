@@ -3,14 +3,15 @@
 
 #include "resources/WindowLayout.h"
 #include "runtime/Clock.h"
+#include "runtime/DateTime.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
-#include "runtime/TextFile.h"
 #include "search/DiaryIndex.h"
 #include "search/SearchHit.h"
 #include "storage/AgendaSetting.h"
 #include "storage/DayFiles.h"
+#include "storage/FolderScan.h"
 #include "storage/PageFileNames.h"
 #include "storage/SettingsFile.h"
 #include "window/AfterFirstExpose.h"
@@ -60,19 +61,9 @@ namespace
 // of the arrows past either end throws EConvertError before the date shown
 // takes it: a date beyond the ends has no name for its page, so no page could
 // ever be saved again, nor the day changed back.
-TDateTime DayInCalendar(TDateTime date)
+Day DayInCalendar(Day date)
 {
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    return date;
-}
-
-// The date alone, without its time of day.
-TDateTime WholeDate(TDateTime date)
-{
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(date, year, month, day);
-    return EncodeDate(year, month, day);
+    return CalendarDay(date);
 }
 
 // The steps of start-up each stand on their own: one that fails on a file (a
@@ -103,7 +94,7 @@ private:
 
 // What the folder's watch follows while the day is shown: its page's files,
 // when it has any, and the settings.
-QStringList WatchedNames(TDateTime day)
+QStringList WatchedNames(Day day)
 {
     if (!HasPageFiles(day))
         return {SettingsFileName};
@@ -111,9 +102,9 @@ QStringList WatchedNames(TDateTime day)
 }
 
 // The help text is the page of 1 January 1900, read and edited like any day.
-TDateTime HelpPageDate()
+Day HelpPageDate()
 {
-    return EncodeDate(1900, 1, 1);
+    return Day{std::chrono::year{1900} / std::chrono::January / 1};
 }
 
 } // namespace
@@ -156,7 +147,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     m_typingPause = new TypingPause(*this, this);
     m_tick = new MinuteTick(
         *m_slots,
-        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now(); }); },
+        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now().day; }); },
          [this] { followDisk(); },
          [this](std::function<void()> action) { m_typingPause->afterPause(std::move(action)); },
          [this] { return lookUpFolder(); }},
@@ -183,16 +174,16 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     auto* notice = new UnstorableNotice(m_boxes, this);
     // The calendar follows every page, saved here or changed by another
     // program (quotidor-cli, a sync engine bringing the other machine's).
-    const auto tellAgenda = [this](TDateTime day) {
+    const auto tellAgenda = [this](Day day) {
         RunGuarded([&] {
             if (m_agenda)
-                m_agenda->pageSaved(DayOf(day), DayOf(Now()));
+                m_agenda->pageSaved(day, Now().day);
         });
     };
     connect(m_page, &DayPage::saved, this, tellAgenda);
     connect(m_watch, &DiskWatch::pageFileChanged, this, tellAgenda);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
-    connect(m_page, &DayPage::pageWithoutFiles, this, [this](TDateTime day) {
+    connect(m_page, &DayPage::pageWithoutFiles, this, [this](Day day) {
         RunGuarded([&] {
             m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
                                               "fichiers serait celui d'un autre jour. Rien n'y "
@@ -250,12 +241,11 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::leadTimeAsked, this, preference(&Preferences::askLeadTime));
 }
 
-void MainWindow::showDay(const std::function<TDateTime()>& newDay)
+void MainWindow::showDay(const std::function<Day()>& newDay)
 {
     m_page->save(m_shownDate);
     m_shownDate = newDay();
     m_header->show(m_shownDate);
-    m_shownDate = WholeDate(m_shownDate);
     try {
         m_page->load(m_shownDate);
     } catch (...) {
@@ -280,8 +270,7 @@ void MainWindow::folderRead(const FolderScan& scan)
     // none found by the reading is still under way.
     if (!m_folderHeld)
         return;
-    for (const QString& name : scan.leftoverTemporaries)
-        RemoveLeftoverTemporary(m_folder, name);
+    RemoveLeftoversFound(m_folder, scan.leftoverTemporaries);
 }
 
 const DiaryFolder& MainWindow::lookUpFolder()
@@ -347,24 +336,24 @@ void MainWindow::followDiskTellingOnce()
     }
 }
 
-void MainWindow::showDay(TDateTime day)
+void MainWindow::showDay(Day day)
 {
     showDay([day] { return day; });
 }
 
 void MainWindow::previousDay()
 {
-    showDay([this] { return DayInCalendar(m_shownDate - 1); });
+    showDay([this] { return DayInCalendar(m_shownDate - std::chrono::days{1}); });
 }
 
 void MainWindow::nextDay()
 {
-    showDay([this] { return DayInCalendar(m_shownDate + 1); });
+    showDay([this] { return DayInCalendar(m_shownDate + std::chrono::days{1}); });
 }
 
 void MainWindow::today()
 {
-    showDay([] { return Now(); });
+    showDay([] { return Now().day; });
 }
 
 void MainWindow::helpPage()
@@ -380,9 +369,7 @@ void MainWindow::enterDate()
 void MainWindow::attachSearch(DiaryIndex& index)
 {
     m_index = &index;
-    const auto pageSaved = [&index](TDateTime day) {
-        RunGuarded([&] { index.pageSaved(DayOf(day)); });
-    };
+    const auto pageSaved = [&index](Day day) { RunGuarded([&] { index.pageSaved(day); }); };
     connect(m_page, &DayPage::saved, &index, pageSaved);
     // Pages that others add, change or remove are read again one by one as
     // the watch names them; the folder's one reading (at the start, and
@@ -414,7 +401,7 @@ void MainWindow::beginAgenda()
     if (!m_agendaFailure.isEmpty())
         m_boxes.ShowNotice(std::exchange(m_agendaFailure, QString()));
     if (m_agenda)
-        m_agenda->begin(DayOf(Now()));
+        m_agenda->begin(Now().day);
 }
 
 void MainWindow::useAgenda(const QString& vdir)
@@ -438,7 +425,7 @@ void MainWindow::useAgenda(const QString& vdir)
         });
     });
     if (m_agendaBegun)
-        m_agenda->begin(DayOf(Now()));
+        m_agenda->begin(Now().day);
 }
 
 void MainWindow::chooseAgenda()
@@ -480,7 +467,7 @@ void MainWindow::agendaReported(const AgendaReport& report)
     for (const QString& text : report.notices)
         tellAgendaOnce(text);
     // The page shown follows at once rather than at the watch's next look.
-    if (m_pageLoaded && report.changedDays.contains(DayOf(m_shownDate)))
+    if (m_pageLoaded && report.changedDays.contains(m_shownDate))
         followDiskTellingOnce();
 }
 
@@ -509,7 +496,7 @@ void MainWindow::search()
 
 void MainWindow::showFoundLine(const SearchHit& hit)
 {
-    showDay(DateTimeOf(hit.day));
+    showDay(hit.day);
     raise();
     activateWindow();
     // The page may have changed since the index read it: the cursor goes as
@@ -549,7 +536,7 @@ void MainWindow::start()
     failures.run([this] { m_preferences->restoreTitle(); });
     m_tick->highlightCurrentSlot();
     failures.run([this] { m_preferences->restoreColour(); });
-    failures.run([this] { showDay([] { return Now(); }); });
+    failures.run([this] { showDay([] { return Now().day; }); });
     failures.throwIfAny();
 }
 

@@ -209,7 +209,7 @@ void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
         return;
     }
     // The program's own temporaries and the sync engine's are none of these.
-    const std::optional<PageFileName> page = ParsePageFileName(name);
+    const std::optional<PageFile> page = ParsePageFile(name);
     if (page)
         emit pageFileChanged(page->day);
     if (page || m_fileNames.contains(name))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "storage/DayFiles.h"
 
 #include <QString>
@@ -28,7 +28,7 @@ struct ClockTime {
 };
 
 // The hour and minute of a time of day.
-ClockTime ClockTimeOf(TDateTime timeOfDay);
+ClockTime ClockTimeOf(TimeOfDay timeOfDay);
 
 // The slot (1 to 26) whose row the clock time falls in: h:00 to h:29 the full
 // hour's, h:30 to h:59 the half hour's. 0 before 07:00 and from 20:00 on.
@@ -46,7 +46,7 @@ enum class ReminderBeep { Warning, Default };
 // The slot a tick at `time` announces with the lead time, if its text says so.
 struct DueSlot {
     int slot = 0;
-    TDateTime slotStart = 0; // time of day the slot starts
+    TimeOfDay slotStart{0}; // time of day the slot starts
     ReminderBeep beep = ReminderBeep::Warning;
 };
 
@@ -62,13 +62,13 @@ std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes);
 // day count, and only for a lead time of 0 to 60 minutes (above that the
 // single carry leaves minutes no tick ever matches). A tick at or before the
 // one before it misses nothing. In the order of the slots.
-std::vector<DueSlot> SlotsMissedBetween(TDateTime previousTick, TDateTime tick,
+std::vector<DueSlot> SlotsMissedBetween(const LocalMoment& previousTick, const LocalMoment& tick,
                                         std::int32_t leadMinutes);
 
 // A slot of today that is due and holds text.
 struct Reminder {
     int slot = 0;
-    TDateTime slotStart = 0;
+    TimeOfDay slotStart{0};
     QString text; // never empty; blanks count as text
     ReminderBeep beep = ReminderBeep::Warning;
 };
@@ -79,7 +79,7 @@ std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysS
 
 // "Il est " + the time of day + ", à " + the slot's start + " -> " + its text,
 // both times in the locale's long time format.
-QString ReminderMessage(TDateTime timeOfDay, const Reminder& reminder);
+QString ReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder);
 
 // The same for a reminder whose minute went by unseen: "En retard : " first.
-QString LateReminderMessage(TDateTime timeOfDay, const Reminder& reminder);
+QString LateReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder);

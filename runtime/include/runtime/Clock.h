@@ -1,38 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <chrono>
 #include <functional>
 
 // Every reading of the clock goes through here, so that a test can fix the time.
-using ClockSource = std::function<TDateTime()>;
+using ClockSource = std::function<LocalMoment()>;
 
 // The local date and time of day.
-TDateTime Now();
-// The local time of day alone.
-TDateTime Time();
+LocalMoment Now();
 
 // The system clock (local time, as QDateTime::currentDateTime gives it).
-TDateTime SystemNow();
+LocalMoment SystemNow();
 
 // Replaces the clock for as long as the object lives.
 class ScopedClock
 {
 public:
-    explicit ScopedClock(TDateTime fixed);
+    explicit ScopedClock(LocalMoment fixed);
     explicit ScopedClock(ClockSource source);
     ~ScopedClock();
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
     // Moves a fixed clock (only when built from a fixed time).
-    void set(TDateTime fixed);
+    void set(LocalMoment fixed);
     void advanceMinutes(int minutes);
 
 private:
-    TDateTime m_fixed = 0;
+    LocalMoment m_fixed;
     ClockSource m_previous;
 };
 

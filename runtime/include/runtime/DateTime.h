@@ -30,6 +30,9 @@ TDateTime DateOf(TDateTime value);
 // Out of years 1 to 9999, or not a number, DayOf and MomentOf throw
 // EConvertError. A moment's time of day is rounded to the millisecond.
 Day DayOf(TDateTime value);
+// The day itself, or EConvertError as DayOf gives it when it lies outside
+// years 1 to 9999.
+Day CalendarDay(Day day);
 LocalMoment MomentOf(TDateTime value);
 TDateTime DateTimeOf(Day day);
 TDateTime DateTimeOf(const LocalMoment& moment);

@@ -62,6 +62,14 @@ struct LocalMoment {
     friend constexpr auto operator<=>(const LocalMoment&, const LocalMoment&) = default;
 };
 
+// The moment `step` later (earlier when negative), carried across midnight.
+constexpr LocalMoment Later(const LocalMoment& moment, std::chrono::milliseconds step)
+{
+    const auto moved = moment.day.days() + moment.time + step;
+    const auto day = std::chrono::floor<std::chrono::days>(moved);
+    return {Day{day}, moved - day};
+}
+
 // The time of day `hours`:`minutes`.
 constexpr TimeOfDay TimeOfDayAt(int hours, int minutes)
 {

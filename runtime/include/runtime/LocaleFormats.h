@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QChar>
 #include <QString>
@@ -45,12 +45,12 @@ QChar DateSeparator();
 
 // In the short date format; a two-digit year pattern is widened to four digits
 // so that the text always reads back as the same date.
-QString DateToStr(TDateTime value);
+QString DateToStr(Day day);
 // In the long time format.
-QString TimeToStr(TDateTime value);
+QString TimeToStr(TimeOfDay time);
 
 // Day, month and year in the order of the short date format, separated by its
 // separator; one- or two-digit day and month, two- or four-digit year, or a
 // day and month alone in the current year (Now). Anything else, or an
 // impossible date, throws EConvertError.
-TDateTime StrToDate(const QString& text);
+Day StrToDate(const QString& text);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QObject>
 #include <chrono>
@@ -17,7 +17,7 @@ inline constexpr std::chrono::milliseconds MinuteMargin{50};
 
 // The wait from now (as the clock reads it) to just past the next whole
 // minute: from 10:30:45.200, 14 850 ms; exactly on a minute, the next one.
-std::chrono::milliseconds DelayToNextMinute(TDateTime now);
+std::chrono::milliseconds DelayToNextMinute(const LocalMoment& now);
 
 // A tick at each whole minute of the wall clock (runtime/Clock.h), not every
 // 60 s from the start: a timer armed anew for the next minute after each

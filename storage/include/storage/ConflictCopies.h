@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 
 #include <QString>
@@ -15,7 +15,7 @@
 
 // The name of the copy of fileName kept at the local time `when`, with the
 // word that says who made it in place of Syncthing's device.
-QString ConflictCopyName(const QString& fileName, TDateTime when, const QString& maker);
+QString ConflictCopyName(const QString& fileName, const LocalMoment& when, const QString& maker);
 
 // Keeps the file at path as a conflict copy beside it (never over another
 // file: a second copy in the same second gets "-2", then "-3"...) and gives
@@ -24,8 +24,8 @@ QString ConflictCopyName(const QString& fileName, TDateTime when, const QString&
 // copied beside the link. Throws EInOutError when it cannot.
 // Through a folder whose path now names another folder, it fails as in a
 // removed folder.
-QString KeepAsConflictCopy(const QString& path, TDateTime when);
-QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& name, TDateTime when);
+QString KeepAsConflictCopy(const QString& path, const LocalMoment& when);
+QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& name, const LocalMoment& when);
 
 // What every conflict copy's name holds after the name of the file kept.
 inline constexpr char ConflictCopyMark[] = ".sync-conflict-";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
 
@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The two files of a day page, in the working directory: DayKey + ".tx2"
 // with the 26 slot texts, one a line, and DayKey + ".tx1" with the memo.
@@ -20,11 +21,11 @@ inline constexpr int kSlotCount = 26;
 using SlotTexts = std::array<QString, kSlotCount>;
 
 // Year and day of the year, decimal, no separator: 1 January 2024 is "20241".
-QString DayKey(TDateTime date);
+QString DayKey(Day date);
 QString DayKey(std::uint16_t year, std::uint16_t dayOfYear);
-QString SlotFileName(TDateTime date);
+QString SlotFileName(Day date);
 QString SlotFileName(std::uint16_t year, std::uint16_t dayOfYear);
-QString MemoFileName(TDateTime date);
+QString MemoFileName(Day date);
 
 // Each slot text goes whole into a one-line field, which takes about 70 bytes
 // of memory and a visible time per character of a long line, so the slot
@@ -43,6 +44,12 @@ inline constexpr qint64 SlotFileMaxBytes = 4 * 1024 * 1024;
 // whole file as it was read.
 SlotTexts ReadSlotFile(const QString& path, FileStamp* stamp = nullptr);
 SlotTexts ReadSlotFile(const DiaryFolder& folder, const QString& name, FileStamp* stamp = nullptr);
+
+// The slot texts of a day for its reminders (the day of the year `dayOfYear`
+// of `year`): none when the day has no page files, no slot file, or one that
+// cannot be read now; the next look tries again.
+std::optional<SlotTexts> ReadSlotsForReminders(const DiaryFolder& folder, std::uint16_t year,
+                                               std::uint16_t dayOfYear);
 
 // A slot file written elsewhere may carry lines after the 26th. They are no
 // slot, but they are someone's: a page that rewrites the file puts them back.
@@ -88,3 +95,5 @@ QString ReadMemoFile(const DiaryFolder& folder, const QString& name, FileStamp* 
 // file written.
 FileStamp WriteMemoFile(const QString& path, const QString& memo);
 FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& name, const QString& memo);
+
+#include "storage/DayCounts.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/Day.h"
+#include "runtime/DiaryFolder.h"
 
 #include <QList>
 #include <QMap>
@@ -44,6 +45,12 @@ FolderScan ScanFolder(const QString& folder, std::stop_token stop = {});
 // file it brings the other machine's time of change, but it renames a new
 // file into place, which shows in the inode and the status time.
 qint64 FileVersion(const QString& path);
+
+// Deletes the leftover temporaries a reading found in folder, each only while
+// it is still such a file and old enough to be no save under way
+// (RemoveLeftoverTemporary, runtime/TextFile.h); one that cannot be deleted
+// stays.
+void RemoveLeftoversFound(const DiaryFolder& folder, const QStringList& names);
 
 // A folder entry that is a plain file, or a link to one.
 bool IsFileEntry(const QString& folder, const QString& name);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QStringView>
 #include <cstdint>
@@ -16,12 +16,12 @@
 // 1 as well as day 1 of year 1111. Only four-digit years are read back (1000
 // to 9999), which covers the help page of 1900 and every day a diary is kept
 // for; a key of an earlier year is not read as a page.
-struct PageFileName {
-    TDateTime day = 0;
+struct PageFile {
+    Day day;
     bool isMemo = false;
 };
 
-std::optional<PageFileName> ParsePageFileName(QStringView fileName);
+std::optional<PageFile> ParsePageFile(QStringView fileName);
 
 // Whether the day has page files at all. A key of a year before 1000 may read
 // back as another day's: year 202, day 41 gives "20241", the key of 1 January
@@ -30,5 +30,5 @@ std::optional<PageFileName> ParsePageFileName(QStringView fileName);
 // and year 11, day 1 are both "111"). Every other day keeps its key, also one
 // that reads back as no page ("53", year 5, day 3). Ask before turning a day
 // into a file name.
-bool HasPageFiles(TDateTime day);
+bool HasPageFiles(Day day);
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
 #include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
@@ -115,7 +114,7 @@ public:
     void setFolder(DiaryFolder folder);
 
     // The half's file, or none. Failures come back in the result, never thrown.
-    PageHalfLoad load(TDateTime day, PageHalf half) const;
+    PageHalfLoad load(Day day, PageHalf half) const;
 
     // Saves one half: texts as the page holds them now, changed whether they
     // changed here since the last load or save, lastSeen what the page last
@@ -126,19 +125,19 @@ public:
     // merged with it (merge below) and the merge is saved, or when it cannot
     // be merged, kept as a conflict copy and then the half is saved.
     // Failures come back in the result, never thrown.
-    PageHalfSave save(TDateTime day, PageHalf half, const PageHalfTexts& texts, bool changed,
+    PageHalfSave save(Day day, PageHalf half, const PageHalfTexts& texts, bool changed,
                       const PageHalfSeen& lastSeen) const;
 
     // Cheap while nothing changed (the status alone), so that it can follow
     // the page at every change of the folder.
-    PageHalfChange changedSince(TDateTime day, PageHalf half, const FileStamp& lastSeen) const;
+    PageHalfChange changedSince(Day day, PageHalf half, const FileStamp& lastSeen) const;
 
     // The half as the page holds it (texts), merged with its file as it is
     // now, lastSeen being their common base. Never throws.
     PageHalfMerge merge(Day day, PageHalf half, const PageHalfTexts& texts,
                         const PageHalfSeen& lastSeen) const;
 
-    QString fileName(TDateTime day, PageHalf half) const;
+    QString fileName(Day day, PageHalf half) const;
 
 private:
     DiaryFolder m_folder;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QChar>
 #include <functional>
@@ -24,7 +24,7 @@ public:
     // that date back. A calendar date the locale refuses is reported in a box
     // and gives the date back too. A number form whose text is no number
     // throws EConvertError.
-    TDateTime ask(const std::function<TDateTime()>& shownDate);
+    Day ask(const std::function<Day()>& shownDate);
 
 private:
     Boxes& m_boxes;

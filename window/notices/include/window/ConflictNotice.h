@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
 #include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 
@@ -34,14 +33,14 @@ public:
 
     // The day shown from now on: tells of its copies the user has not been
     // told of.
-    void lookForCopies(TDateTime day);
+    void lookForCopies(Day day);
     // The copies a reading of the folder found, by day key; and those that
     // came or went since.
     void knowCopies(const QMap<QString, QStringList>& copies);
     void copyCame(const QString& name);
     void copyWent(const QString& name);
     // The program kept the other version of a file of the day under this name.
-    void tellKept(TDateTime day, const QString& copy);
+    void tellKept(Day day, const QString& copy);
     // Slots of the day, by their times, changed here and elsewhere at once,
     // now hold both texts: told in one line, the user may be typing.
     void tellJoined(Day day, const QStringList& times);
@@ -52,7 +51,7 @@ private:
 
     Boxes& m_boxes;
     DiaryFolder m_folder;
-    std::optional<TDateTime> m_day;
+    std::optional<Day> m_day;
     // By day key, sorted; a copy gone without a word is dropped when its day
     // is looked at.
     QMap<QString, QStringList> m_copies;

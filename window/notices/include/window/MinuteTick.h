@@ -73,12 +73,12 @@ private:
     // When the tick before ran (before the first: the minute before the
     // start), so that a tick that comes late can give the reminders whose
     // minutes no tick saw, also between the start and the first tick.
-    TDateTime m_lastTick = 0;
+    LocalMoment m_lastTick;
     // The latest day the page was brought to (at first the day of the start):
     // the first tick of a later day switches to it once, whether it falls in
     // the minute 00:00 or after a night's sleep, and a clock set back across
     // midnight does not switch again.
-    TDateTime m_latestDay = 0;
+    Day m_latestDay;
     // What waits for the user to pause: a switch to a new day, the
     // reminders (late ones apart), each slot once.
     bool m_newDayWaiting = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 
 #include <QObject>
 
@@ -19,9 +19,8 @@ class DateHeader : public QObject
 public:
     explicit DateHeader(const ClientArea& area, QObject* parent = nullptr);
 
-    // The captions and the holiday line of the day; a time of day in the
-    // value never shows.
-    void show(TDateTime day);
+    // The captions and the holiday line of the day.
+    void show(Day day);
 
 signals:
     void dateEntryAsked();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
 #include "runtime/Day.h"
 #include "storage/DayFiles.h"
 #include "storage/PageStore.h"
@@ -44,12 +43,12 @@ public:
     // kept beside it as a conflict copy (otherVersionKept) before the half
     // is saved.
     // A day without page files saves nothing.
-    void save(TDateTime day);
+    void save(Day day);
     // Each half loads on its own: a file that cannot be read leaves its half
     // empty and closed to typing, the other half still loads, and then the
     // failure throws EInOutError. A day without page files (HasPageFiles)
     // shows an empty page closed to typing, and pageWithoutFiles says why.
-    void load(TDateTime day);
+    void load(Day day);
     // Empties the memo and every slot ("Effacer"); the next save deletes the
     // files, but for a slot file with lines after the 26th, which keeps them.
     // The page as it was can be put back until the user types in the emptied
@@ -76,7 +75,7 @@ public:
     // elsewhere in a way that cannot be merged: a save then keeps both
     // versions. A file that cannot be read now is left to the next save,
     // which says why.
-    bool followDisk(TDateTime day);
+    bool followDisk(Day day);
 
     // Whether each half changed since it was last saved or loaded.
     bool memoChanged() const { return m_memoChanged; }
@@ -85,7 +84,7 @@ public:
 signals:
     // The other version of a file of the page, changed elsewhere while the
     // half was edited here, now has this name beside the page.
-    void otherVersionKept(TDateTime day, const QString& copy);
+    void otherVersionKept(Day day, const QString& copy);
     // Slots of that day, named by their time labels, were changed here and
     // elsewhere at once, and now hold both texts.
     void slotsJoined(Day day, const QStringList& times);
@@ -94,10 +93,10 @@ signals:
     void unstorableLeftOut(const QString& characters);
     // A save of that day's page ran: its files may have been written or
     // removed (also when one half failed).
-    void saved(TDateTime day);
+    void saved(Day day);
     // That day was loaded, and has no page files: its page stays empty and
     // nothing is saved for it.
-    void pageWithoutFiles(TDateTime day);
+    void pageWithoutFiles(Day day);
     // An "Effacer" can now be undone, or no longer.
     void restorableChanged(bool restorable);
 
@@ -113,11 +112,11 @@ private:
     // no file; a file that could not be read leaves the half empty and
     // unread, and its failure is added to failures.
     void showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures);
-    void saveHalf(TDateTime day, PageHalf half, QStringList& failures);
-    void reloadHalf(TDateTime day, PageHalf half);
+    void saveHalf(Day day, PageHalf half, QStringList& failures);
+    void reloadHalf(Day day, PageHalf half);
     // Puts a merge in the fields where the user is, and takes the file it
     // was made with as last seen.
-    void showMerged(TDateTime day, PageHalf half, PageHalfMerge merge);
+    void showMerged(Day day, PageHalf half, PageHalfMerge merge);
     PageHalfTexts textsOf(PageHalf half) const;
     QString memoText() const;
     void setMemoText(const QString& text);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "window/SharedAgenda.h"
 
@@ -45,8 +45,8 @@ public:
     explicit MainWindow(Boxes& boxes, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The day shown; between events a whole date, without a time of day.
-    TDateTime shownDate() const { return m_shownDate; }
+    // The day shown.
+    Day shownDate() const { return m_shownDate; }
 
     // The change of day, for every path that changes it: the page of the day
     // shown is saved, the new day is chosen (which may ask the user, and sees
@@ -54,8 +54,8 @@ public:
     // page is loaded. A failed save or a choice that throws ends it with the
     // old day on screen; a failed load leaves the new day shown, its page
     // closed.
-    void showDay(const std::function<TDateTime()>& newDay);
-    void showDay(TDateTime day);
+    void showDay(const std::function<Day()>& newDay);
+    void showDay(Day day);
 
     // The commands that change the day.
     void previousDay();
@@ -139,7 +139,7 @@ private:
 
     Boxes& m_boxes;
     DiaryFolder m_folder;
-    TDateTime m_shownDate = 0;
+    Day m_shownDate;
     bool m_shown = false;
     bool m_folderHeld = false;
     QString m_lockFailure;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/DateTime.h"
+#include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "storage/FolderScan.h"
 
@@ -59,7 +59,7 @@ signals:
     // The folder was read, after start() or after the watch lost track.
     void folderRead(const FolderScan& scan);
     // A file of that day's page came, changed or went.
-    void pageFileChanged(TDateTime day);
+    void pageFileChanged(Day day);
     // Changes may have gone unseen (the folder was gone, or too many came at
     // once): the folder was read again, and its pages must be looked at.
     void lostTrack();
