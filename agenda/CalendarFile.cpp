@@ -100,10 +100,9 @@ CalendarExport ExportCalendar(const PageStore& pages, Day first, Day last, const
     CalendarExport result;
     std::vector<SlotEvent> events;
     for (Day day = first; day <= last && day.inCalendar(); day = day + std::chrono::days{1}) {
-        const TDateTime date = DateTimeOf(day);
-        if (!HasPageFiles(date))
+        if (!HasPageFiles(day))
             continue;
-        const PageHalfLoad load = pages.load(date, PageHalf::Slots);
+        const PageHalfLoad load = pages.load(day, PageHalf::Slots);
         if (load.result == PageHalfLoad::Result::Unreadable) {
             result.failures << QStringLiteral("La page du %1 ne peut pas être lue : %2")
                                    .arg(DayText(day), load.failure);
@@ -141,7 +140,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         OpenHalf& half = which == PageHalf::Slots ? open.slotHalf : open.memoHalf;
         if (!half.read) {
             half.read = true;
-            const PageHalfLoad load = pages.load(DateTimeOf(day), which);
+            const PageHalfLoad load = pages.load(day, which);
             half.readable = load.result != PageHalfLoad::Result::Unreadable;
             half.seen = load.seen;
             half.texts = load.seen.texts;
@@ -167,7 +166,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         }
         const Day day = event.start->day;
         const std::optional<int> minutes = event.start->minutes;
-        if (!HasPageFiles(DateTimeOf(day))) {
+        if (!HasPageFiles(day)) {
             result.notes << QStringLiteral("« %1 » : le %2 n'a pas de page dans l'agenda, il "
                                            "n'est pas repris")
                                 .arg(summary, DayText(day));
@@ -213,7 +212,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             if (!half->read || !half->readable || half->texts == half->seen.texts)
                 continue;
             const PageHalfSave save =
-                pages.save(DateTimeOf(day), which, half->texts, true, half->seen);
+                pages.save(day, which, half->texts, true, half->seen);
             if (!save.keptCopy.isEmpty())
                 result.notes << QStringLiteral("la page du %1 a changé pendant l'import ; "
                                                "l'autre version est gardée dans %2")

@@ -370,7 +370,7 @@ void PageIndex::failed(const SqliteError& failure)
 
 PageIndex::Stamps PageIndex::stampsOf(qint32 key) const
 {
-    const TDateTime day = DateTimeOf(DayOfKey(key));
+    const Day day = DayOfKey(key);
     // Its names are another day's files: the day has no page to index.
     if (!HasPageFiles(day))
         return {};
@@ -480,7 +480,7 @@ bool PageIndex::readBatch(int maxPages)
             if (known.live)
                 ++dead;
             if (stamps.slotFile != 0 || stamps.memoFile != 0) {
-                const TDateTime day = DateTimeOf(DayOfKey(key));
+                const Day day = DayOfKey(key);
                 SlotTexts slotTexts;
                 QString memo;
                 // A page that cannot be read is indexed without that half,
@@ -636,14 +636,13 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             // The page as its files are now: the index only said it may hold
             // the words.
             const Day day = DayOfKey(KeyOfRow(row));
-            const TDateTime dayCount = DateTimeOf(day);
             SlotTexts slotTexts;
             QString memo;
             try {
                 if (entry->slotFile != 0)
-                    slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(dayCount)));
+                    slotTexts = m_readers.readSlots(folder.filePath(SlotFileName(day)));
                 if (entry->memoFile != 0)
-                    memo = m_readers.readMemo(folder.filePath(MemoFileName(dayCount)));
+                    memo = m_readers.readMemo(folder.filePath(MemoFileName(day)));
             } catch (const EPlatformError&) {
                 continue;
             }

@@ -16,7 +16,7 @@ QString DiaryFixture::indexPath() const
 
 void DiaryFixture::writeSlot(Day day, int slot, const QString& text) const
 {
-    const QString path = QDir(diary.path()).filePath(SlotFileName(DateTimeOf(day)));
+    const QString path = QDir(diary.path()).filePath(SlotFileName(day));
     SlotTexts texts = QFile::exists(path) ? ReadSlotFile(path) : SlotTexts{};
     texts.at(slot - 1) = text;
     WriteSlotFile(path, texts);
@@ -24,13 +24,13 @@ void DiaryFixture::writeSlot(Day day, int slot, const QString& text) const
 
 void DiaryFixture::writeMemo(Day day, const QString& memo) const
 {
-    WriteMemoFile(QDir(diary.path()).filePath(MemoFileName(DateTimeOf(day))), memo);
+    WriteMemoFile(QDir(diary.path()).filePath(MemoFileName(day)), memo);
 }
 
 void DiaryFixture::removePage(Day day) const
 {
-    QFile::remove(QDir(diary.path()).filePath(SlotFileName(DateTimeOf(day))));
-    QFile::remove(QDir(diary.path()).filePath(MemoFileName(DateTimeOf(day))));
+    QFile::remove(QDir(diary.path()).filePath(SlotFileName(day)));
+    QFile::remove(QDir(diary.path()).filePath(MemoFileName(day)));
 }
 
 void DiaryFixture::writeBytes(const QString& name, const QByteArray& bytes) const

@@ -96,4 +96,3 @@ QString ReadMemoFile(const DiaryFolder& folder, const QString& name, FileStamp* 
 FileStamp WriteMemoFile(const QString& path, const QString& memo);
 FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& name, const QString& memo);
 
-#include "storage/DayCounts.h"
