@@ -211,8 +211,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
                                    std::pair{PageHalf::Memo, &open.memoHalf}}) {
             if (!half->read || !half->readable || half->texts == half->seen.texts)
                 continue;
-            const PageHalfSave save =
-                pages.save(day, which, half->texts, true, half->seen);
+            const PageHalfSave save = pages.save(day, which, half->texts, true, half->seen);
             if (!save.keptCopy.isEmpty())
                 result.notes << QStringLiteral("la page du %1 a changé pendant l'import ; "
                                                "l'autre version est gardée dans %2")
