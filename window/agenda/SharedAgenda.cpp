@@ -40,7 +40,11 @@ struct SharedAgenda::Thread {
     // With whether it is carried out after the stop: a save is, so that
     // the last one, at the close, reaches the vdir; a change of the vdir is
     // taken in by the next start's reading.
-    std::deque<std::pair<Request, bool>> requests;
+    struct Queued {
+        Request request;
+        bool afterStop = false; // carried out even once the stop is asked
+    };
+    std::deque<Queued> requests;
     // Last: its stop and join come before the rest goes.
     std::jthread thread;
 
@@ -54,12 +58,12 @@ struct SharedAgenda::Thread {
                 wake.wait(lock, stop, [this] { return !requests.empty(); });
                 continue;
             }
-            auto [request, afterStop] = std::move(requests.front());
+            Queued next = std::move(requests.front());
             requests.pop_front();
-            if (stop.stop_requested() && !afterStop)
+            if (stop.stop_requested() && !next.afterStop)
                 continue;
             lock.unlock();
-            RunGuardedOnWorker("agenda", [&] { request(work); });
+            RunGuardedOnWorker("agenda", [&] { next.request(work); });
             lock.lock();
         }
     }
@@ -128,7 +132,7 @@ void SharedAgenda::ask(Request request, bool afterStop)
 {
     {
         const std::lock_guard lock(m_thread->mutex);
-        m_thread->requests.emplace_back(std::move(request), afterStop);
+        m_thread->requests.push_back({std::move(request), afterStop});
     }
     m_thread->wake.notify_one();
 }
