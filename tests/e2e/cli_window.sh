@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quotidor-cli --ajouter from the shell while the window shows that day,
 # typed in or not: the window follows the change on disk, and its close
-# leaves the addition in the files.
+# leaves the addition in the files; the page then goes out as an iCalendar
+# file and back into an empty diary unchanged.
 # Usage: cli_window.sh PROGRAM CLI
 source "$(dirname "$0")/harness.sh"
 E2E_LIMIT="${E2E_LIMIT:-50}"
@@ -39,6 +40,17 @@ added_while_shown()
     e2e_close
     e2e_expect_file 2024136.tx2 "$(slot_file_format 7 'R\xe9union ; Dentiste')"
     e2e_expect_file 2024136.tx1 'Pain\r\n'
+
+    # The page goes out as one iCalendar file and back into an empty diary:
+    # the same slot file, byte for byte (the notes are not exported).
+    "$CLI" --dossier "$WORK" --exporter "$E2E_TMP/page.ics" --du 15/05/2024 --au 15/05/2024 \
+        >/dev/null || e2e_fail "quotidor-cli --exporter failed"
+    mkdir -p "$E2E_TMP/empty"
+    "$CLI" --dossier "$E2E_TMP/empty" --importer "$E2E_TMP/page.ics" >/dev/null ||
+        e2e_fail "quotidor-cli --importer failed"
+    cmp "$WORK/2024136.tx2" "$E2E_TMP/empty/2024136.tx2" ||
+        e2e_fail "the slot file imported again differs"
+    [ ! -e "$E2E_TMP/empty/2024136.tx1" ] || e2e_fail "the notes went out with the slots"
 }
 
 # The page shown is being typed in, not yet saved: the window merges the
