@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "agenda/Agenda.h"
 
+#include "EventPlacing.h"
 #include "ICalendar.h"
-#include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/FileStamp.h"
 #include "storage/PageFileNames.h"
@@ -30,8 +30,6 @@
 namespace
 {
 
-constexpr int kFirstSlotMinutes = 7 * 60;
-constexpr int kSlotMinutes = 30;
 constexpr int kExportedDaysBack = 31;
 const QString kJoin = QStringLiteral(" ; ");
 
@@ -43,26 +41,6 @@ int DayNumber(Day day)
 QString DayText(Day day)
 {
     return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
-}
-
-// A slot is one line.
-QString OneLine(QString text)
-{
-    for (QChar& ch : text)
-        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
-            ch = u' ';
-    return text;
-}
-
-// What a page can hold of a text: the characters of Windows-1252.
-QString Storable(const QString& text)
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar ch : text)
-        if (isCp1252Encodable(ch))
-            kept += ch;
-    return kept.simplified() == text.simplified() ? kept : kept.simplified();
 }
 
 // A slot's text holds events' texts joined by " ; "; these find, take out and
@@ -106,40 +84,6 @@ QString WithLine(const QString& memo, const QString& line)
     if (HasLine(memo, line))
         return memo;
     return memo.isEmpty() ? line : memo + u'\n' + line;
-}
-
-// Where an event's text goes in a page.
-struct Place {
-    Day day;
-    int slot = -1; // 0 to 25, or -1 for the memo
-    bool operator==(const Place&) const = default;
-};
-
-// What an event puts in a page: its slot, or a memo line.
-struct Placing {
-    Place place;
-    QString text;    // what the page holds of it
-    QString summary; // all the event said, on one line
-    bool unstorable = false;
-};
-
-Placing PlacingOf(const EventStart& start, const QString& rawSummary)
-{
-    Placing placing;
-    placing.summary = OneLine(rawSummary);
-    const QString storable = Storable(placing.summary);
-    placing.unstorable = storable != placing.summary;
-    placing.place.day = start.day;
-    if (start.minutes && *start.minutes >= kFirstSlotMinutes && *start.minutes < 20 * 60) {
-        placing.place.slot = (*start.minutes - kFirstSlotMinutes) / kSlotMinutes;
-        placing.text = storable;
-    } else if (start.minutes) {
-        placing.text =
-            QString::asprintf("%02d:%02d ", *start.minutes / 60, *start.minutes % 60) + storable;
-    } else {
-        placing.text = storable;
-    }
-    return placing;
 }
 
 // An event of the vdir that the agenda knows: one it wrote, or one it took
@@ -945,7 +889,8 @@ struct Agenda::State {
             }
             if (!event.start)
                 continue;
-            const Placing placing = PlacingOf(*event.start, event.summary);
+            const Placing placing =
+                PlacingOf(*event.start, event.summary, CutSpacing::KeptWhenSpacesOnly);
             const auto found = records.find(uid);
             if (found == records.end())
                 takeIn(uid, name, placing);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "agenda/CalendarFile.h"
 
+#include "EventPlacing.h"
 #include "ICalendar.h"
 #include "agenda/Agenda.h"
-#include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
 #include "storage/PageFileNames.h"
 #include "storage/SlotMerge.h"
@@ -14,10 +14,6 @@
 namespace
 {
 
-constexpr int kFirstSlotMinutes = 7 * 60;
-constexpr int kSlotMinutes = 30;
-constexpr int kEndOfSlotsMinutes = 20 * 60;
-
 QString DayText(Day day)
 {
     return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
@@ -26,49 +22,6 @@ QString DayText(Day day)
 QString ZoneName(const QString& timeZone)
 {
     return timeZone.isEmpty() ? UserTimeZoneName() : timeZone;
-}
-
-// A slot is one line, and so is a line of the memo.
-QString OneLine(QString text)
-{
-    for (QChar& ch : text)
-        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
-            ch = u' ';
-    return text;
-}
-
-// The characters of text that Windows-1252 lacks, named once each.
-QString Unstorable(const QString& text)
-{
-    QStringList named;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const char32_t code =
-            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        const QString character = text.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-        if (isCp1252Encodable(character))
-            continue;
-        const QString name =
-            QStringLiteral("« %1 » (U+%2)")
-                .arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
-        if (!named.contains(name))
-            named << name;
-    }
-    return named.join(QStringLiteral(", "));
-}
-
-// What a page can hold of a text, as the vdir's events are taken in: the
-// characters of Windows-1252, the spaces left by a cut ones made single.
-QString Storable(const QString& text)
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar ch : text)
-        if (isCp1252Encodable(ch))
-            kept += ch;
-    return kept.size() == text.size() ? kept : kept.simplified();
 }
 
 // A day's page while the file is taken in: each half read once when first
@@ -165,42 +118,38 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             continue;
         }
         const Day day = event.start->day;
-        const std::optional<int> minutes = event.start->minutes;
         if (!HasPageFiles(day)) {
             result.notes << QStringLiteral("« %1 » : le %2 n'a pas de page dans l'agenda, il "
                                            "n'est pas repris")
                                 .arg(summary, DayText(day));
             continue;
         }
-        QString text = Storable(summary);
-        if (text != summary)
+        // The spaces a cut leaves are made single, as the file is taken in.
+        const Placing placing = PlacingOf(*event.start, event.summary, CutSpacing::Single);
+        if (placing.unstorable)
             result.notes << QStringLiteral("« %1 » (le %2) : ces caractères ne peuvent pas être "
                                            "enregistrés dans les pages et n'ont pas été repris : "
                                            "%3")
                                 .arg(summary, DayText(day), Unstorable(summary));
-        if (text.trimmed().isEmpty())
+        if (placing.kept.trimmed().isEmpty())
             continue;
-        const bool inSlots =
-            minutes && *minutes >= kFirstSlotMinutes && *minutes < kEndOfSlotsMinutes;
+        const bool inSlots = placing.place.slot >= 0;
         OpenHalf* open = openHalf(day, inSlots ? PageHalf::Slots : PageHalf::Memo);
         if (!open)
             continue;
         if (inSlots) {
-            QString& slot =
-                open->texts.slotTexts[std::size_t((*minutes - kFirstSlotMinutes) / kSlotMinutes)];
-            const QString joined = JoinSlotTexts(slot, text);
+            QString& slot = open->texts.slotTexts[std::size_t(placing.place.slot)];
+            const QString joined = JoinSlotTexts(slot, placing.text);
             if (joined == slot)
                 continue;
             slot = joined;
         } else {
-            if (minutes)
-                text = QString::asprintf("%02d:%02d ", *minutes / 60, *minutes % 60) + text;
             QString& memo = open->texts.memo;
-            if (MemoLines(memo).contains(text))
+            if (MemoLines(memo).contains(placing.text))
                 continue;
             if (!memo.isEmpty() && !memo.endsWith(u'\n'))
                 memo += u'\n';
-            memo += text;
+            memo += placing.text;
         }
         ++result.added;
     }

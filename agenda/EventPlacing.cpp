@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EventPlacing.h"
+
+#include "runtime/Cp1252.h"
+
+#include <QStringList>
+
+QString OneLine(QString text)
+{
+    for (QChar& ch : text)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+            ch = u' ';
+    return text;
+}
+
+QString Unstorable(const QString& text)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (isCp1252Encodable(character))
+            continue;
+        const QString name =
+            QStringLiteral("« %1 » (U+%2)")
+                .arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+        if (!named.contains(name))
+            named << name;
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+QString Storable(const QString& text, CutSpacing spacing)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar ch : text)
+        if (isCp1252Encodable(ch))
+            kept += ch;
+    if (kept.size() == text.size())
+        return kept;
+    if (spacing == CutSpacing::KeptWhenSpacesOnly && kept.simplified() == text.simplified())
+        return kept;
+    return kept.simplified();
+}
+
+Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing spacing)
+{
+    Placing placing;
+    placing.summary = OneLine(rawSummary);
+    placing.kept = Storable(placing.summary, spacing);
+    placing.unstorable = placing.kept != placing.summary;
+    placing.place.day = start.day;
+    if (start.minutes && *start.minutes >= kFirstSlotMinutes &&
+        *start.minutes < kEndOfSlotsMinutes) {
+        placing.place.slot = (*start.minutes - kFirstSlotMinutes) / kSlotMinutes;
+        placing.text = placing.kept;
+    } else if (start.minutes) {
+        placing.text = QString::asprintf("%02d:%02d ", *start.minutes / 60, *start.minutes % 60) +
+                       placing.kept;
+    } else {
+        placing.text = placing.kept;
+    }
+    return placing;
+}
