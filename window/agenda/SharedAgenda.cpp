@@ -5,13 +5,13 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/SystemReasons.h"
 #include "runtime/ThreadInbox.h"
+#include "window/InotifyEvents.h"
 
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
-#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -169,30 +169,20 @@ void SharedAgenda::setWatch()
 
 void SharedAgenda::readEvents()
 {
-    alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
-    for (;;) {
-        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length <= 0)
-            break;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                m_lost = true;
-            } else if (event->len > 0) {
-                // The one watch of this inotify: its number may not have
-                // come back from the worker yet.
-                if (!(event->mask & IN_ISDIR))
-                    m_changed.insert(QFile::decodeName(event->name));
-            } else if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // The vdir went: watched again by its path at the next tick.
-                ::inotify_rm_watch(m_inotify, m_watch);
-                m_watch = -1;
-            }
+    ReadInotifyEvents(m_inotify, [this](const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            m_lost = true;
+        } else if (event.len > 0) {
+            // The one watch of this inotify: its number may not have
+            // come back from the worker yet.
+            if (!(event.mask & IN_ISDIR))
+                m_changed.insert(QFile::decodeName(event.name));
+        } else if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+            // The vdir went: watched again by its path at the next tick.
+            ::inotify_rm_watch(m_inotify, m_watch);
+            m_watch = -1;
         }
-    }
+    });
     if (m_lost || !m_changed.isEmpty())
         m_settle->start();
 }

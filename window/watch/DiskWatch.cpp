@@ -5,14 +5,13 @@
 #include "runtime/ThreadInbox.h"
 #include "storage/ConflictCopies.h"
 #include "storage/PageFileNames.h"
+#include "window/InotifyEvents.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
-#include <climits>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -153,40 +152,30 @@ void DiskWatch::setWatchesAgain()
 
 void DiskWatch::readEvents()
 {
-    alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
     bool anyChange = false;
     bool lost = false;
-    for (;;) {
-        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length <= 0)
-            break;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                lost = true;
-            } else if (event->wd == m_folderWatch && event->len > 0) {
-                entryChanged(event->mask, QFile::decodeName(event->name));
-            } else if (event->wd == m_folderWatch) {
-                if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                    // The folder went (or moved): watched again by its path
-                    // at the next look.
-                    ::inotify_rm_watch(m_inotify, m_folderWatch);
-                    m_folderWatch = -1;
-                    anyChange = true;
-                }
-            } else if (m_fileWatches.contains(event->wd)) {
-                // A watched name may be a folder, whose entries' events come
-                // with their names: they are of no entry of the working folder.
-                if (event->mask & IN_IGNORED)
-                    m_fileWatches.remove(event->wd);
-                else
-                    anyChange = true;
+    ReadInotifyEvents(m_inotify, [&](const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            lost = true;
+        } else if (event.wd == m_folderWatch && event.len > 0) {
+            entryChanged(event.mask, QFile::decodeName(event.name));
+        } else if (event.wd == m_folderWatch) {
+            if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                // The folder went (or moved): watched again by its path
+                // at the next look.
+                ::inotify_rm_watch(m_inotify, m_folderWatch);
+                m_folderWatch = -1;
+                anyChange = true;
             }
+        } else if (m_fileWatches.contains(event.wd)) {
+            // A watched name may be a folder, whose entries' events come
+            // with their names: they are of no entry of the working folder.
+            if (event.mask & IN_IGNORED)
+                m_fileWatches.remove(event.wd);
+            else
+                anyChange = true;
         }
-    }
+    });
     if (lost) {
         setWatchesAgain();
         anyChange = true;
