@@ -4,6 +4,7 @@
 #include "EventPlacing.h"
 #include "ICalendar.h"
 #include "agenda/Agenda.h"
+#include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
 #include "storage/PageFileNames.h"
 #include "storage/SlotMerge.h"
@@ -130,7 +131,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             result.notes << QStringLiteral("« %1 » (le %2) : ces caractères ne peuvent pas être "
                                            "enregistrés dans les pages et n'ont pas été repris : "
                                            "%3")
-                                .arg(summary, DayText(day), Unstorable(summary));
+                                .arg(summary, DayText(day), describeUnencodable(summary));
         if (placing.kept.trimmed().isEmpty())
             continue;
         const bool inSlots = placing.place.slot >= 0;

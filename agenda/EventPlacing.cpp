@@ -3,35 +3,12 @@
 
 #include "runtime/Cp1252.h"
 
-#include <QStringList>
-
 QString OneLine(QString text)
 {
     for (QChar& ch : text)
         if (ch == u'\r' || ch == u'\n' || ch == u'\t')
             ch = u' ';
     return text;
-}
-
-QString Unstorable(const QString& text)
-{
-    QStringList named;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const char32_t code =
-            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        const QString character = text.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-        if (isCp1252Encodable(character))
-            continue;
-        const QString name =
-            QStringLiteral("« %1 » (U+%2)")
-                .arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
-        if (!named.contains(name))
-            named << name;
-    }
-    return named.join(QStringLiteral(", "));
 }
 
 QString Storable(const QString& text, CutSpacing spacing)

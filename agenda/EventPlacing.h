@@ -16,10 +16,6 @@ inline constexpr int kEndOfSlotsMinutes = 20 * 60;
 // A slot is one line, and so is a line of the memo.
 QString OneLine(QString text);
 
-// The characters of text that Windows-1252 lacks, named once each, as in
-// « 🎂 » (U+1F382), « ☺ » (U+263A).
-QString Unstorable(const QString& text);
-
 // What to do with the spaces around what Storable() cut.
 enum class CutSpacing {
     Single,             // made single wherever something was cut

@@ -210,28 +210,6 @@ int Agenda(const Arguments& arguments, const Output& output)
     return status;
 }
 
-QString Unstorable(const QString& text)
-{
-    QStringList named;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                  ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                  : text.at(i).unicode();
-        const qsizetype length = code > 0xFFFF ? 2 : 1;
-        const QString character = text.mid(i, length);
-        if (!isCp1252Encodable(character)) {
-            const QString name =
-                QStringLiteral("« %1 » (U+%2)")
-                    .arg(character,
-                         QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
-            if (!named.contains(name))
-                named << name;
-        }
-        i += length - 1;
-    }
-    return named.join(QStringLiteral(", "));
-}
-
 int Add(const Arguments& arguments, const Output& output)
 {
     // A slot holds one line: a line break typed into it would cut the page.
@@ -246,7 +224,7 @@ int Add(const Arguments& arguments, const Output& output)
         output.error(
             QStringLiteral("quotidor : ces caractères ne peuvent pas être enregistrés dans les "
                            "pages : %1 ; rien n'a été écrit")
-                .arg(Unstorable(text)));
+                .arg(describeUnencodable(text)));
         return ExitFailed;
     }
     const Day date = arguments.day;

@@ -3,6 +3,7 @@
 
 #include "runtime/Errors.h"
 
+#include <QStringList>
 #include <array>
 
 namespace
@@ -78,4 +79,25 @@ bool isCp1252Encodable(QStringView text)
             return false;
     }
     return true;
+}
+
+QString describeUnencodable(QStringView text)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const QStringView character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (isCp1252Encodable(character))
+            continue;
+        const QString name =
+            QStringLiteral("« %1 » (U+%2)")
+                .arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+        if (!named.contains(name))
+            named << name;
+    }
+    return named.join(QStringLiteral(", "));
 }

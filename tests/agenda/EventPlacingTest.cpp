@@ -76,11 +76,4 @@ TEST(EventPlacing, SpacesLeftByACutAreMadeSingleOrKeptAsAsked)
         EXPECT_EQ(Storable(QStringLiteral("Déjà  vu"), spacing), QStringLiteral("Déjà  vu"));
 }
 
-TEST(EventPlacing, NamesEachUnstorableCharacterOnce)
-{
-    EXPECT_EQ(Unstorable(QStringLiteral("☺ et 🎂, encore ☺ ; « ok » €")),
-              QStringLiteral("« ☺ » (U+263A), « 🎂 » (U+1F382)"));
-    EXPECT_EQ(Unstorable(QStringLiteral("Tout va bien")), QString());
-}
-
 } // namespace

@@ -75,4 +75,11 @@ TEST(Cp1252, CharactersWithoutAByteAreRefused)
     }
 }
 
+TEST(Cp1252, NamesEachMissingCharacterOnceInOrder)
+{
+    EXPECT_EQ(describeUnencodable(QStringLiteral("☺ et 🎂, encore ☺ ; « ok » €")),
+              QStringLiteral("« ☺ » (U+263A), « 🎂 » (U+1F382)"));
+    EXPECT_EQ(describeUnencodable(QStringLiteral("Tout va bien")), QString());
+}
+
 } // namespace

@@ -17,3 +17,7 @@ QByteArray encodeCp1252(QStringView text);
 
 bool isCp1252Encodable(QChar ch);
 bool isCp1252Encodable(QStringView text);
+
+// The characters of text that the code page lacks, named once each in order,
+// as in « ☺ » (U+263A), « 🎂 » (U+1F382); empty when it has them all.
+QString describeUnencodable(QStringView text);
