@@ -44,6 +44,22 @@ struct DiskBench : TestWindow {
                   0);
     }
     QStringList copies() const { return ConflictCopiesOf(folder.path(), "2024136"); }
+    // The file shown as before, edited here, then rewritten elsewhere (or
+    // deleted, when elsewhere is empty) before the page is saved; two ticks
+    // save it and read it back.
+    void editWhileChangedElsewhere(const QString& name, const QByteArray& before,
+                                   void (*edit)(MainWindow&), const QByteArray& elsewhere)
+    {
+        writeElsewhere(name, before);
+        tick();
+        edit(form);
+        if (elsewhere.isEmpty())
+            ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+        else
+            writeElsewhere(name, elsewhere);
+        tick();
+        tick();
+    }
 };
 
 // The fault that lost pages on two machines: a page that arrives while the
@@ -144,15 +160,8 @@ TEST(DiskChanges, WhenBothSidesChangedTheSlotsTheyAreMerged)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DiskBench bench;
-        bench.writeElsewhere(row.file, row.before);
-        bench.tick();
-        row.edit(bench.form);
-        if (row.elsewhere.isEmpty())
-            ASSERT_TRUE(QFile::remove(bench.folder.filePath(row.file)));
-        else
-            bench.writeElsewhere(row.file, row.elsewhere);
-        bench.tick();
-        bench.tick();
+        ASSERT_NO_FATAL_FAILURE(
+            bench.editWhileChangedElsewhere(row.file, row.before, row.edit, row.elsewhere));
 
         EXPECT_EQ(bench.folder.read(row.file), row.saved);
         EXPECT_EQ(bench.copies(), QStringList());
@@ -286,15 +295,8 @@ TEST(DiskChanges, WhenAHalfCannotBeMergedBothVersionsAreKept)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DiskBench bench;
-        bench.writeElsewhere(row.file, row.before);
-        bench.tick();
-        row.edit(bench.form);
-        if (row.elsewhere.isEmpty())
-            ASSERT_TRUE(QFile::remove(bench.folder.filePath(row.file)));
-        else
-            bench.writeElsewhere(row.file, row.elsewhere);
-        bench.tick();
-        bench.tick();
+        ASSERT_NO_FATAL_FAILURE(
+            bench.editWhileChangedElsewhere(row.file, row.before, row.edit, row.elsewhere));
 
         EXPECT_EQ(bench.folder.read(row.file), row.saved);
         if (row.elsewhere.isEmpty()) {
