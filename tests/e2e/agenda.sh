@@ -35,19 +35,6 @@ mkdir -p "$XDG_CONFIG_HOME/vdirsyncer" "$XDG_CONFIG_HOME/khal" "$XDG_DATA_HOME" 
 
 # --- the peers -------------------------------------------------------------------
 
-free_port()
-{
-    local port
-    for _ in $(seq 200); do
-        port=$((20000 + RANDOM % 40000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
-            echo "$port"
-            return 0
-        }
-    done
-    return 1
-}
-
 # wait_for SECONDS COMMAND...: until COMMAND succeeds, at most SECONDS.
 wait_for()
 {
@@ -60,7 +47,7 @@ wait_for()
     return 1
 }
 
-PORT="$(free_port)" || e2e_fail "no free port"
+PORT="$(e2e_free_port)" || e2e_fail "no free port"
 CALENDAR="http://127.0.0.1:$PORT/quotidor/agenda/"
 cat >"$E2E_TMP/radicale.conf" <<EOF
 [server]

@@ -30,6 +30,20 @@ e2e_fail()
 
 # --- Set-up and clean-up ---------------------------------------------------------
 
+# A loopback port where nothing listens now, for a peer a case starts.
+e2e_free_port()
+{
+    local port
+    for _ in $(seq 200); do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
+            echo "$port"
+            return 0
+        }
+    done
+    return 1
+}
+
 e2e_init()
 {
     PROGRAM="$(readlink -f "$1")"

@@ -14,21 +14,6 @@ ST_KEY="quotidor-e2e-$$"
 ST_FOLDER="quotidor"
 ST_PIDS=()
 
-# A loopback port where nothing listens now.
-st_free_port()
-{
-    local port tries=0
-    while [ $tries -lt 200 ]; do
-        tries=$((tries + 1))
-        port=$((20000 + RANDOM % 40000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || {
-            echo "$port"
-            return 0
-        }
-    done
-    return 1
-}
-
 # st_api SIDE METHOD PATH: a REST call, bounded to 5 s.
 st_api()
 {
@@ -99,8 +84,8 @@ st_pair_start()
         syncthing generate --home="$ST_HOME/$side" --no-default-folder >"$ST_HOME/$side.log" 2>&1 ||
             e2e_fail "syncthing generate failed"
         eval "ST_ID_$side=\$(syncthing serve --home=\"\$ST_HOME/\$side\" --device-id)"
-        eval "ST_PORT_$side=\$(st_free_port)"
-        eval "ST_GUI_$side=\$(st_free_port)"
+        eval "ST_PORT_$side=\$(e2e_free_port)"
+        eval "ST_GUI_$side=\$(e2e_free_port)"
     done
     st_write_config A "$1" "$ST_PORT_A" "$ST_GUI_A"
     st_write_config B "$2" "$ST_PORT_B" "$ST_GUI_B"
