@@ -44,6 +44,19 @@ e2e_free_port()
     return 1
 }
 
+# The programs as a package installs them, under DIR/prefix: the launcher as
+# bin/quotidor, the command line program in libexec/quotidor; and a home of
+# their own, DIR/home, with no QUOTIDOR_HOME. For the cases without a display
+# too: e2e_install_launcher DIR LAUNCHER CLI.
+e2e_install_launcher()
+{
+    mkdir -p "$1/prefix/bin" "$1/prefix/libexec/quotidor" "$1/home"
+    cp "$2" "$1/prefix/bin/quotidor"
+    ln -s "$3" "$1/prefix/libexec/quotidor/quotidor-cli"
+    export HOME="$1/home" XDG_CACHE_HOME="$1/cache"
+    unset QUOTIDOR_HOME
+}
+
 e2e_init()
 {
     PROGRAM="$(readlink -f "$1")"
