@@ -5,6 +5,7 @@
 // slot changed, and a save that changed nothing. The diary is made once per
 // run in a temporary folder, or kept in QUOTIDOR_BENCH_DIARY when that names
 // one (made when empty).
+#include "BenchDiary.h"
 #include "DayFolder.h"
 #include "agenda/Agenda.h"
 #include "storage/DayFiles.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace
 {
@@ -23,18 +23,12 @@ constexpr int PageCount = 100000;
 const Day FirstPage{std::chrono::year{1901} / 1 / 1};
 const Day Today = FirstPage + std::chrono::days{31};
 
-struct Diary {
-    QTemporaryDir scratch;
-    QString folder;
-
+struct Diary : BenchDiary {
     Diary()
+        : BenchDiary([](const QString& empty) {
+              return FillWithDayFiles(empty, 2 * PageCount, Day{}) == 2 * PageCount;
+          })
     {
-        const QString kept = qEnvironmentVariable("QUOTIDOR_BENCH_DIARY");
-        folder = kept.isEmpty() ? QDir(scratch.path()).filePath("diary") : kept;
-        QDir().mkpath(folder);
-        if (QDir(folder).isEmpty() &&
-            FillWithDayFiles(folder, 2 * PageCount, Day{}) != 2 * PageCount)
-            std::fprintf(stderr, "cannot fill %s\n", qPrintable(folder));
     }
 
     AgendaPlace place(const QString& name) const

@@ -5,6 +5,7 @@
 // time the destructor takes, which is the time the window waits to close
 // (the goal: at most 0.2 s). The folder is made once per run in a temporary
 // folder, or kept in QUOTIDOR_BENCH_DIARY when that names one.
+#include "BenchDiary.h"
 #include "FrenchPages.h"
 #include "search/DiaryIndex.h"
 #include "window/DiskWatch.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 
 namespace
@@ -23,17 +23,12 @@ namespace
 
 constexpr int PageCount = 100000;
 
-struct Diary {
-    QTemporaryDir scratch;
-    QString folder;
-
+struct Diary : BenchDiary {
     Diary()
+        : BenchDiary([](const QString& empty) {
+              return FillWithFrenchPages(empty, PageCount) == PageCount;
+          })
     {
-        const QString kept = qEnvironmentVariable("QUOTIDOR_BENCH_DIARY");
-        folder = kept.isEmpty() ? QDir(scratch.path()).filePath("diary") : kept;
-        QDir().mkpath(folder);
-        if (QDir(folder).isEmpty() && FillWithFrenchPages(folder, PageCount) != PageCount)
-            std::fprintf(stderr, "cannot fill %s\n", qPrintable(folder));
     }
 };
 
