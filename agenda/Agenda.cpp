@@ -31,7 +31,7 @@ namespace
 {
 
 constexpr int kExportedDaysBack = 31;
-const QString kJoin = QStringLiteral(" ; ");
+const QString kJoin = QString::fromUtf16(kSlotTextSeparator);
 
 int DayNumber(Day day)
 {
@@ -1031,11 +1031,6 @@ struct Agenda::State {
         return done;
     }
 };
-
-QString AgendaFolderFromEnvironment()
-{
-    return qEnvironmentVariable("QUOTIDOR_AGENDA");
-}
 
 QString UserTimeZoneName()
 {

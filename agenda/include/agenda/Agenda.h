@@ -53,9 +53,6 @@ struct AgendaReport {
     bool operator==(const AgendaReport&) const = default;
 };
 
-// The vdir asked for by QUOTIDOR_AGENDA, or empty.
-QString AgendaFolderFromEnvironment();
-
 // $TZ when set (without a leading ':'), else the zone /etc/localtime links
 // to, else "UTC".
 QString UserTimeZoneName();
