@@ -31,7 +31,8 @@ FileStamp QuickStampOf(const DiaryFolder& folder, const QString& name)
     };
     if (::fstatat(folder.fd(), QFile::encodeName(name).constData(), &info, 0) != 0)
         return {};
-    return {true, qint64(info.st_size), ModifiedNs(info), {}};
+    return {true, qint64(info.st_size), ModifiedNs(info),
+            {},   quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 FileStamp StampOf(const QString& path)
@@ -64,4 +65,11 @@ bool LooksChanged(const FileStamp& known, const FileStamp& quick)
     if (known.exists != quick.exists)
         return true;
     return known.exists && (known.size != quick.size || known.modifiedNs != quick.modifiedNs);
+}
+
+bool SameFile(const FileStamp& known, const struct stat& status)
+{
+    return known.exists && known.device == quint64(status.st_dev) &&
+           known.inode == quint64(status.st_ino) && known.size == qint64(status.st_size) &&
+           known.modifiedNs == ModifiedNs(status);
 }

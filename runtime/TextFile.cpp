@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/TextFile.h"
 
+#include "FileNaming.h"
+
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/SystemReasons.h"
@@ -22,80 +24,18 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace file_naming;
+
 namespace
 {
 
 constexpr qsizetype chunkSize = 64 * 1024;
 
-// Messages name the file alone, as the user knows it.
-QString displayName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
 [[noreturn]] void throwReadError(const QString& path, const QString& reason)
 {
     throw EInOutError(
-        QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(displayName(path), reason));
+        QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(DisplayName(path), reason));
 }
-
-bool IsSymLink(const DiaryFolder& folder, const QByteArray& name)
-{
-    struct stat status {
-    };
-    return ::fstatat(folder.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISLNK(status.st_mode);
-}
-
-// The status of what the name leads to, links followed; nothing when it
-// leads nowhere.
-std::optional<struct stat> StatusOf(const DiaryFolder& folder, const QString& path)
-{
-    struct stat status {
-    };
-    if (::fstatat(folder.fd(), QFile::encodeName(path).constData(), &status, 0) != 0)
-        return std::nullopt;
-    return status;
-}
-
-// Why a link in the place of a file leads nowhere, or nothing when it leads
-// to something: ENOENT for a missing target, ELOOP for a loop.
-std::optional<QString> BrokenLinkReason(const DiaryFolder& folder, const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (!IsSymLink(folder, name))
-        return std::nullopt;
-    struct stat status {
-    };
-    if (::fstatat(folder.fd(), name.constData(), &status, 0) == 0)
-        return std::nullopt;
-    if (errno == ELOOP)
-        return QStringLiteral("c'est un lien symbolique qui forme une boucle");
-    return QStringLiteral("c'est un lien symbolique vers « %1 », qui n'existe pas")
-        .arg(QFileInfo(folder.filePath(path)).symLinkTarget());
-}
-
-// The folder part of a name, with its last '/', or nothing for a bare name.
-QString FolderPartOf(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-// Where the link at path leads, one step: relative to the folder the link
-// lies in, or absolute.
-std::optional<QString> LinkTarget(const DiaryFolder& folder, const QString& path)
-{
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t size = ::readlinkat(folder.fd(), QFile::encodeName(path).constData(),
-                                      target.data(), std::size_t(target.size()));
-    if (size < 0 || size >= target.size())
-        return std::nullopt;
-    target.resize(size);
-    const QString text = QFile::decodeName(target);
-    return QDir::isAbsolutePath(text) ? text : FolderPartOf(path) + text;
-}
-
-const QString NotPlainFile = QStringLiteral("ce n'est pas un fichier ordinaire");
 
 } // namespace
 
@@ -151,7 +91,7 @@ void DeleteFileOrThrow(const DiaryFolder& folder, const QString& name)
         error = ::unlinkat(folder.fd(), encoded.constData(), 0) == 0 ? 0 : errno;
     if (error != 0) {
         throw EInOutError(QStringLiteral("Impossible de supprimer le fichier « %1 » : %2")
-                              .arg(displayName(name), FrenchReasonOf(qt_error_string(error))));
+                              .arg(DisplayName(name), FrenchReasonOf(qt_error_string(error))));
     }
 }
 
@@ -174,7 +114,7 @@ TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path) :
             throwReadError(m_path, *reason);
         if (error == ENOENT) {
             throw EFileNotFound(QStringLiteral("Impossible de lire le fichier « %1 » : %2")
-                                    .arg(displayName(path), FrenchSystemReason(error)));
+                                    .arg(DisplayName(path), FrenchSystemReason(error)));
         }
         throwReadError(m_path, FrenchSystemReason(error));
     }
@@ -186,10 +126,13 @@ TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path) :
         ::close(fd);
         if (!statusKnown)
             throwReadError(m_path, FrenchSystemReason(statusError));
-        throwReadError(m_path, S_ISDIR(status.st_mode) ? FrenchSystemReason(EISDIR) : NotPlainFile);
+        throwReadError(m_path,
+                       S_ISDIR(status.st_mode) ? FrenchSystemReason(EISDIR) : NotPlainFile());
     }
     m_fileSize = status.st_size;
     m_modifiedNs = ModifiedNs(status);
+    m_device = quint64(status.st_dev);
+    m_inode = quint64(status.st_ino);
     // Reads of a plain file never wait anyway; the flag goes for clarity.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_file.setFileName(path);
@@ -272,166 +215,7 @@ FileStamp TextFileReader::finish()
 {
     while (fill())
         m_pos = m_size;
-    return {true, m_bytesRead, m_modifiedNs, m_hash.result()};
-}
-
-AtomicTextWriter::AtomicTextWriter(const QString& path) : AtomicTextWriter(DiaryFolder(), path) {}
-
-AtomicTextWriter::AtomicTextWriter(const DiaryFolder& folder, const QString& path)
-    : m_folder(folder), m_path(path), m_target(path)
-{
-    NoteFileChange(path);
-    // A link is followed to the file it names, which is the one replaced. A
-    // link that leads nowhere is refused: following it would create its
-    // missing target, wherever that points. Neither is a file put in the
-    // place of a pipe or a device.
-    if (const std::optional<QString> reason = BrokenLinkReason(folder, path))
-        fail(*reason);
-    if (const std::optional<struct stat> status = StatusOf(folder, path);
-        status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
-        fail(NotPlainFile);
-    QString target = path;
-    int depth = 0;
-    for (; depth < 128 && IsSymLink(folder, QFile::encodeName(target)); ++depth) {
-        const std::optional<QString> next = LinkTarget(folder, target);
-        if (!next)
-            fail(FrenchSystemReason(ELOOP));
-        target = *next;
-    }
-    if (IsSymLink(folder, QFile::encodeName(target)))
-        fail(FrenchSystemReason(ELOOP));
-    m_target = target;
-    const std::optional<struct stat> old = StatusOf(folder, m_target);
-    if (old && S_ISDIR(old->st_mode))
-        fail(FrenchSystemReason(EISDIR));
-    const QByteArray targetName = QFile::encodeName(m_target);
-    // A rename needs only the folder's permission: a file its owner made
-    // read-only is refused as a write over it would be.
-    if (old && ::faccessat(folder.fd(), targetName.constData(), W_OK, AT_EACCESS) != 0)
-        fail(FrenchSystemReason(errno));
-
-    failUnlessFolderStillNamed();
-    const bool replacing = old.has_value();
-    const QString fileName = m_target.mid(m_target.lastIndexOf(u'/') + 1);
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        const QString temporary = FolderPartOf(m_target) + TemporaryNameFor(fileName);
-        m_fd = ::openat(folder.fd(), QFile::encodeName(temporary).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            m_temporary = temporary;
-        else if (errno != EEXIST)
-            fail(FrenchSystemReason(errno));
-    }
-    if (m_fd < 0)
-        fail(FrenchSystemReason(EEXIST));
-    // The new file keeps the permission bits of the one it replaces.
-    if (replacing && ::fchmod(m_fd, old->st_mode & 07777) != 0)
-        fail(FrenchSystemReason(errno));
-}
-
-void AtomicTextWriter::failUnlessFolderStillNamed()
-{
-    // A folder put back under the path is another folder: the save goes
-    // into neither, as into a removed folder, until the folder is looked up
-    // again.
-    if (!m_folder.stillNamed())
-        fail(FrenchSystemReason(ENOENT));
-}
-
-AtomicTextWriter::~AtomicTextWriter()
-{
-    discardTemporary();
-}
-
-void AtomicTextWriter::discardTemporary()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    if (!m_temporary.isEmpty())
-        ::unlinkat(m_folder.fd(), QFile::encodeName(m_temporary).constData(), 0);
-    m_temporary.clear();
-}
-
-void AtomicTextWriter::fail(const QString& reason)
-{
-    discardTemporary();
-    throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                          .arg(displayName(m_path), reason));
-}
-
-void AtomicTextWriter::write(const QString& text)
-{
-    // Checked here so that nothing ever turns into '?' on disk.
-    try {
-        m_buffer.append(encodeCp1252(text));
-    } catch (const EConvertError& error) {
-        fail(error.message());
-    }
-}
-
-void AtomicTextWriter::writeLineEnd()
-{
-    m_buffer.append("\r\n", 2);
-}
-
-void AtomicTextWriter::writeBytes(const QByteArray& bytes)
-{
-    m_buffer.append(bytes);
-}
-
-// Written by hand over the system's calls: QSaveFile cannot be told the name
-// of its temporary file, takes a short write (a full disk, a file size limit)
-// for a success and ignores the result of its own sync.
-FileStamp AtomicTextWriter::commit()
-{
-    if (m_fd < 0)
-        fail(QStringLiteral("fichier déjà fermé"));
-    const char* data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            fail(FrenchSystemReason(written < 0 ? errno : ENOSPC));
-        data += written;
-        left -= written;
-    }
-    if (::fdatasync(m_fd) != 0)
-        fail(FrenchSystemReason(errno));
-    struct stat status {
-    };
-    if (::fstat(m_fd, &status) != 0)
-        fail(FrenchSystemReason(errno));
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        fail(FrenchSystemReason(errno));
-    failUnlessFolderStillNamed();
-    if (::renameat(m_folder.fd(), QFile::encodeName(m_temporary).constData(), m_folder.fd(),
-                   QFile::encodeName(m_target).constData()) != 0) {
-        fail(FrenchSystemReason(errno));
-    }
-    m_temporary.clear();
-
-    // The rename itself lives in the folder: sync it too. A file system that
-    // cannot sync a folder (EINVAL) has nothing more to give.
-    const QString folderPart = FolderPartOf(m_target);
-    const QByteArray folder =
-        folderPart.isEmpty() ? QByteArray(".") : QFile::encodeName(folderPart);
-    const int folderFd =
-        ::openat(m_folder.fd(), folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        const int result = ::fsync(folderFd);
-        const int error = errno;
-        ::close(folderFd);
-        if (result != 0 && error != EINVAL) {
-            throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                                  .arg(displayName(m_path), FrenchSystemReason(error)));
-        }
-    }
-    return {true, qint64(m_buffer.size()), ModifiedNs(status), ContentHash(m_buffer)};
+    return {true, m_bytesRead, m_modifiedNs, m_hash.result(), m_device, m_inode};
 }
 
 namespace

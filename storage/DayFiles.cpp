@@ -2,6 +2,7 @@
 #include "storage/DayFiles.h"
 
 #include "calendar/Calendar.h"
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Cp1252.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
@@ -144,8 +145,9 @@ FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts, const QByte
     return WriteSlotFile(DiaryFolder(), path, texts, extraLines);
 }
 
-FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& path, const SlotTexts& texts,
-                        const QByteArray& extraLines)
+std::unique_ptr<AtomicFileWriter> SlotFileWriter(const DiaryFolder& folder, const QString& path,
+                                                 const SlotTexts& texts,
+                                                 const QByteArray& extraLines)
 {
     SlotTexts lines;
     qint64 size = extraLines.size();
@@ -157,13 +159,19 @@ FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& path, const Sl
     if (size > SlotFileMaxBytes)
         throw SlotFileTooLarge(QStringLiteral("d'écrire"), path, size);
 
-    AtomicTextWriter writer(folder, path);
+    auto writer = std::make_unique<AtomicFileWriter>(folder, path);
     for (const QString& line : lines) {
-        writer.write(line);
-        writer.writeLineEnd();
+        writer->write(line);
+        writer->writeLineEnd();
     }
-    writer.writeBytes(extraLines);
-    return writer.commit();
+    writer->writeBytes(extraLines);
+    return writer;
+}
+
+FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& path, const SlotTexts& texts,
+                        const QByteArray& extraLines)
+{
+    return SlotFileWriter(folder, path, texts, extraLines)->commit();
 }
 
 QString ReadMemoFile(const QString& path, FileStamp* stamp)
@@ -195,7 +203,8 @@ FileStamp WriteMemoFile(const QString& path, const QString& memo)
     return WriteMemoFile(DiaryFolder(), path, memo);
 }
 
-FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& path, const QString& memo)
+std::unique_ptr<AtomicFileWriter> MemoFileWriter(const DiaryFolder& folder, const QString& path,
+                                                 const QString& memo)
 {
     const QStringList lines = WithNewlineBreaks(memo).split(u'\n');
     qint64 size = 0;
@@ -205,10 +214,15 @@ FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& path, const QS
     if (size > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("d'écrire"), path, size);
 
-    AtomicTextWriter writer(folder, path);
+    auto writer = std::make_unique<AtomicFileWriter>(folder, path);
     for (const QString& line : lines) {
-        writer.write(line);
-        writer.writeLineEnd();
+        writer->write(line);
+        writer->writeLineEnd();
     }
-    return writer.commit();
+    return writer;
+}
+
+FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& path, const QString& memo)
+{
+    return MemoFileWriter(folder, path, memo)->commit();
 }

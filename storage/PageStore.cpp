@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/PageStore.h"
 
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
+#include "runtime/FolderWritersLock.h"
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/SlotMerge.h"
@@ -10,7 +12,9 @@
 #include <QFile>
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -42,6 +46,30 @@ bool IsEmpty(PageHalf half, const PageHalfTexts& texts)
 bool Unedited(PageHalf half, const PageHalfTexts& texts, const PageHalfTexts& seen)
 {
     return half == PageHalf::Memo ? texts.memo == seen.memo : texts.slotTexts == seen.slotTexts;
+}
+
+// Three ways, base being what the writer last saw: the slots one by one
+// (storage/SlotMerge.h), the slot file's lines after the 26th as the file
+// has them (never edited by a page), the notes by the lines added at the end
+// of the file; none when the notes changed otherwise. The slots changed on
+// both sides are added to joined.
+std::optional<PageHalfTexts> MergedHalf(PageHalf half, const PageHalfTexts& base,
+                                        const PageHalfTexts& mine, const PageHalfTexts& theirs,
+                                        std::vector<int>& joined)
+{
+    PageHalfTexts merged;
+    if (half == PageHalf::Slots) {
+        SlotMergeResult bySlot = MergeSlots(base.slotTexts, mine.slotTexts, theirs.slotTexts);
+        merged.slotTexts = std::move(bySlot.slotTexts);
+        merged.extraLines = theirs.extraLines;
+        joined.insert(joined.end(), bySlot.joined.begin(), bySlot.joined.end());
+        return merged;
+    }
+    std::optional<QString> memo = MergeAppendedMemo(base.memo, mine.memo, theirs.memo);
+    if (!memo)
+        return std::nullopt;
+    merged.memo = std::move(*memo);
+    return merged;
 }
 
 } // namespace
@@ -84,6 +112,28 @@ PageHalfLoad PageStore::load(Day day, PageHalf half) const
     return load;
 }
 
+namespace
+{
+
+// A conflict copy's name for the version of `name` found in place of the one
+// a save expected: "2024136.sync-conflict-20240515-101500-quotidor.tx2", then
+// "-quotidor-2"... when taken.
+AtomicFileWriter::KeepName KeepNameFor(const QString& name, const LocalMoment& when)
+{
+    const QString fileName = name.mid(name.lastIndexOf(u'/') + 1);
+    return [fileName, when](int attempt) {
+        const QString maker =
+            attempt == 1 ? QStringLiteral("quotidor") : QStringLiteral("quotidor-%1").arg(attempt);
+        return ConflictCopyName(fileName, when, maker);
+    };
+}
+
+// A version of the page that turns up more times than this while one save
+// runs is kept beside the page rather than merged yet again.
+constexpr int kMostRounds = 16;
+
+} // namespace
+
 PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts, bool changed,
                              const PageHalfSeen& lastSeen) const
 {
@@ -93,48 +143,209 @@ PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts,
         const bool empty = IsEmpty(half, texts);
         if (empty ? !FileExists(m_folder, path) : !changed)
             return save;
-        const FileStamp onDisk = StampOf(m_folder, path);
-        if (!SameContent(lastSeen.stamp, onDisk)) {
-            if (Unedited(half, texts, lastSeen.texts)) {
-                save.result = PageHalfSave::Result::Reloaded;
-                save.reload = load(day, half);
-                return save;
-            }
-            PageHalfMerge merged = merge(day, half, texts, lastSeen);
-            if (merged.result == PageHalfMerge::Result::Merged) {
-                // Saved as any half against the file it now holds as last
-                // seen: a file changed yet again meanwhile is merged again.
-                PageHalfSave after =
-                    this->save(day, half, merged.texts, merged.differsFromFile(), merged.seen);
-                if (after.merge) {
-                    std::vector<int>& joined = after.merge->joinedSlots;
-                    joined.insert(joined.end(), merged.joinedSlots.begin(),
-                                  merged.joinedSlots.end());
-                    std::sort(joined.begin(), joined.end());
-                    joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
-                } else {
-                    after.merge = std::move(merged);
-                }
-                return after;
-            }
-            if (onDisk.exists)
-                save.keptCopy = KeepAsConflictCopy(m_folder, path, Now());
-        }
-        if (empty) {
-            DeleteFileOrThrow(m_folder, path);
-            save.result = PageHalfSave::Result::Deleted;
-        } else {
-            save.seen.stamp = half == PageHalf::Slots
-                                  ? WriteSlotFile(m_folder, path, texts.slotTexts, texts.extraLines)
-                                  : WriteMemoFile(m_folder, path, texts.memo);
-            save.seen.texts = texts;
-            save.result = PageHalfSave::Result::Written;
-        }
+        // Our own writers take turns; any other is caught at the replace.
+        const FolderWritersLock turn(m_folder);
+        return replaceHalf(day, half, texts, lastSeen);
     } catch (const EPlatformError& error) {
         save.result = PageHalfSave::Result::Failed;
         save.failure = error.message();
     }
     return save;
+}
+
+// The one sequence every writer of a page goes through: read the file as it
+// is now, take in what changed since the writer last saw it, and replace
+// exactly the version read (AtomicFileWriter::commitOver). A version that
+// lands in between is merged in by the same rules, round after round; one
+// that cannot be merged is kept as a conflict copy, which the caller tells.
+PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
+                                    const PageHalfSeen& lastSeen) const
+{
+    PageHalfSave save;
+    // Versions merged in and then kept aside: removed once their words are
+    // in the file, kept (and told) when the save fails.
+    QStringList mergedCopies;
+    try {
+        return replaceHalf(day, half, texts, lastSeen, save, mergedCopies);
+    } catch (const EPlatformError& error) {
+        // What was kept before the failure is still told.
+        save.result = PageHalfSave::Result::Failed;
+        save.failure = error.message();
+        if (save.keptCopy.isEmpty() && !mergedCopies.isEmpty())
+            save.keptCopy = mergedCopies.front();
+    }
+    return save;
+}
+
+PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
+                                    const PageHalfSeen& lastSeen, PageHalfSave& save,
+                                    QStringList& mergedCopies) const
+{
+    const QString path = fileName(day, half);
+    const AtomicFileWriter::KeepName keepName = KeepNameFor(path, Now());
+    std::vector<int> joined;
+    bool merged = false;
+    PageHalfTexts mine = texts;
+
+    PageHalfLoad now = load(day, half);
+    if (now.result == PageHalfLoad::Result::Unreadable)
+        now.seen.stamp = StampOf(m_folder, path); // a folder or a pipe fails the save here
+    // What is on disk now, which the next replace expects to find.
+    PageHalfSeen base = now.seen;
+    if (!SameContent(lastSeen.stamp, now.seen.stamp)) {
+        const bool readable = now.result != PageHalfLoad::Result::Unreadable;
+        if (readable && Unedited(half, texts, lastSeen.texts)) {
+            save.result = PageHalfSave::Result::Reloaded;
+            save.reload = std::move(now);
+            return save;
+        }
+        std::optional<PageHalfTexts> both =
+            readable ? MergedHalf(half, lastSeen.texts, mine, now.seen.texts, joined)
+                     : std::nullopt;
+        if (both) {
+            mine = std::move(*both);
+            merged = true;
+        } else if (now.seen.stamp.exists) {
+            save.keptCopy = KeepAsConflictCopy(m_folder, path, Now());
+            // A link stays, leading to the file still; a plain file went.
+            base = FileExists(m_folder, path) ? PageHalfSeen{StampOf(m_folder, path), base.texts}
+                                              : PageHalfSeen{};
+        }
+    }
+
+    const auto finish = [&](PageHalfSave::Result result, PageHalfSeen seen) {
+        save.result = result;
+        save.seen = std::move(seen);
+        if (merged) {
+            PageHalfMerge merge;
+            merge.result = PageHalfMerge::Result::Merged;
+            merge.texts = mine;
+            merge.seen = save.seen;
+            std::sort(joined.begin(), joined.end());
+            joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+            merge.joinedSlots = joined;
+            save.merge = std::move(merge);
+        }
+        for (const QString& copy : mergedCopies)
+            ::unlinkat(m_folder.fd(), QFile::encodeName(copy).constData(), 0);
+        return save;
+    };
+    // Another version found at the replace: merged against what was read,
+    // or kept aside when it cannot be.
+    const auto takeIn = [&](const PageHalfTexts& against, const PageHalfTexts& theirs,
+                            const QString& keptAs) {
+        std::optional<PageHalfTexts> both = MergedHalf(half, against, mine, theirs, joined);
+        if (!both) {
+            if (!keptAs.isEmpty())
+                save.keptCopy = keptAs;
+            return false;
+        }
+        merged = merged || *both != mine;
+        mine = std::move(*both);
+        if (!keptAs.isEmpty())
+            mergedCopies << keptAs;
+        return true;
+    };
+
+    // A file found where another was expected (or none), read and merged;
+    // kept aside when it cannot be.
+    const auto takeInFound = [&] {
+        PageHalfLoad found = load(day, half);
+        if (found.result == PageHalfLoad::Result::Unreadable)
+            throw EInOutError(found.failure);
+        if (takeIn(base.texts, found.seen.texts, {})) {
+            base = std::move(found.seen);
+            return;
+        }
+        save.keptCopy = KeepAsConflictCopy(m_folder, path, Now());
+        // A link stays, leading to that file still; a plain file went.
+        base = FileExists(m_folder, path) ? std::move(found.seen) : PageHalfSeen{};
+    };
+
+    // What this save did to the file so far, for the round that finds
+    // nothing left to do.
+    PageHalfSave::Result done = PageHalfSave::Result::Nothing;
+    for (int round = 0;; ++round) {
+        const bool onDisk = base.stamp.exists == !IsEmpty(half, mine) && mine == base.texts;
+        if (onDisk && (merged || done != PageHalfSave::Result::Nothing))
+            return finish(done, base);
+        if (round == kMostRounds) {
+            // Still racing after this many rounds: what is on disk stays, and
+            // the page's own version waits for the next save.
+            save.result = PageHalfSave::Result::Failed;
+            save.failure = QStringLiteral("Impossible d'écrire le fichier « %1 » : il est récrit "
+                                          "sans cesse ailleurs ; nouvel essai à la prochaine "
+                                          "minute.")
+                               .arg(path);
+            if (!mergedCopies.isEmpty())
+                save.keptCopy = mergedCopies.front();
+            return save;
+        }
+        if (IsEmpty(half, mine)) {
+            const Removal removal = RemoveFileAsExpected(m_folder, path, base.stamp, keepName);
+            switch (removal.found) {
+            case Removal::Found::Expected:
+            case Removal::Found::Gone:
+                return finish(PageHalfSave::Result::Deleted, {});
+            case Removal::Found::Changed:
+                takeInFound();
+                continue;
+            case Removal::Found::OtherVersion:
+                done = PageHalfSave::Result::Deleted;
+                if (!takeIn(base.texts, loadKept(removal.otherKeptAs, half).seen.texts,
+                            removal.otherKeptAs))
+                    return finish(done, {});
+                base = {};
+                continue;
+            }
+        }
+        std::unique_ptr<AtomicFileWriter> writer =
+            half == PageHalf::Slots
+                ? SlotFileWriter(m_folder, path, mine.slotTexts, mine.extraLines)
+                : MemoFileWriter(m_folder, path, mine.memo);
+        const AtomicFileWriter::Replace replace = writer->commitOver(base.stamp, keepName);
+        using Found = AtomicFileWriter::Replace::Found;
+        if (replace.found == Found::NameTaken) {
+            takeInFound();
+            continue;
+        }
+        done = PageHalfSave::Result::Written;
+        PageHalfSeen written{replace.written, mine};
+        if (replace.found == Found::Expected)
+            return finish(done, std::move(written));
+        // Ours is in place; theirs is kept aside, or had gone.
+        const PageHalfTexts theirs = replace.found == Found::Gone
+                                         ? PageHalfTexts{}
+                                         : loadKept(replace.otherKeptAs, half).seen.texts;
+        // Merged against what this round expected to replace.
+        const bool took = takeIn(base.texts, theirs, replace.otherKeptAs);
+        base = std::move(written);
+        if (!took)
+            return finish(done, base);
+    }
+}
+
+// A version kept aside, read as the half it was; an empty half when it
+// cannot be read (it stays kept, and told).
+PageHalfLoad PageStore::loadKept(const QString& name, PageHalf half) const
+{
+    PageHalfLoad kept;
+    try {
+        FileStamp stamp;
+        if (half == PageHalf::Slots) {
+            SlotFileContents contents = ReadSlotFileContents(m_folder, name, &stamp);
+            kept.seen.texts.slotTexts = std::move(contents.texts);
+            kept.seen.texts.extraLines = std::move(contents.extraLines);
+        } else {
+            kept.seen.texts.memo = ReadMemoFile(m_folder, name, &stamp);
+        }
+        kept.seen.stamp = stamp;
+        kept.result = PageHalfLoad::Result::Read;
+    } catch (const EPlatformError& error) {
+        kept.result = PageHalfLoad::Result::Unreadable;
+        kept.failure = error.message();
+    }
+    return kept;
 }
 
 PageHalfChange PageStore::changedSince(Day day, PageHalf half, const FileStamp& lastSeen) const
@@ -161,21 +372,11 @@ PageHalfMerge PageStore::merge(Day day, PageHalf half, const PageHalfTexts& text
     // A file that cannot be read is kept whole as a conflict copy instead.
     if (now.result == PageHalfLoad::Result::Unreadable)
         return merged;
-    const PageHalfTexts& theirs = now.seen.texts;
-    if (half == PageHalf::Slots) {
-        SlotMergeResult bySlot =
-            MergeSlots(lastSeen.texts.slotTexts, texts.slotTexts, theirs.slotTexts);
-        merged.texts.slotTexts = std::move(bySlot.slotTexts);
-        // Never edited here: the file's, as it is now.
-        merged.texts.extraLines = theirs.extraLines;
-        merged.joinedSlots = std::move(bySlot.joined);
-    } else {
-        std::optional<QString> memo =
-            MergeAppendedMemo(lastSeen.texts.memo, texts.memo, theirs.memo);
-        if (!memo)
-            return merged;
-        merged.texts.memo = std::move(*memo);
-    }
+    std::optional<PageHalfTexts> both =
+        MergedHalf(half, lastSeen.texts, texts, now.seen.texts, merged.joinedSlots);
+    if (!both)
+        return merged;
+    merged.texts = std::move(*both);
     merged.seen = std::move(now.seen);
     merged.result = PageHalfMerge::Result::Merged;
     return merged;

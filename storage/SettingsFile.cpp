@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/SettingsFile.h"
 
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Conversions.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
@@ -59,7 +60,7 @@ FileStamp WriteDefaultSettingsFile(const QString& path)
 FileStamp WriteDefaultSettingsFile(const DiaryFolder& folder, const QString& path)
 {
     static const char* const defaults[] = {"Quotidedor", "7112127", "0", "150", "150"};
-    AtomicTextWriter writer(folder, path);
+    AtomicFileWriter writer(folder, path);
     for (const char* line : defaults) {
         writer.write(QString::fromLatin1(line));
         writer.writeLineEnd();
@@ -91,7 +92,7 @@ FileStamp WriteSettingsFile(const QString& path, const Settings& settings)
 FileStamp WriteSettingsFile(const DiaryFolder& folder, const QString& path,
                             const Settings& settings)
 {
-    AtomicTextWriter writer(folder, path);
+    AtomicFileWriter writer(folder, path);
     for (const QString* line : LinesOf(settings)) {
         writer.write(JoinedOnOneLine(*line).left(SettingMaxChars));
         writer.writeLineEnd();

@@ -3,6 +3,7 @@
 // wherever the process stands, and a folder put back under its path is
 // another folder until it is looked up again.
 #include "runtime/DiaryFolder.h"
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
@@ -22,7 +23,7 @@ QByteArray Contents(const QString& path)
 
 void Write(const DiaryFolder& folder, const QString& name, const QString& text)
 {
-    AtomicTextWriter writer(folder, name);
+    AtomicFileWriter writer(folder, name);
     writer.write(text);
     writer.commit();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/SystemReasons.h"
 #include "ChildProcess.h"
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
@@ -96,7 +97,7 @@ TEST(SystemReasonsTest, AGermanHostGivesTheSameFrenchReasons)
             };
             const auto writeError = [](const QString& path) {
                 try {
-                    AtomicTextWriter writer(path);
+                    AtomicFileWriter writer(path);
                 } catch (const EInOutError& error) {
                     return error.message();
                 }

@@ -16,6 +16,10 @@ struct FileStamp {
     qint64 size = 0;
     qint64 modifiedNs = 0; // nanoseconds since the epoch
     QByteArray hash;       // empty when only the file's status was read
+    // Which file it was, so that a replace can tell the file it read from
+    // another put under the same name since (a rename keeps both numbers).
+    quint64 device = 0;
+    quint64 inode = 0;
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -42,6 +46,10 @@ FileStamp StampOf(const DiaryFolder& folder, const QString& name);
 // True when both stamps stand for the same bytes (or both for no file):
 // a file rewritten with the same bytes has not changed.
 bool SameContent(const FileStamp& a, const FileStamp& b);
+
+// True when the file the status describes is the one the stamp was taken
+// of, unchanged since: the same device and inode, size and time of change.
+bool SameFile(const FileStamp& known, const struct stat& status);
 
 // True when the status alone already shows a change (appeared, gone, another
 // size or time of change); false says only that the bytes may be the same.

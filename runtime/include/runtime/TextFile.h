@@ -103,53 +103,8 @@ private:
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     qint64 m_bytesRead = 0;
     qint64 m_modifiedNs = 0;
-};
-
-// Writes a whole file that replaces the old one in one step when commit()
-// succeeds, and leaves the old one untouched otherwise: a crash, a kill or a
-// full disk never leaves a part of the file. Without commit() nothing changes.
-//
-// The bytes go first to a temporary file beside the target, named
-// TemporaryNameFor(target): a name that Syncthing leaves out of its sync by
-// default and that no reader of pages takes for one. A kill leaves it behind;
-// RemoveLeftoverTemporaries() clears it at the next start.
-class AtomicTextWriter
-{
-public:
-    // Throws EInOutError when the target cannot be written (a folder, a file
-    // without write permission) or the temporary file cannot be created.
-    // Through a folder whose path now names another folder, it fails as in a
-    // removed folder, checked before the temporary file is made and again
-    // before the rename.
-    explicit AtomicTextWriter(const QString& path);
-    AtomicTextWriter(const DiaryFolder& folder, const QString& name);
-    ~AtomicTextWriter();
-    AtomicTextWriter(const AtomicTextWriter&) = delete;
-    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
-
-    // Throws EInOutError when a character has no byte in Windows-1252.
-    void write(const QString& text);
-    // CR LF.
-    void writeLineEnd();
-    // Bytes as they are, for what was read without being decoded.
-    void writeBytes(const QByteArray& bytes);
-    // Writes out, syncs the data, renames over the old file and syncs the
-    // folder; gives the stamp of the file written. Throws EInOutError on any
-    // failure: the old file is unchanged, unless only the sync of the folder
-    // failed after the rename.
-    FileStamp commit();
-
-private:
-    [[noreturn]] void fail(const QString& reason);
-    void discardTemporary();
-    void failUnlessFolderStillNamed();
-
-    DiaryFolder m_folder;
-    QString m_path;
-    QString m_target;    // m_path with its symbolic links followed, in m_folder
-    QString m_temporary; // while it exists
-    int m_fd = -1;
-    QByteArray m_buffer;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 // The temporary file of an atomic write of the file named fileName, with

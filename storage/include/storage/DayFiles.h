@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Day.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/FileStamp.h"
@@ -10,6 +11,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The two files of a day page, in the working directory: DayKey + ".tx2"
@@ -68,6 +70,11 @@ SlotFileContents ReadSlotFileContents(const DiaryFolder& folder, const QString& 
 // A line break inside a slot is written as a blank, so that no slot can shift
 // the ones after it. Throws EInOutError, leaving the old file as it was, when
 // the file would exceed SlotFileMaxBytes. Gives the stamp of the file written.
+// The writer of that slot file, its bytes given and not yet committed, for a
+// save that commits it its own way (PageStore). Throws as WriteSlotFile.
+std::unique_ptr<AtomicFileWriter> SlotFileWriter(const DiaryFolder& folder, const QString& name,
+                                                 const SlotTexts& texts,
+                                                 const QByteArray& extraLines = {});
 FileStamp WriteSlotFile(const QString& path, const SlotTexts& texts,
                         const QByteArray& extraLines = {});
 FileStamp WriteSlotFile(const DiaryFolder& folder, const QString& name, const SlotTexts& texts,
@@ -93,6 +100,8 @@ QString ReadMemoFile(const DiaryFolder& folder, const QString& name, FileStamp* 
 // counts as a line break. Throws EInOutError, leaving the old file as it
 // was, when the file would exceed MemoFileMaxBytes. Gives the stamp of the
 // file written.
+// The writer of that memo file, its bytes given and not yet committed.
+std::unique_ptr<AtomicFileWriter> MemoFileWriter(const DiaryFolder& folder, const QString& name,
+                                                 const QString& memo);
 FileStamp WriteMemoFile(const QString& path, const QString& memo);
 FileStamp WriteMemoFile(const DiaryFolder& folder, const QString& name, const QString& memo);
-

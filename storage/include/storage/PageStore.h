@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -140,5 +141,12 @@ public:
     QString fileName(Day day, PageHalf half) const;
 
 private:
+    PageHalfSave replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
+                             const PageHalfSeen& lastSeen) const;
+    PageHalfSave replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
+                             const PageHalfSeen& lastSeen, PageHalfSave& save,
+                             QStringList& mergedCopies) const;
+    PageHalfLoad loadKept(const QString& name, PageHalf half) const;
+
     DiaryFolder m_folder;
 };

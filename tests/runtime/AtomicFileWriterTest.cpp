@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/AtomicFileWriter.h"
 #include "ChildProcess.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
@@ -22,10 +23,10 @@ namespace
 
 const QByteArray oldPage = "old page\r\n\xE9t\xE9\r\n";
 
-class AtomicTextWriterTest : public ::testing::Test
+class AtomicFileWriterTest : public ::testing::Test
 {
 protected:
-    AtomicTextWriterTest()
+    AtomicFileWriterTest()
     {
         QFile file(target);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -50,10 +51,10 @@ protected:
     QString target = folder.filePath("2024136.tx2");
 };
 
-TEST_F(AtomicTextWriterTest, CommitReplacesTheFileWithWindows1252AndCrLf)
+TEST_F(AtomicFileWriterTest, CommitReplacesTheFileWithWindows1252AndCrLf)
 {
     {
-        AtomicTextWriter writer(target);
+        AtomicFileWriter writer(target);
         writer.write(QString::fromUtf8("été €"));
         writer.writeLineEnd();
         writer.writeLineEnd();
@@ -64,12 +65,12 @@ TEST_F(AtomicTextWriterTest, CommitReplacesTheFileWithWindows1252AndCrLf)
     EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
 }
 
-TEST_F(AtomicTextWriterTest, ANewFileIsCreatedReadableLikeAnyOther)
+TEST_F(AtomicFileWriterTest, ANewFileIsCreatedReadableLikeAnyOther)
 {
     const QString fresh = folder.filePath("20241.tx1");
     const mode_t mask = umask(022);
     {
-        AtomicTextWriter writer(fresh);
+        AtomicFileWriter writer(fresh);
         writer.write("x");
         writer.commit();
     }
@@ -81,20 +82,20 @@ TEST_F(AtomicTextWriterTest, ANewFileIsCreatedReadableLikeAnyOther)
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-TEST_F(AtomicTextWriterTest, WithoutCommitNothingChanges)
+TEST_F(AtomicFileWriterTest, WithoutCommitNothingChanges)
 {
     {
-        AtomicTextWriter writer(target);
+        AtomicFileWriter writer(target);
         writer.write("new text");
     }
     EXPECT_EQ(bytesOf(target), oldPage);
     EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
 }
 
-TEST_F(AtomicTextWriterTest, AnUnencodableCharacterLeavesTheOldFile)
+TEST_F(AtomicFileWriterTest, AnUnencodableCharacterLeavesTheOldFile)
 {
     {
-        AtomicTextWriter writer(target);
+        AtomicFileWriter writer(target);
         writer.write("before");
         try {
             writer.write(QString::fromUtf8("snow \u2603"));
@@ -112,7 +113,7 @@ TEST_F(AtomicTextWriterTest, AnUnencodableCharacterLeavesTheOldFile)
 
 // A file size limit makes writes fall short, as a full disk does; Qt alone
 // would commit the truncated file.
-TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
+TEST_F(AtomicFileWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
 {
     for (const rlim_t limit : {rlim_t{0}, rlim_t{5000}}) {
         SCOPED_TRACE(limit);
@@ -122,7 +123,7 @@ TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
                 const rlimit cap{limit, limit};
                 if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
                     return "cannot set the child up";
-                AtomicTextWriter writer(target);
+                AtomicFileWriter writer(target);
                 writer.write(QString(10000, u'a'));
                 try {
                     writer.commit();
@@ -143,7 +144,7 @@ TEST_F(AtomicTextWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
 }
 
 // Write permission is checked as a user, as root would be let through.
-TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
+TEST_F(AtomicFileWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
 {
     struct Row {
         const char* name;
@@ -159,7 +160,7 @@ TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
         ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), row.folderMode), 0);
         const std::string report = RunInChildProcess([this]() -> std::string {
             try {
-                AtomicTextWriter writer(target);
+                AtomicFileWriter writer(target);
                 writer.write("new");
                 writer.commit();
                 return "it went through";
@@ -180,10 +181,10 @@ TEST_F(AtomicTextWriterTest, AFileOrFolderThatCannotBeWrittenLeavesTheOldFile)
 // While a write is under way its bytes are in a temporary file that Syncthing
 // leaves out of a sync and that the leftover cleaner knows; without commit()
 // it goes, with commit() it becomes the target.
-TEST_F(AtomicTextWriterTest, TheTemporaryFileHasANameSyncthingIgnores)
+TEST_F(AtomicFileWriterTest, TheTemporaryFileHasANameSyncthingIgnores)
 {
     {
-        AtomicTextWriter writer(target);
+        AtomicFileWriter writer(target);
         writer.write("new");
         const QStringList during = folderContents();
         ASSERT_EQ(during.size(), 2) << during.join(' ').toStdString();
@@ -198,7 +199,7 @@ TEST_F(AtomicTextWriterTest, TheTemporaryFileHasANameSyncthingIgnores)
     EXPECT_EQ(folderContents(), QStringList{"2024136.tx2"});
 }
 
-TEST_F(AtomicTextWriterTest, OnlyTheProgramsOwnLeftoversAreCleared)
+TEST_F(AtomicFileWriterTest, OnlyTheProgramsOwnLeftoversAreCleared)
 {
     const QStringList ours = {TemporaryNameFor("2024136.tx2"), TemporaryNameFor("quotidor.ini"),
                               ".syncthing.2024136.tx1.quotidor-a1B2c3.tmp"};
@@ -225,10 +226,10 @@ TEST_F(AtomicTextWriterTest, OnlyTheProgramsOwnLeftoversAreCleared)
 
 // What commit() reports is what a later look at the file finds, and a
 // rewrite with the same bytes is no change of content.
-TEST_F(AtomicTextWriterTest, CommitGivesTheStampOfTheFileWritten)
+TEST_F(AtomicFileWriterTest, CommitGivesTheStampOfTheFileWritten)
 {
     const auto writeText = [this](const char* text) {
-        AtomicTextWriter writer(target);
+        AtomicFileWriter writer(target);
         writer.write(text);
         return writer.commit();
     };
@@ -243,13 +244,13 @@ TEST_F(AtomicTextWriterTest, CommitGivesTheStampOfTheFileWritten)
     EXPECT_TRUE(LooksChanged(first, QuickStampOf(target)));
 }
 
-TEST_F(AtomicTextWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
+TEST_F(AtomicFileWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
 {
     ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
     const QString link = folder.filePath("20241.tx2");
     ASSERT_TRUE(QFile::link(target, link));
     {
-        AtomicTextWriter writer(link);
+        AtomicFileWriter writer(link);
         writer.write("through the link");
         writer.commit();
     }
@@ -266,7 +267,7 @@ TEST_F(AtomicTextWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
 // A save under way has its temporary beside the page, maybe by another
 // program that writes without the folder's lock (the command line): a
 // temporary is a leftover only once older than any save takes.
-TEST_F(AtomicTextWriterTest, OnlyAnOldTemporaryIsALeftover)
+TEST_F(AtomicFileWriterTest, OnlyAnOldTemporaryIsALeftover)
 {
     const QString name = ".syncthing.2024136.tx2.quotidor-a1B2c3.tmp";
     const DiaryFolder diary = DiaryFolder::open(folder.path());
