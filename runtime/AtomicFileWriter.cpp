@@ -19,6 +19,32 @@
 
 using namespace file_naming;
 
+namespace
+{
+
+ScopedBeforeReplace* g_beforeReplace = nullptr;
+
+} // namespace
+
+ScopedBeforeReplace::ScopedBeforeReplace(std::function<void(const QString& name)> act)
+    : m_act(std::move(act)), m_previous(std::exchange(g_beforeReplace, this))
+{
+}
+
+ScopedBeforeReplace::~ScopedBeforeReplace()
+{
+    g_beforeReplace = m_previous;
+}
+
+void BeforeReplace(const QString& name)
+{
+    if (ScopedBeforeReplace* hook = g_beforeReplace) {
+        g_beforeReplace = nullptr;
+        hook->m_act(name);
+        g_beforeReplace = hook;
+    }
+}
+
 AtomicFileWriter::AtomicFileWriter(const QString& path) : AtomicFileWriter(DiaryFolder(), path) {}
 
 AtomicFileWriter::AtomicFileWriter(const DiaryFolder& folder, const QString& path)
@@ -255,6 +281,7 @@ AtomicFileWriter::Replace AtomicFileWriter::commitOver(const FileStamp& expected
 {
     const struct stat status = writeOut(true);
     failUnlessFolderStillNamed();
+    BeforeReplace(m_path);
     const int folder = m_folder.fd();
     const QByteArray temporary = QFile::encodeName(m_temporary);
     const QByteArray target = QFile::encodeName(m_target);
@@ -362,6 +389,7 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
             cannot(errno);
         return removal;
     }
+    BeforeReplace(name);
     const QString aside =
         FolderPartOf(name) + TemporaryNameFor(name.mid(name.lastIndexOf(u'/') + 1));
     const QByteArray asideName = QFile::encodeName(aside);

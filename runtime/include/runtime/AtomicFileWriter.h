@@ -134,6 +134,24 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
                              const FileStamp& expected,
                              const AtomicFileWriter::KeepName& keepOtherAs);
 
+// For as long as it lives, runs act with the file's name just before each
+// compare-and-replace or removal above puts its file in place: a test's
+// stand-in for a writer that takes no lock and acts in the one moment no
+// lock covers. One at a time; the act's own writes are not interrupted.
+class ScopedBeforeReplace
+{
+public:
+    explicit ScopedBeforeReplace(std::function<void(const QString& name)> act);
+    ~ScopedBeforeReplace();
+    ScopedBeforeReplace(const ScopedBeforeReplace&) = delete;
+    ScopedBeforeReplace& operator=(const ScopedBeforeReplace&) = delete;
+
+private:
+    friend void BeforeReplace(const QString& name);
+    std::function<void(const QString& name)> m_act;
+    ScopedBeforeReplace* m_previous;
+};
+
 // New files made durable together: the first export of a calendar writes
 // thousands of them, and one sync of the whole file system for the lot costs
 // far less than a sync of each. Until commit() none of them is there under
