@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -25,8 +26,11 @@ QString RuntimeFolder()
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user)
+        return {};
     const QString standIn =
-        QDir::tempPath() + QStringLiteral("/runtime-") + qEnvironmentVariable("USER");
+        QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
     struct stat status {
     };
     if (::stat(QFile::encodeName(standIn).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
