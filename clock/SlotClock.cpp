@@ -3,6 +3,8 @@
 
 #include "runtime/LocaleFormats.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -48,7 +50,7 @@ ClockTime AddLeadTime(ClockTime time, std::int32_t leadMinutes)
     return adjusted;
 }
 
-std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes)
+std::optional<DueSlot> SlotToAnnounce(Day day, ClockTime time, std::int32_t leadMinutes)
 {
     if (leadMinutes < 0)
         return std::nullopt;
@@ -58,15 +60,15 @@ std::optional<DueSlot> SlotToAnnounce(ClockTime time, std::int32_t leadMinutes)
 
     const auto hour = static_cast<int>(due.hour);
     const bool halfHour = due.minute >= kSlotMinutes;
-    return DueSlot{FullHourSlot(due.hour) + (halfHour ? 1 : 0),
+    return DueSlot{day, FullHourSlot(due.hour) + (halfHour ? 1 : 0),
                    TimeOfDayAt(hour, halfHour ? kSlotMinutes : 0),
                    halfHour ? ReminderBeep::Default : ReminderBeep::Warning};
 }
 
-std::vector<DueSlot> SlotsMissedBetween(const LocalMoment& previousTick, const LocalMoment& tick,
-                                        std::int32_t leadMinutes)
+MissedSlots SlotsMissedBetween(const LocalMoment& previousTick, const LocalMoment& tick,
+                               std::int32_t leadMinutes)
 {
-    std::vector<DueSlot> missed;
+    MissedSlots missed;
     if (leadMinutes < 0 || leadMinutes > 60)
         return missed;
     // Minutes counted from the start of the calendar, so that a gap across
@@ -76,28 +78,44 @@ std::vector<DueSlot> SlotsMissedBetween(const LocalMoment& previousTick, const L
             .time_since_epoch()
             .count();
     };
+    constexpr std::int64_t DayMinutes = 24 * 60;
     const std::int64_t before = minuteOf(previousTick);
     const std::int64_t now = minuteOf(tick);
-    const std::int64_t midnight = minuteOf({tick.day});
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const int startMinute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
-        // A tick in the first or the second of these minutes announces the slot.
-        const std::int64_t first = midnight + startMinute - leadMinutes;
-        if (before < first && now > first + 1) {
+    if (now <= before)
+        return missed;
+    const std::int64_t recentFrom = now - DayMinutes;
+    const std::int64_t olderFrom = now - kOlderDaysCounted * DayMinutes;
+    // Every reminder minute of a day lies on that day (06:00 to 19:31 with a
+    // lead of 0 to 60), so the days to look at run from that of the earliest
+    // minute that counts to the tick's: at most kOlderDaysCounted + 1 of them.
+    const std::int64_t earliest = std::max(before + 1, olderFrom);
+    const Day firstDay{std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_time<std::chrono::minutes>{std::chrono::minutes{earliest}})};
+    for (Day day = firstDay; day <= tick.day; day = day + std::chrono::days{1}) {
+        if (!day.inCalendar())
+            continue;
+        const std::int64_t midnight = minuteOf({day});
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const int startMinute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
+            // A tick in the first or the second of these minutes announces the slot.
+            const std::int64_t first = midnight + startMinute - leadMinutes;
+            if (before >= first || now <= first + 1 || first < olderFrom)
+                continue;
             const bool halfHour = (slot - 1) % 2 == 1;
-            missed.push_back({slot, TimeOfDayAt(startMinute / 60, startMinute % 60),
-                              halfHour ? ReminderBeep::Default : ReminderBeep::Warning});
+            (first >= recentFrom ? missed.recent : missed.older)
+                .push_back({day, slot, TimeOfDayAt(startMinute / 60, startMinute % 60),
+                            halfHour ? ReminderBeep::Default : ReminderBeep::Warning});
         }
     }
     return missed;
 }
 
-std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& todaysSlots)
+std::optional<Reminder> ReminderFor(const DueSlot& due, const SlotTexts& slotsOfItsDay)
 {
-    const QString& text = todaysSlots.at(due.slot - 1);
+    const QString& text = slotsOfItsDay.at(due.slot - 1);
     if (text.isEmpty())
         return std::nullopt;
-    return Reminder{due.slot, due.slotStart, text, due.beep};
+    return Reminder{due.day, due.slot, due.slotStart, text, due.beep};
 }
 
 QString ReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder)
@@ -106,7 +124,18 @@ QString ReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder)
            reminder.text;
 }
 
-QString LateReminderMessage(TimeOfDay timeOfDay, const Reminder& reminder)
+QString LateReminderMessage(const LocalMoment& now, const Reminder& reminder)
 {
-    return "En retard : " + ReminderMessage(timeOfDay, reminder);
+    if (reminder.day == now.day)
+        return "En retard : " + ReminderMessage(now.time, reminder);
+    return "En retard : Il est " + TimeToStr(now.time) + ", à " + TimeToStr(reminder.slotStart) +
+           " (le " + DateToStr(reminder.day) + ") -> " + reminder.text;
+}
+
+QString OlderRemindersMessage(int count)
+{
+    if (count == 1)
+        return QStringLiteral("En retard : 1 autre rendez-vous de plus de 24 heures est passé.");
+    return QStringLiteral("En retard : %1 autres rendez-vous de plus de 24 heures sont passés.")
+        .arg(count);
 }

@@ -363,4 +363,116 @@ TEST(Reminders, TicksGoOnUnderAnOpenReminderBox)
     EXPECT_EQ(boxes.errors(), QStringList());
 }
 
+// Asleep from the 17:00 tick to 08:10 the next morning: the five slots of the
+// evening come late from the evening's page, with its date, and the three of
+// the morning from today's, in one box, each once. The tick reads the clock
+// once for all of it.
+TEST(Reminders, ANightsSleepGivesTheEveningBeforeAndTheMorningEachOnItsDay)
+{
+    TestWindow bench(MomentAt(2024, 5, 14, 17, 0, 20));
+    bench.folder.write("2024135.tx2", SlotFileBytes({{1, "Mardi matin"},
+                                                     {21, "Café"},
+                                                     {22, "Dentiste"},
+                                                     {23, "Courses"},
+                                                     {24, "Sport"},
+                                                     {25, "Dîner"},
+                                                     {26, "Train"}}));
+    bench.folder.write(
+        TodaysSlotFile,
+        SlotFileBytes(
+            {{1, "Réveil"}, {2, "Bus"}, {3, "Réunion"}, {4, "Plus tard"}, {21, "Mercredi soir"}}));
+    bench.tick();
+    EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 17:00:20, à 17:00:00 -> Café"});
+    bench.boxes.clear();
+    bench.beeps.clear();
+
+    int reads = 0;
+    ScopedClock counted(ClockSource{[&] {
+        ++reads;
+        return MomentAt(2024, 5, 15, 8, 10);
+    }});
+    bench.tick();
+
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(bench.boxes.messages(),
+              QStringList{"En retard : Il est 08:10:00, à 17:30:00 (le 14/05/2024) -> Dentiste\n"
+                          "En retard : Il est 08:10:00, à 18:00:00 (le 14/05/2024) -> Courses\n"
+                          "En retard : Il est 08:10:00, à 18:30:00 (le 14/05/2024) -> Sport\n"
+                          "En retard : Il est 08:10:00, à 19:00:00 (le 14/05/2024) -> Dîner\n"
+                          "En retard : Il est 08:10:00, à 19:30:00 (le 14/05/2024) -> Train\n"
+                          "En retard : Il est 08:10:00, à 07:00:00 -> Réveil\n"
+                          "En retard : Il est 08:10:00, à 07:30:00 -> Bus\n"
+                          "En retard : Il est 08:10:00, à 08:00:00 -> Réunion"});
+    const QStringList notified = bench.boxes.notifications();
+    ASSERT_EQ(notified.size(), 8);
+    EXPECT_EQ(notified.front(), "En retard : Rendez-vous de 17:30 (le 14/05/2024)\nDentiste");
+    EXPECT_EQ(notified.back(), "En retard : Rendez-vous de 08:00\nRéunion");
+    EXPECT_EQ(bench.beeps, std::vector{ReminderBeep::Default}) << "the first late one, 17:30";
+    EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
+    EXPECT_EQ(bench.boxes.errors(), QStringList());
+}
+
+// Asleep from 17:00 on the 13th to 08:10 on the 15th: what went by in the
+// last 24 hours comes late one by one; the slots with text before that are
+// one line that says how many, first in the box.
+TEST(Reminders, SlotsOfMoreThanADayAgoAreOneLineThatCountsThem)
+{
+    const struct {
+        const char* name;
+        QByteArray thirteenth, fourteenth, fifteenth; // slot files, none when empty
+        QString box;                                  // none when empty
+        std::optional<ReminderBeep> beep;
+    } rows[] = {
+        // 08:00 of the 14th went by 24 hours and 10 minutes before the tick.
+        {"four older ones",
+         SlotFileBytes({{1, "avant le sommeil"}, {22, "Vieux"}, {26, "Vieux soir"}}),
+         SlotFileBytes({{1, "Ancien"}, {3, "Huit heures"}, {4, "Récent"}}),
+         SlotFileBytes({{3, "Réunion"}}),
+         "En retard : 4 autres rendez-vous de plus de 24 heures sont passés.\n"
+         "En retard : Il est 08:10:00, à 08:30:00 (le 14/05/2024) -> Récent\n"
+         "En retard : Il est 08:10:00, à 08:00:00 -> Réunion",
+         ReminderBeep::Default},
+        {"one older one",
+         {},
+         SlotFileBytes({{3, "Huit heures"}, {4, "Récent"}}),
+         {},
+         "En retard : 1 autre rendez-vous de plus de 24 heures est passé.\n"
+         "En retard : Il est 08:10:00, à 08:30:00 (le 14/05/2024) -> Récent",
+         ReminderBeep::Default},
+        {"older ones alone",
+         SlotFileBytes({{26, "Vieux soir"}}),
+         {},
+         {},
+         "En retard : 1 autre rendez-vous de plus de 24 heures est passé.",
+         ReminderBeep::Warning},
+        {"older slots without text give no line",
+         SlotFileBytes({{1, "avant le sommeil"}}),
+         {},
+         SlotFileBytes({{3, "Réunion"}}),
+         "En retard : Il est 08:10:00, à 08:00:00 -> Réunion",
+         ReminderBeep::Warning},
+        {"nothing with text went by", SlotFileBytes({{1, "avant le sommeil"}}), {}, {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestWindow bench(MomentAt(2024, 5, 13, 17, 0, 20));
+        const std::pair<const char*, const QByteArray&> files[] = {{"2024134.tx2", row.thirteenth},
+                                                                   {"2024135.tx2", row.fourteenth},
+                                                                   {TodaysSlotFile, row.fifteenth}};
+        for (const auto& [name, bytes] : files)
+            if (!bytes.isEmpty())
+                bench.folder.write(name, bytes);
+        bench.tick();
+        bench.boxes.clear();
+
+        bench.clock.set(MomentAt(2024, 5, 15, 8, 10));
+        bench.tick();
+
+        EXPECT_EQ(bench.boxes.messages(), row.box.isEmpty() ? QStringList() : QStringList{row.box});
+        EXPECT_EQ(bench.beeps, row.beep ? std::vector{*row.beep} : std::vector<ReminderBeep>{});
+        EXPECT_EQ(bench.form.shownDate(), DayAt(2024, 5, 15));
+        EXPECT_EQ(bench.boxes.errors(), QStringList());
+    }
+}
+
 } // namespace

@@ -90,6 +90,28 @@ TEST_F(RemindersWhileTyping, WithoutKeysTheReminderComesAtTheTick)
     EXPECT_EQ(bench.boxes.messages(), QStringList{"Il est 10:00:00, à 10:00:00 -> Dentiste"});
 }
 
+// Late reminders wait for the pause like the others, each slot once; the
+// same slot with the same text on two days is two reminders.
+TEST_F(RemindersWhileTyping, TheSameSlotOfTwoDaysIsTwoLateReminders)
+{
+    bench.folder.write("2024137.tx2", SlotFileBytes({{7, "Dentiste"}}));
+    type("Lundi");
+    bench.clock.set(MomentAt(2024, 5, 15, 10, 5));
+    bench.tick(); // asleep across the 15th's 10:00
+    type(" on");
+    bench.clock.set(MomentAt(2024, 5, 16, 10, 5));
+    bench.tick(); // and across the 16th's
+    EXPECT_EQ(bench.boxes.messages(), QStringList());
+    pause(TypingPause::kPause);
+    EXPECT_EQ(bench.boxes.messages(),
+              QStringList{"En retard : Il est 10:05:00, à 10:00:00 (le 15/05/2024) -> Dentiste\n"
+                          "En retard : Il est 10:05:00, à 10:00:00 -> Dentiste"});
+    // Each went to the desktop at its own tick, on its own day.
+    EXPECT_EQ(bench.boxes.notifications(),
+              QStringList(2, "En retard : Rendez-vous de 10:00\nDentiste"));
+    EXPECT_EQ(bench.form.shownDate(), May16);
+}
+
 // A new day waits for the pause too: the sentence typed across midnight
 // stays on the day it was begun on.
 TEST_F(RemindersWhileTyping, MidnightWaitsForThePause)

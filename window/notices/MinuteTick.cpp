@@ -6,6 +6,7 @@
 #include "runtime/Clock.h"
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
+#include "runtime/LocaleFormats.h"
 #include "runtime/WallClockMinuteTimer.h"
 #include "storage/DayFiles.h"
 #include "window/Beeper.h"
@@ -17,31 +18,46 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 
 namespace
 {
 
-// Today's slot texts, from the year given and the day of the year of the
-// clock's date now. None when the file is missing or cannot be read: an
-// unreadable file gives no reminder this minute, the next tick tries again
-// and the page itself is not touched.
-std::optional<SlotTexts> TodaysSlotTexts(const DiaryFolder& folder, std::uint16_t year)
+// The slot texts of a day, its year and day of the year both taken from that
+// one day. None when the file is missing or cannot be read: an unreadable
+// file gives no reminder this minute, the next tick tries again and the page
+// itself is not touched.
+std::optional<SlotTexts> SlotTextsOf(const DiaryFolder& folder, Day day)
 {
-    return ReadSlotsForReminders(folder, year, DayOfYear(Now().day));
+    return ReadSlotsForReminders(folder, YearOf(day), DayOfYear(day));
 }
 
-std::optional<Reminder> DueReminder(const DiaryFolder& folder, std::uint16_t year, ClockTime time,
-                                    std::int32_t leadMinutes)
+// The slot texts of the days one tick asks for, each file read once.
+class DaysRead
 {
-    const std::optional<DueSlot> due = SlotToAnnounce(time, leadMinutes);
-    if (!due)
-        return std::nullopt;
-    const std::optional<SlotTexts> texts = TodaysSlotTexts(folder, year);
-    if (!texts)
-        return std::nullopt;
-    return ReminderFor(*due, *texts);
+public:
+    explicit DaysRead(const DiaryFolder& folder) : m_folder(folder) {}
+
+    std::optional<Reminder> reminderFor(const DueSlot& due)
+    {
+        auto found = m_texts.find(due.day);
+        if (found == m_texts.end())
+            found = m_texts.emplace(due.day, SlotTextsOf(m_folder, due.day)).first;
+        return found->second ? ReminderFor(due, *found->second) : std::nullopt;
+    }
+
+private:
+    const DiaryFolder& m_folder;
+    std::map<Day, std::optional<SlotTexts>> m_texts;
+};
+
+// "Rendez-vous de 12:30", with the date for a slot of another day than now's.
+QString NotificationTitle(const QString& slotTime, const Reminder& reminder, Day today)
+{
+    const QString title = QStringLiteral("Rendez-vous de %1").arg(slotTime);
+    return reminder.day == today ? title : title + " (le " + DateToStr(reminder.day) + ")";
 }
 
 } // namespace
@@ -84,15 +100,21 @@ template <typename Step> bool MinuteTick::runStep(Step step)
 
 void MinuteTick::highlightCurrentSlot()
 {
-    m_slots.highlight(SlotOfClockTime(ClockTimeOf(Now().time)));
+    highlightSlotAt(Now());
 }
 
 void MinuteTick::checkReminders()
 {
-    const LocalMoment now = Now();
-    const std::uint16_t year = YearOf(now.day);
-    const ClockTime time = ClockTimeOf(Now().time);
+    checkRemindersAt(Now());
+}
 
+void MinuteTick::highlightSlotAt(const LocalMoment& now)
+{
+    m_slots.highlight(SlotOfClockTime(ClockTimeOf(now.time)));
+}
+
+void MinuteTick::checkRemindersAt(const LocalMoment& now)
+{
     // The first tick of a new day brings the page to it, at 00:00 or as the
     // machine wakes in the morning; a clock set back across midnight brings
     // no day that is new.
@@ -102,38 +124,42 @@ void MinuteTick::checkReminders()
     }
 
     const std::int32_t lead = m_leadMinutes();
+    DaysRead days(m_folder);
     std::vector<Reminder> due;
-    if (const std::optional<Reminder> reminder = DueReminder(m_folder, year, time, lead))
-        due.push_back(*reminder);
+    if (const std::optional<DueSlot> slot = SlotToAnnounce(now.day, ClockTimeOf(now.time), lead))
+        if (std::optional<Reminder> reminder = days.reminderFor(*slot))
+            due.push_back(*reminder);
     // Reminders whose minutes went by while no tick ran (the machine asleep,
-    // the clock set forward) come now, once, marked late: the rule of the
-    // exact minute alone would lose them without a word.
+    // the clock set forward) come now, once, marked late, on whatever day
+    // they were: the rule of the exact minute alone would lose them without
+    // a word. Those of more than a day ago are only counted.
+    const MissedSlots missed = SlotsMissedBetween(m_lastTick, now, lead);
     std::vector<Reminder> late;
-    const std::vector<DueSlot> missed = SlotsMissedBetween(m_lastTick, now, lead);
-    const std::optional<SlotTexts> texts =
-        missed.empty() ? std::nullopt : TodaysSlotTexts(m_folder, year);
-    for (const DueSlot& slot : missed)
-        if (std::optional<Reminder> reminder = texts ? ReminderFor(slot, *texts) : std::nullopt)
+    for (const DueSlot& slot : missed.recent)
+        if (std::optional<Reminder> reminder = days.reminderFor(slot))
             late.push_back(*reminder);
+    const auto older =
+        std::count_if(missed.older.begin(), missed.older.end(),
+                      [&](const DueSlot& slot) { return days.reminderFor(slot).has_value(); });
     m_lastTick = now;
 
     // The desktop's notification takes no keyboard: it reaches the user at
     // once, away from the window too.
-    const auto notify = [this](const std::vector<Reminder>& reminders, bool areLate) {
+    const auto notify = [&](const std::vector<Reminder>& reminders, bool areLate) {
         for (const Reminder& reminder : reminders) {
             const QString title =
-                QStringLiteral("Rendez-vous de %1").arg(m_slots.timeLabel(reminder.slot)->text());
+                NotificationTitle(m_slots.timeLabel(reminder.slot)->text(), reminder, now.day);
             m_boxes.Notify(areLate ? "En retard : " + title : title, reminder.text);
         }
     };
     notify(late, true);
     notify(due, false);
     // A slot announced again while an earlier announcement still waits for
-    // the pause is told once.
+    // the pause is told once; the same slot of two days is two reminders.
     const auto keep = [](std::vector<Reminder>& waiting, const std::vector<Reminder>& news) {
         for (const Reminder& reminder : news) {
             const bool known = std::any_of(waiting.begin(), waiting.end(), [&](const Reminder& r) {
-                return r.slot == reminder.slot && r.text == reminder.text;
+                return r.day == reminder.day && r.slot == reminder.slot && r.text == reminder.text;
             });
             if (!known)
                 waiting.push_back(reminder);
@@ -141,7 +167,8 @@ void MinuteTick::checkReminders()
     };
     keep(m_lateWaiting, late);
     keep(m_dueWaiting, due);
-    if (m_newDayWaiting || !m_dueWaiting.empty() || !m_lateWaiting.empty())
+    m_olderWaiting += static_cast<int>(older);
+    if (m_newDayWaiting || !m_dueWaiting.empty() || !m_lateWaiting.empty() || m_olderWaiting > 0)
         deliverWhenPaused();
 }
 
@@ -164,37 +191,48 @@ void MinuteTick::deliver()
 {
     const std::vector<Reminder> due = std::exchange(m_dueWaiting, {});
     const std::vector<Reminder> late = std::exchange(m_lateWaiting, {});
+    const int older = std::exchange(m_olderWaiting, 0);
     const bool newDay = std::exchange(m_newDayWaiting, false);
-    if (due.empty() && late.empty()) {
+    // What waited for a pause in the typing is told at the latest tick, on
+    // its day.
+    const LocalMoment now = m_lastTick;
+    const auto showToday = [&] { m_page.showToday(now.day); };
+    if (due.empty() && late.empty() && older == 0) {
         if (newDay)
-            runStep(m_page.showToday);
+            runStep(showToday);
         return;
     }
     // A page on screen that cannot be saved stays there, and the reminder is
     // given all the same.
-    runStep(m_page.showToday);
+    runStep(showToday);
     emit reminderDue();
-    if (!PlayBeep((late.empty() ? due : late).front().beep))
+    const ReminderBeep beep = !late.empty()  ? late.front().beep
+                              : !due.empty() ? due.front().beep
+                                             : ReminderBeep::Warning;
+    if (!PlayBeep(beep))
         QApplication::beep();
-    announce(late, true);
-    announce(due, false);
+    announce(late, true, now, older);
+    announce(due, false, now);
 }
 
 // The box opens once the tick has returned: Qt does not fire Timer1 again
 // while its handler runs, so a box opened from within the tick would stop the
 // ticks (highlight, save, midnight, the next reminders) until closed.
-void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
+void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late, const LocalMoment& now,
+                          int olderCount)
 {
-    if (reminders.empty())
+    if (reminders.empty() && olderCount == 0)
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, reminders, late] {
+        [this, reminders, late, now, olderCount] {
             RunGuarded([&] {
                 QStringList lines;
+                if (olderCount > 0)
+                    lines << OlderRemindersMessage(olderCount);
                 for (const Reminder& reminder : reminders)
-                    lines << (late ? LateReminderMessage(Now().time, reminder)
-                                   : ReminderMessage(Now().time, reminder));
+                    lines << (late ? LateReminderMessage(now, reminder)
+                                   : ReminderMessage(now.time, reminder));
                 m_boxes.ShowReminder(lines.join(u'\n'));
             });
         },
@@ -203,16 +241,17 @@ void MinuteTick::announce(const std::vector<Reminder>& reminders, bool late)
 
 void MinuteTick::tick()
 {
+    const LocalMoment now = Now();
     // The one place where the folder is looked up again: a folder removed
     // and put back under its path takes the saves from this tick on.
     if (m_page.lookUpFolder)
         m_folder = m_page.lookUpFolder();
-    highlightCurrentSlot();
+    highlightSlotAt(now);
     // In case the watching of the folder missed a change made elsewhere: a
     // save must never come first.
     if (m_page.followDisk)
         runStep(m_page.followDisk);
     if (runStep(m_page.save))
         m_lastFailure.clear();
-    checkReminders();
+    checkRemindersAt(now);
 }

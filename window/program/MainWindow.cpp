@@ -147,7 +147,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     m_typingPause = new TypingPause(*this, this);
     m_tick = new MinuteTick(
         *m_slots,
-        {[this] { m_page->save(m_shownDate); }, [this] { showDay([] { return Now().day; }); },
+        {[this] { m_page->save(m_shownDate); }, [this](Day today) { showDay(today); },
          [this] { followDisk(); },
          [this](std::function<void()> action) { m_typingPause->afterPause(std::move(action)); },
          [this] { return lookUpFolder(); }},
