@@ -227,15 +227,22 @@ int Add(const Arguments& arguments, const Output& output)
     // A text the slot holds already is not repeated: the page is left as it
     // is, so that a script may add the same line again.
     if (texts != load.seen.texts) {
+        if (output.context().beforeWrite)
+            output.context().beforeWrite();
         const PageHalfSave save = store.save(date, half, texts, true, load.seen);
         if (!save.keptCopy.isEmpty())
             output.error(QStringLiteral("quotidor : la page a changé pendant l'ajout ; l'autre "
                                         "version est gardée dans %1")
                              .arg(save.keptCopy));
-        if (save.result != PageHalfSave::Result::Written) {
+        if (save.result == PageHalfSave::Result::Failed) {
             output.error(QStringLiteral("quotidor : %1").arg(save.failure));
             return ExitFailed;
         }
+        // The page changed since it was read and took the addition in: what
+        // it holds now is the merge, which may leave nothing to write when
+        // the other writer had added the same text.
+        if (save.merge)
+            texts = save.merge->texts;
     }
     if (toMemo)
         PrintMemo(output, texts.memo);
