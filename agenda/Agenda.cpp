@@ -7,6 +7,7 @@
 #include "runtime/FileStamp.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
+#include "storage/PageTexts.h"
 #include "storage/SlotMerge.h"
 
 #include <QCryptographicHash>
@@ -36,11 +37,6 @@ const QString kJoin = QString::fromUtf16(kSlotTextSeparator);
 int DayNumber(Day day)
 {
     return day.days().time_since_epoch().count();
-}
-
-QString DayText(Day day)
-{
-    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
 }
 
 // A slot's text holds events' texts joined by " ; "; these find, take out and
@@ -83,7 +79,7 @@ QString WithLine(const QString& memo, const QString& line)
 {
     if (HasLine(memo, line))
         return memo;
-    return memo.isEmpty() ? line : memo + u'\n' + line;
+    return AppendMemoLine(memo, line);
 }
 
 // An event of the vdir that the agenda knows: one it wrote, or one it took
@@ -458,7 +454,7 @@ struct Agenda::State {
             if (load.result == PageHalfLoad::Result::Unreadable) {
                 unreadable = true;
                 fail(QStringLiteral("La page du %1 ne peut pas être lue : %2")
-                         .arg(DayText(day), load.failure));
+                         .arg(DayInDigits(day), load.failure));
             }
             (isSlots ? open.slotsSeen : open.memoSeen) = load.seen;
             if (isSlots)
@@ -553,7 +549,7 @@ struct Agenda::State {
         const PageHalfSave save = pages.save(day, half, texts, true, seen);
         if (save.result == PageHalfSave::Result::Failed) {
             fail(QStringLiteral("La page du %1 ne peut pas être écrite : %2")
-                     .arg(DayText(day), save.failure));
+                     .arg(DayInDigits(day), save.failure));
             return false;
         }
         return save.result != PageHalfSave::Result::Nothing;
@@ -665,7 +661,7 @@ struct Agenda::State {
 
     QString ownFileName(Day day, int slot)
     {
-        const int minutes = kFirstSlotMinutes + slot * kSlotMinutes;
+        const int minutes = SlotStartMinute(slot + 1);
         const QString base =
             QString::asprintf("quotidor-%04d%02d%02d-%02d%02d", day.year(), day.month(),
                               day.dayOfMonth(), minutes / 60, minutes % 60);
@@ -694,8 +690,7 @@ struct Agenda::State {
             return writeOwn(day, slot, now);
         }
         const QString uid = name.left(name.size() - 4) + QStringLiteral("@quotidor");
-        if (!writeFile(name,
-                       zone.eventFile(uid, day, kFirstSlotMinutes + slot * kSlotMinutes, text)))
+        if (!writeFile(name, zone.eventFile(uid, day, SlotStartMinute(slot + 1), text)))
             return;
         if (own) {
             own->summary = own->placed = text;
@@ -779,7 +774,7 @@ struct Agenda::State {
             tell(QStringLiteral("removed:") + record->uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
-                     .arg(record->summary, DayText(record->day), vdirPath(record->file)));
+                     .arg(record->summary, DayInDigits(record->day), vdirPath(record->file)));
         }
         if (day < today - std::chrono::days{kExportedDaysBack})
             return;
@@ -803,7 +798,7 @@ struct Agenda::State {
             tell(QStringLiteral("removed:") + record.uid,
                  QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans l'agenda : "
                                 "supprimez-le dans l'agenda même (fichier %3).")
-                     .arg(record.summary, DayText(record.day), vdirPath(record.file)));
+                     .arg(record.summary, DayInDigits(record.day), vdirPath(record.file)));
         }
     }
 
@@ -908,7 +903,7 @@ struct Agenda::State {
             tell(QStringLiteral("unstorable:") + uid + u':' + placing.summary,
                  QStringLiteral("« %1 » (le %2) a des caractères qu'une page ne peut pas garder : "
                                 "la page en prend le reste, l'agenda le garde entier.")
-                     .arg(placing.summary, DayText(placing.place.day)));
+                     .arg(placing.summary, DayInDigits(placing.place.day)));
     }
 
     void takeIn(const QString& uid, const QString& name, const Placing& placing)
@@ -950,7 +945,7 @@ struct Agenda::State {
             tell(QStringLiteral("changed:") + record.uid + u':' + placing.summary,
                  QStringLiteral("« %1 » a changé dans l'agenda alors que la page du %2 avait "
                                 "changé aussi : les deux textes sont gardés.")
-                     .arg(placing.summary, DayText(old.day)));
+                     .arg(placing.summary, DayInDigits(old.day)));
         }
         // A slot's own event renamed in place stays its own; moved, or
         // holding what a page cannot, it is an event like the others.

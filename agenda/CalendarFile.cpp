@@ -7,6 +7,7 @@
 #include "runtime/Cp1252.h"
 #include "runtime/DateTime.h"
 #include "storage/PageFileNames.h"
+#include "storage/PageTexts.h"
 #include "storage/SlotMerge.h"
 
 #include <map>
@@ -14,11 +15,6 @@
 
 namespace
 {
-
-QString DayText(Day day)
-{
-    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
-}
 
 QString ZoneName(const QString& timeZone)
 {
@@ -39,14 +35,6 @@ struct OpenDay {
     OpenHalf memoHalf;
 };
 
-QStringList MemoLines(const QString& memo)
-{
-    QStringList lines = memo.split(u'\n');
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 } // namespace
 
 CalendarExport ExportCalendar(const PageStore& pages, Day first, Day last, const QString& timeZone)
@@ -59,14 +47,14 @@ CalendarExport ExportCalendar(const PageStore& pages, Day first, Day last, const
         const PageHalfLoad load = pages.load(day, PageHalf::Slots);
         if (load.result == PageHalfLoad::Result::Unreadable) {
             result.failures << QStringLiteral("La page du %1 ne peut pas être lue : %2")
-                                   .arg(DayText(day), load.failure);
+                                   .arg(DayInDigits(day), load.failure);
             continue;
         }
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const QString& text = load.seen.texts.slotTexts[std::size_t(slot)];
             if (text.trimmed().isEmpty())
                 continue;
-            const int minutes = kFirstSlotMinutes + slot * kSlotMinutes;
+            const int minutes = SlotStartMinute(slot + 1);
             // The UID of the slot's own event in the vdir (its file's name).
             const QString uid =
                 QString::asprintf("quotidor-%04d%02d%02d-%02d%02d@quotidor", day.year(),
@@ -101,7 +89,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             if (!half.readable)
                 result.failures << QStringLiteral("La page du %1 ne peut pas être lue : %2 ; ses "
                                                   "rendez-vous ne sont pas repris")
-                                       .arg(DayText(day), load.failure);
+                                       .arg(DayInDigits(day), load.failure);
         }
         return half.readable ? &half : nullptr;
     };
@@ -122,7 +110,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         if (!HasPageFiles(day)) {
             result.notes << QStringLiteral("« %1 » : le %2 n'a pas de page dans l'agenda, il "
                                            "n'est pas repris")
-                                .arg(summary, DayText(day));
+                                .arg(summary, DayInDigits(day));
             continue;
         }
         // The spaces a cut leaves are made single, as the file is taken in.
@@ -131,7 +119,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             result.notes << QStringLiteral("« %1 » (le %2) : ces caractères ne peuvent pas être "
                                            "enregistrés dans les pages et n'ont pas été repris : "
                                            "%3")
-                                .arg(summary, DayText(day), describeUnencodable(summary));
+                                .arg(summary, DayInDigits(day), describeUnencodable(summary));
         if (placing.kept.trimmed().isEmpty())
             continue;
         const bool inSlots = placing.place.slot >= 0;
@@ -148,9 +136,7 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             QString& memo = open->texts.memo;
             if (MemoLines(memo).contains(placing.text))
                 continue;
-            if (!memo.isEmpty() && !memo.endsWith(u'\n'))
-                memo += u'\n';
-            memo += placing.text;
+            memo = AppendMemoLine(memo, placing.text);
         }
         ++result.added;
     }
@@ -165,10 +151,10 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
             if (!save.keptCopy.isEmpty())
                 result.notes << QStringLiteral("la page du %1 a changé pendant l'import ; "
                                                "l'autre version est gardée dans %2")
-                                    .arg(DayText(day), save.keptCopy);
+                                    .arg(DayInDigits(day), save.keptCopy);
             if (save.result == PageHalfSave::Result::Failed)
                 result.failures << QStringLiteral("La page du %1 ne peut pas être écrite : %2")
-                                       .arg(DayText(day), save.failure);
+                                       .arg(DayInDigits(day), save.failure);
             else
                 changed = true;
         }

@@ -32,13 +32,12 @@ Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing
     placing.kept = Storable(placing.summary, spacing);
     placing.unstorable = placing.kept != placing.summary;
     placing.place.day = start.day;
-    if (start.minutes && *start.minutes >= kFirstSlotMinutes &&
-        *start.minutes < kEndOfSlotsMinutes) {
-        placing.place.slot = (*start.minutes - kFirstSlotMinutes) / kSlotMinutes;
+    const int slot = start.minutes ? SlotAtMinute(*start.minutes) : 0;
+    if (slot > 0) {
+        placing.place.slot = slot - 1;
         placing.text = placing.kept;
     } else if (start.minutes) {
-        placing.text = QString::asprintf("%02d:%02d ", *start.minutes / 60, *start.minutes % 60) +
-                       placing.kept;
+        placing.text = MinuteText(*start.minutes) + u' ' + placing.kept;
     } else {
         placing.text = placing.kept;
     }

@@ -3,15 +3,12 @@
 
 #include "ICalendar.h"
 #include "runtime/Day.h"
+#include "storage/PageTexts.h"
 
 #include <QString>
 
 // How an event of iCalendar goes into a page, the same for the vdir and for
 // one whole file taken in from the shell.
-
-inline constexpr int kFirstSlotMinutes = 7 * 60;
-inline constexpr int kSlotMinutes = 30;
-inline constexpr int kEndOfSlotsMinutes = 20 * 60;
 
 // A slot is one line, and so is a line of the memo.
 QString OneLine(QString text);
@@ -41,6 +38,7 @@ struct Placing {
     bool unstorable = false;
 };
 
-// A start from 07:00 to before 20:00 goes into its half-hour's slot; another
-// time into the memo after its "HH:MM ", a whole day into the memo as it is.
+// A start from 07:00 to before 20:00 goes into its half-hour's slot
+// (SlotAtMinute, storage/PageTexts.h); another time into the memo after its
+// "HH:MM ", a whole day into the memo as it is.
 Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing spacing);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ICalendar.h"
 
+#include "storage/PageTexts.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <libical/ical.h>
@@ -169,9 +171,10 @@ QByteArray AgendaZone::calendarFile(const std::vector<SlotEvent>& events) const
         stamp.zone = icaltimezone_get_utc_timezone();
         icalcomponent_set_dtstamp(event.get(), stamp);
         icaltimetype start = LocalTime(slot.day, slot.startMinutes);
-        icaltimetype end = LocalTime(slot.day, slot.startMinutes + 30);
-        if (slot.startMinutes + 30 >= 24 * 60)
-            end = icaltime_add(start, icaldurationtype_from_int(30 * 60));
+        // An event lasts its slot's half hour.
+        icaltimetype end = LocalTime(slot.day, slot.startMinutes + kSlotMinutes);
+        if (slot.startMinutes + kSlotMinutes >= 24 * 60)
+            end = icaltime_add(start, icaldurationtype_from_int(kSlotMinutes * 60));
         start = icaltime_set_timezone(&start, m->zone);
         end = icaltime_set_timezone(&end, m->zone);
         icalcomponent_set_dtstart(event.get(), start);

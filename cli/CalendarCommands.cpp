@@ -3,6 +3,7 @@
 
 #include "agenda/CalendarFile.h"
 #include "runtime/DiaryFolder.h"
+#include "storage/PageTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ void Line(const CliContext& context, const QString& text)
 void Error(const CliContext& context, const QString& text)
 {
     context.writeErr((QStringLiteral("quotidor : ") + text + u'\n').toUtf8());
-}
-
-QString DateText(Day day)
-{
-    return QString::asprintf("%02d/%02d/%04d", day.dayOfMonth(), day.month(), day.year());
 }
 
 } // namespace
@@ -63,12 +59,12 @@ int ExportCalendarFile(const Arguments& arguments, const QString& folder, const 
     }
     if (calendar.events == 0)
         Line(context, QStringLiteral("%1 écrit : aucun rendez-vous du %2 au %3")
-                          .arg(arguments.file, DateText(first), DateText(last)));
+                          .arg(arguments.file, DayInDigits(first), DayInDigits(last)));
     else
         Line(context,
              QStringLiteral("%1 rendez-vous du %2 au %3 %4 dans %5")
                  .arg(calendar.events)
-                 .arg(DateText(first), DateText(last),
+                 .arg(DayInDigits(first), DayInDigits(last),
                       calendar.events == 1 ? QStringLiteral("écrit") : QStringLiteral("écrits"),
                       arguments.file));
     return ExitDone;

@@ -4,7 +4,6 @@
 #include "CalendarCommands.h"
 #include "calendar/DateNames.h"
 #include "cli/Arguments.h"
-#include "clock/SlotClock.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 #include "runtime/DiaryFolder.h"
@@ -13,6 +12,7 @@
 #include "search/PageIndex.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
+#include "storage/PageTexts.h"
 #include "storage/SlotMerge.h"
 
 #include <QDir>
@@ -94,33 +94,10 @@ private:
     const CliContext& m_context;
 };
 
-QString TimeText(TimeOfDay time)
+// The minute of the day of a time given on the command line.
+int MinuteOf(TimeOfDay time)
 {
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time).count();
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString SlotTimeText(int slot)
-{
-    return TimeText(std::chrono::minutes{kFirstSlotMinute + (slot - 1) * kSlotMinutes});
-}
-
-// The slot (1 to 26) of a time of day, or 0 outside the page's hours.
-int SlotOf(TimeOfDay time)
-{
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(time).count();
-    const auto slot = (minutes - kFirstSlotMinute) / kSlotMinutes + 1;
-    return minutes < kFirstSlotMinute || slot > kSlotCount ? 0 : static_cast<int>(slot);
-}
-
-QString DateText(Day day)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(day.dayOfMonth(), 2, 10, QLatin1Char('0'))
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.year(), 4, 10, QLatin1Char('0'));
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(time).count());
 }
 
 QString FolderPath(const Arguments& arguments, const CliContext& context)
@@ -145,15 +122,6 @@ std::optional<DiaryFolder> OpenFolder(const QString& path, const Output& output)
         return std::nullopt;
     }
     return folder;
-}
-
-// A memo's lines, without the blank ones that end it.
-QStringList MemoLines(const QString& memo)
-{
-    QStringList lines = memo.split(u'\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 void PrintMemo(const Output& output, const QString& memo)
@@ -214,12 +182,12 @@ int Add(const Arguments& arguments, const Output& output)
 {
     // A slot holds one line: a line break typed into it would cut the page.
     QString text = arguments.text;
-    const int slot = arguments.time ? SlotOf(*arguments.time) : 0;
+    const int slot = arguments.time ? SlotAtMinute(MinuteOf(*arguments.time)) : 0;
     const bool toMemo = arguments.toMemo || slot == 0;
     if (!toMemo)
         text.replace(u'\n', u' ');
     else if (arguments.time)
-        text = TimeText(*arguments.time) + u' ' + text;
+        text = MinuteText(MinuteOf(*arguments.time)) + u' ' + text;
     if (!isCp1252Encodable(text)) {
         output.error(
             QStringLiteral("quotidor : ces caractères ne peuvent pas être enregistrés dans les "
@@ -230,7 +198,7 @@ int Add(const Arguments& arguments, const Output& output)
     const Day date = arguments.day;
     if (!HasPageFiles(date)) {
         output.error(QStringLiteral("quotidor : le %1 n'a pas de page dans l'agenda")
-                         .arg(DateText(arguments.day)));
+                         .arg(DayInDigits(arguments.day)));
         return ExitFailed;
     }
     // Made when missing, as the launcher makes it.
@@ -251,10 +219,7 @@ int Add(const Arguments& arguments, const Output& output)
     }
     PageHalfTexts texts = load.seen.texts;
     if (toMemo) {
-        QString& memo = texts.memo;
-        if (!memo.isEmpty() && !memo.endsWith(u'\n'))
-            memo += u'\n';
-        memo += text;
+        texts.memo = AppendMemoLine(texts.memo, text);
     } else {
         QString& slotText = texts.slotTexts[std::size_t(slot - 1)];
         slotText = JoinSlotTexts(slotText, text);
@@ -262,15 +227,22 @@ int Add(const Arguments& arguments, const Output& output)
     // A text the slot holds already is not repeated: the page is left as it
     // is, so that a script may add the same line again.
     if (texts != load.seen.texts) {
+        if (output.context().beforeWrite)
+            output.context().beforeWrite();
         const PageHalfSave save = store.save(date, half, texts, true, load.seen);
         if (!save.keptCopy.isEmpty())
             output.error(QStringLiteral("quotidor : la page a changé pendant l'ajout ; l'autre "
                                         "version est gardée dans %1")
                              .arg(save.keptCopy));
-        if (save.result != PageHalfSave::Result::Written) {
+        if (save.result == PageHalfSave::Result::Failed) {
             output.error(QStringLiteral("quotidor : %1").arg(save.failure));
             return ExitFailed;
         }
+        // The page changed since it was read and took the addition in: what
+        // it holds now is the merge, which may leave nothing to write when
+        // the other writer had added the same text.
+        if (save.merge)
+            texts = save.merge->texts;
     }
     if (toMemo)
         PrintMemo(output, texts.memo);
@@ -307,7 +279,7 @@ int Search(const Arguments& arguments, const Output& output)
         output.context().writeErr("\r\x1b[K");
     const QList<SearchHit> hits = index.find(arguments.text, DiaryIndex::MaxDays);
     for (const SearchHit& hit : hits) {
-        output.line(DateText(hit.day) + QStringLiteral("  ") +
+        output.line(DayInDigits(hit.day) + QStringLiteral("  ") +
                     (hit.slot > 0 ? SlotTimeText(hit.slot) : QStringLiteral("Notes")) +
                     QStringLiteral("  ") + hit.text);
     }

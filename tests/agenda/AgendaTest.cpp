@@ -336,6 +336,17 @@ TEST_F(AgendaTest, AnEventInATakenSlotGoesAfterItsTextAndIsNotPartOfTheSlotsOwnE
                     .contains("SUMMARY:Travail \\; Pharmacie\r\n"));
 }
 
+// Taken into the notes as quotidor-cli and an import add a note: in their
+// empty last line when they end with a line break, so that a window editing
+// them merges it in rather than keeping a conflict copy.
+TEST_F(AgendaTest, AnEventInTheNotesGoesOnTheirLastLineLikeAnyNoteAdded)
+{
+    setMemo(kDay, QStringLiteral("Courses\n"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T210000", "Cinéma"));
+    start();
+    EXPECT_EQ(memo(), QStringLiteral("Courses\n21:00 Cinéma"));
+}
+
 TEST_F(AgendaTest, AnEventSeenAgainAddsNothingAcrossARestart)
 {
     putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));

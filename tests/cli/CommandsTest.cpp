@@ -72,7 +72,8 @@ protected:
                        .errIsTerminal = false,
                        .noColour = false,
                        .writeOut = {},
-                       .writeErr = {}};
+                       .writeErr = {},
+                       .beforeWrite = {}};
 };
 
 // A notes file as the program writes it.
@@ -397,6 +398,83 @@ INSTANTIATE_TEST_SUITE_P(
                 "quotidor : --ajouter attend un texte",
                 {}},
         AddCase{"NoDate", {}, {"--ajouter"}, 2, "", "quotidor : --ajouter attend", {}}),
+    RowName());
+
+// Another writer changes the page between the read of --ajouter and its
+// write: the addition is merged with the page as it is then, and what is
+// printed is what the page holds after the merge, even when the merge
+// leaves nothing to write.
+struct RaceCase {
+    const char* name;
+    QByteArray before;    // the day's file (.tx2, or .tx1 for --notes) at the read
+    QByteArray elsewhere; // written between the read and the write
+    QStringList arguments;
+    QString out;
+    QByteArray after;
+};
+
+void PrintTo(const RaceCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class AddWhileChanged : public CommandsTest, public ::testing::WithParamInterface<RaceCase>
+{
+};
+
+TEST_P(AddWhileChanged, PrintsThePageAfterTheMerge)
+{
+    const RaceCase& row = GetParam();
+    const QString name = row.arguments.contains("--notes") ? "2024136.tx1" : "2024136.tx2";
+    diary.write(name, row.before);
+    int writes = 0;
+    context.beforeWrite = [&] {
+        ++writes;
+        diary.write(name, row.elsewhere);
+    };
+
+    const Outcome result = run(row.arguments);
+
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(files(), (QMap<QString, QByteArray>{{name, row.after}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, AddWhileChanged,
+    ::testing::Values(RaceCase{"TheSameTextAddedElsewhere",
+                               SlotFileBytes({{7, "Réunion"}}),
+                               SlotFileBytes({{7, "Réunion ; Dentiste"}}),
+                               {"--ajouter", "15/05/2024 10:00", "Dentiste"},
+                               "10:00 Réunion ; Dentiste\n",
+                               SlotFileBytes({{7, "Réunion ; Dentiste"}})},
+                      RaceCase{"AnotherTextAddedElsewhere",
+                               SlotFileBytes({{7, "Réunion"}}),
+                               SlotFileBytes({{7, "Réunion ; Café"}}),
+                               {"--ajouter", "15/05/2024 10:00", "Dentiste"},
+                               "10:00 Réunion ; Dentiste ; Café\n",
+                               SlotFileBytes({{7, "Réunion ; Dentiste ; Café"}})},
+                      RaceCase{"TheSlotsTextChangedElsewhere",
+                               SlotFileBytes({{7, "Réunion"}}),
+                               SlotFileBytes({{7, "Réunion budget"}}),
+                               {"--ajouter", "15/05/2024 10:00", "Dentiste"},
+                               "10:00 Réunion budget ; Dentiste\n",
+                               SlotFileBytes({{7, "Réunion budget ; Dentiste"}})},
+                      RaceCase{"TheSameNoteAddedElsewhere",
+                               Memo({"Appeler Paul"}),
+                               Memo({"Appeler Paul", "Pain"}),
+                               {"--ajouter", "--notes", "15/05/2024", "Pain"},
+                               "Notes :\n  Appeler Paul\n  Pain\n",
+                               Memo({"Appeler Paul", "Pain"})},
+                      // Both fill the empty last line of the notes.
+                      RaceCase{"AnotherNoteAddedElsewhere",
+                               Memo({"Appeler Paul", ""}),
+                               Memo({"Appeler Paul", "Courrier"}),
+                               {"--ajouter", "--notes", "15/05/2024", "Pain"},
+                               "Notes :\n  Appeler Paul\n  Pain\n  Courrier\n",
+                               Memo({"Appeler Paul", "Pain", "Courrier"})}),
     RowName());
 
 TEST_F(CommandsTest, AnUnreadableHalfIsNeverWrittenOver)

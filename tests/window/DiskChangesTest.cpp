@@ -143,6 +143,11 @@ TEST(DiskChanges, WhenBothSidesChangedTheSlotsTheyAreMerged)
          SlotFileBytes({{1, "là-bas"}}),
          [](MainWindow& form) { form.slotColumn().slotEdit(1)->setText("ici et moi"); },
          SlotFileBytes({{1, "ici et moi ; là-bas"}}), "07:00"},
+        // Changes that do not meet are taken together with no notice.
+        {"a part added elsewhere to the slot typed", "2024136.tx2", SlotFileBytes({{1, "ici"}}),
+         SlotFileBytes({{1, "ici ; là-bas"}}),
+         [](MainWindow& form) { form.slotColumn().slotEdit(1)->setText("ici et moi"); },
+         SlotFileBytes({{1, "ici et moi ; là-bas"}}), nullptr},
         {"page emptied: the text from elsewhere comes back", "2024136.tx2",
          SlotFileBytes({{1, "ici"}, {2, "aussi"}}), SlotFileBytes({{1, "là-bas"}, {2, "aussi"}}),
          [](MainWindow& form) { form.page().clear(); }, SlotFileBytes({{1, "là-bas"}}), "07:00"},
@@ -156,6 +161,11 @@ TEST(DiskChanges, WhenBothSidesChangedTheSlotsTheyAreMerged)
         {"a note added elsewhere to notes typed", "2024136.tx1", "ici\r\n", "ici\r\nnote\r\n",
          [](MainWindow& form) { form.page().memo()->setPlainText("ici et moi"); },
          "ici et moi\r\nnote\r\n", nullptr},
+        // quotidor-cli and the calendar import fill the empty last line.
+        {"a note added elsewhere in the empty last line of the notes typed", "2024136.tx1",
+         "ici\r\n\r\n", "ici\r\nnote\r\n",
+         [](MainWindow& form) { form.page().memo()->setPlainText("ici\net moi"); },
+         "ici\r\net moi\r\nnote\r\n", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

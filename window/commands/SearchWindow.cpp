@@ -2,8 +2,8 @@
 #include "window/SearchWindow.h"
 
 #include "calendar/DateNames.h"
-#include "clock/SlotClock.h"
 #include "search/DiaryIndex.h"
+#include "storage/PageTexts.h"
 #include "window/MarkedTextDelegate.h"
 
 #include <QAbstractTableModel>
@@ -30,14 +30,6 @@ constexpr qsizetype ShownBefore = 30;
 constexpr qsizetype ShownLength = 200;
 
 enum Column { DateColumn, PlaceColumn, LineColumn };
-
-QString SlotTime(int slot)
-{
-    const int minute = kFirstSlotMinute + (slot - 1) * kSlotMinutes;
-    return QStringLiteral("%1:%2")
-        .arg(minute / 60, 2, 10, QLatin1Char('0'))
-        .arg(minute % 60, 2, 10, QLatin1Char('0'));
-}
 
 // The part of the line shown, in HTML, the words found in bold.
 QString MarkedLine(const SearchHit& hit)
@@ -110,7 +102,7 @@ public:
             case DateColumn:
                 return DateHeading(hit.day);
             case PlaceColumn:
-                return hit.slot > 0 ? SlotTime(hit.slot) : QStringLiteral("Notes");
+                return hit.slot > 0 ? SlotTimeText(hit.slot) : QStringLiteral("Notes");
             default:
                 return hit.text;
             }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ControlNames.h"
 
+#include "storage/PageTexts.h"
 #include "window/ClickableLabel.h"
 #include "window/ClientArea.h"
 
@@ -11,28 +12,14 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-namespace
-{
-
-// "07:00" for slot 1 up to "19:30" for slot 26.
-QString SlotTime(int slot)
-{
-    const int minutes = 7 * 60 + (slot - 1) * 30;
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 void NameForAssistiveTools(const ClientArea& area)
 {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         QLineEdit& field = *area.slotFields()[slot - 1];
-        field.setAccessibleName(QStringLiteral("Créneau %1").arg(SlotTime(slot)));
+        field.setAccessibleName(QStringLiteral("Créneau %1").arg(SlotTimeText(slot)));
         field.setAccessibleDescription(
             QStringLiteral("Rendez-vous de %1 à %2")
-                .arg(SlotTime(slot), slot == 26 ? QStringLiteral("20:00") : SlotTime(slot + 1)));
+                .arg(SlotTimeText(slot), MinuteText(SlotStartMinute(slot) + kSlotMinutes)));
     }
     QPlainTextEdit& memo = area.memo();
     memo.setAccessibleName(QStringLiteral("Notes du jour"));

@@ -256,7 +256,8 @@ void DayPage::showMerged(Day day, PageHalf half, PageHalfMerge merge)
     if (half == PageHalf::Slots) {
         // Only the fields the merge changes are set, so that the others keep
         // their undo; the one with the keyboard keeps its cursor where it
-        // was (a joined text starts with the text typed here).
+        // was (a merged text starts with the text typed here, but when only
+        // a part was added here to a text changed elsewhere).
         auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QStringList joinedTimes;
         for (int slot = 1; slot <= kSlotCount; ++slot) {

@@ -24,6 +24,9 @@ struct CliContext {
     bool noColour = false;
     std::function<void(QByteArrayView)> writeOut;
     std::function<void(QByteArrayView)> writeErr;
+    // Run by --ajouter between its read of the page and its write, when
+    // set: a test lands another writer's change there. None in the program.
+    std::function<void()> beforeWrite;
 };
 
 // The exit statuses, as grep gives them.

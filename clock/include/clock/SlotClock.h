@@ -3,6 +3,7 @@
 
 #include "runtime/Day.h"
 #include "storage/DayFiles.h"
+#include "storage/PageTexts.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,12 +14,9 @@
 // the lead time and the slot texts alone: nothing here reads a file or the
 // clock.
 
-// Slot 1 starts at 07:00, and each of the kSlotCount slots lasts half an hour,
-// so slot 26 starts at 19:30.
-inline constexpr int kFirstSlotMinute = 7 * 60;
-inline constexpr int kSlotMinutes = 30;
+// The hours the slots cover (their times: storage/PageTexts.h): 7 to 19.
 inline constexpr int kFirstSlotHour = kFirstSlotMinute / 60;
-inline constexpr int kLastSlotHour = (kFirstSlotMinute + kSlotCount * kSlotMinutes) / 60 - 1;
+inline constexpr int kLastSlotHour = kEndOfSlotsMinute / 60 - 1;
 
 // An hour and a minute. Once a lead time is added the minute may lie beyond 59
 // and the hour beyond 23; wide enough that no lead time overflows it.

@@ -55,7 +55,7 @@ struct PageHalfLoad {
 
 // A half edited here, and its file changed since it was last seen, taken
 // together (storage/SlotMerge.h): each slot takes the side that changed it,
-// a slot changed on both sides keeps both texts; the notes take the lines
+// a slot changed on both sides keeps both changes; the notes take the lines
 // added at the end of the file. Nothing of either side is lost.
 struct PageHalfMerge {
     enum class Result {
@@ -65,7 +65,8 @@ struct PageHalfMerge {
     Result result = Result::CannotMerge;
     PageHalfTexts texts;
     PageHalfSeen seen;
-    // The slots (0 to kSlotCount - 1) changed on both sides, now holding both.
+    // The slots (0 to kSlotCount - 1) whose changes on both sides met, now
+    // holding both texts (SlotMergeResult::joined).
     std::vector<int> joinedSlots;
 
     // Whether the merged half holds what the file does not, and a save is
