@@ -3,8 +3,11 @@
 
 #include "EventPlacing.h"
 #include "ICalendar.h"
+#include "runtime/AtomicFileWriter.h"
+#include "runtime/Clock.h"
 #include "runtime/Errors.h"
 #include "runtime/FileStamp.h"
+#include "runtime/TextFile.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 #include "storage/PageTexts.h"
@@ -16,17 +19,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
+#include <optional>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -166,6 +163,8 @@ struct OpenPage {
 
 struct Agenda::State {
     AgendaPlace where;
+    // The vdir's folder, looked up again at each call.
+    DiaryFolder vdirFolder;
     PageStore pages;
     AgendaZone zone;
     QString stateFolder;
@@ -192,6 +191,11 @@ struct Agenda::State {
     }
 
     // During one call.
+    void beginCall(Day day)
+    {
+        today = day;
+        vdirFolder = vdirFolder.lookedUpAgain();
+    }
     AgendaReport report;
     QSet<QString> failures;
     std::map<int, OpenPage> openPages;
@@ -199,7 +203,7 @@ struct Agenda::State {
     Day today;
 
     explicit State(AgendaPlace chosen)
-        : where(std::move(chosen)), pages(where.diary),
+        : where(std::move(chosen)), vdirFolder(DiaryFolder::open(where.vdir)), pages(where.diary),
           zone(where.timeZone.isEmpty() ? UserTimeZoneName() : where.timeZone)
     {
         const QByteArray key =
@@ -274,9 +278,9 @@ struct Agenda::State {
         const QString path = QDir(stateFolder).filePath(name);
         if (stamps.empty() && kept.empty() && toldList.isEmpty())
             return QFile::remove(path) || !QFileInfo::exists(path);
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            QDataStream out(&file);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
             out.setVersion(QDataStream::Qt_6_4);
             out << kStateMagic << toldList << quint32(stamps.size());
             for (const auto& [fileName, stamp] : stamps)
@@ -284,12 +288,17 @@ struct Agenda::State {
             out << quint32(kept.size());
             for (const Record* record : kept)
                 out << *record;
-            if (file.commit())
-                return true;
         }
-        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                 .arg(path, file.errorString()));
-        return false;
+        try {
+            AtomicFileWriter file(path);
+            file.writeBytes(bytes);
+            file.commit();
+            return true;
+        } catch (const EInOutError& error) {
+            fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                     .arg(path, error.reason()));
+            return false;
+        }
     }
 
     void saveState()
@@ -559,95 +568,172 @@ struct Agenda::State {
 
     QString vdirPath(const QString& name) const { return where.vdir + u'/' + name; }
 
-    // Writes the file whole or not at all: a temporary whose name starts with
-    // a dot and does not end in .ics, which no reader of the vdir takes for
-    // an item, renamed over the file.
-    // The first export writes thousands of new files: their temporaries are
-    // made durable together, with one syncfs a batch, then renamed, instead
-    // of one fdatasync each.
+    // Every file of the vdir is written whole or not at all, through the
+    // program's one writer: a temporary whose name starts with a dot and
+    // does not end in .ics, which no reader of the vdir takes for an item,
+    // put in the place of exactly the version the agenda last read or wrote.
+    // The first export writes thousands of new files: they go into a batch,
+    // made durable with one syncfs and then named, instead of one fdatasync
+    // each.
     bool batching = false;
-    std::vector<std::pair<QByteArray, QString>> pendingRenames; // temporary, name
-    QSet<QString> pendingNames;
+    std::unique_ptr<AtomicWriteBatch> batch;
 
-    void renamePending()
+    bool waitsInBatch(const QString& name) const { return batch && batch->holds(name); }
+
+    void commitBatch()
     {
-        if (pendingRenames.empty())
+        if (!batch)
             return;
-        const int fd = ::open(QFile::encodeName(where.vdir).constData(), O_RDONLY | O_DIRECTORY);
-        const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        for (const auto& [temporary, name] : pendingRenames) {
-            if (!synced || ::rename(temporary.constData(),
-                                    QFile::encodeName(vdirPath(name)).constData()) != 0) {
-                const int cause = errno;
-                ::unlink(temporary.constData());
-                files.erase(name);
-                dirtyCommon = true;
-                for (const QString& uid : uidsOfFile(name))
-                    eraseRecord(uid);
-                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
-                         .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+        const std::vector<AtomicWriteBatch::Outcome> outcomes = batch->commit();
+        batch.reset();
+        for (const AtomicWriteBatch::Outcome& outcome : outcomes) {
+            const QString& name = outcome.name;
+            if (outcome.written) {
+                files[name] = *outcome.written;
+                touchFile(name);
+                continue;
             }
+            // Not in the vdir, nor the events it was to hold. A name another
+            // program took meanwhile holds its file, which is taken in; the
+            // slot's own event goes under another name.
+            for (const QString& uid : uidsOfFile(name)) {
+                const Record& record = records[uid];
+                if (outcome.nameTaken && record.own)
+                    touchedSlots.emplace(DayNumber(record.day), record.slot);
+                eraseRecord(uid);
+            }
+            if (outcome.nameTaken)
+                takeInFile(name);
+            else
+                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
+                         .arg(vdirPath(name), outcome.reason));
         }
-        pendingRenames.clear();
-        pendingNames.clear();
     }
 
-    bool writeFile(const QString& name, const QByteArray& bytes)
+    // The file as the agenda last read or wrote it, with the device and inode
+    // it has now (a state read again knows neither), for the replace to
+    // expect; nothing when it changed since.
+    std::optional<FileStamp> expectedOnDisk(const QString& name) const
     {
-        // A file waiting for its rename is written again in place of it.
-        if (pendingNames.contains(name))
-            renamePending();
-        const bool later = batching && !QFileInfo::exists(vdirPath(name));
-        QByteArray temporary = QFile::encodeName(vdirPath(QStringLiteral(".quotidor-XXXXXX")));
-        const int fd = ::mkstemp(temporary.data());
-        bool written = fd >= 0;
-        for (qsizetype done = 0; written && done < bytes.size();) {
-            const ssize_t step = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            written = step > 0;
-            done += step;
-        }
-        written = written && ::fchmod(fd, 0644) == 0 && (later || ::fdatasync(fd) == 0);
-        // The stamp of the file written, without reading it back.
-        struct stat info {
+        const FileStamp quick = QuickStampOf(vdirFolder, name);
+        const auto known = files.find(name);
+        if (known == files.end())
+            return quick.exists ? std::nullopt : std::optional<FileStamp>(FileStamp{});
+        const FileStamp& stamp = known->second;
+        if (LooksChanged(stamp, quick) ||
+            (stamp.inode != 0 && (stamp.device != quick.device || stamp.inode != quick.inode)))
+            return std::nullopt;
+        FileStamp expected = stamp;
+        expected.device = quick.device;
+        expected.inode = quick.inode;
+        return expected;
+    }
+
+    // A version found in the place of the one expected, put aside under a
+    // dot name that no reader of a vdir takes for an item:
+    // ".a.ics.quotidor-conflict-20261226-101500", then "-2"... when taken.
+    static AtomicFileWriter::KeepName KeptVersionName(const QString& name)
+    {
+        const LocalMoment when = Now();
+        const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(when.time)};
+        const QString base =
+            u'.' + name + QStringLiteral(".quotidor-conflict-") +
+            QString::asprintf("%04d%02d%02d-%02d%02d%02d", when.day.year(), when.day.month(),
+                              when.day.dayOfMonth(), int(time.hours().count()),
+                              int(time.minutes().count()), int(time.seconds().count()));
+        return [base](int attempt) {
+            return attempt == 1 ? base : base + QStringLiteral("-%1").arg(attempt);
         };
-        written = written && ::fstat(fd, &info) == 0;
-        const qint64 modified = ModifiedNs(info);
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (written && later) {
-            pendingRenames.emplace_back(temporary, name);
-            pendingNames.insert(name);
-            files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
-            touchFile(name);
-            return true;
+    }
+
+    void tellKept(const QString& name, const QString& keptAs)
+    {
+        fail(QStringLiteral("Le fichier « %1 » de l'agenda a été changé ailleurs au moment même "
+                            "où il était écrit : la version trouvée est gardée dans « %2 ».")
+                 .arg(vdirPath(name), vdirFolder.filePath(keptAs)));
+    }
+
+    enum class Write {
+        Done,
+        Failed,
+        TakenIn, // the file had changed, or another had taken its name: read, not written
+    };
+
+    Write writeFile(const QString& name, const QByteArray& bytes)
+    {
+        // A file waiting in the batch is named first, then written again.
+        if (waitsInBatch(name))
+            commitBatch();
+        const std::optional<FileStamp> expected = expectedOnDisk(name);
+        if (!expected) {
+            takeInFile(name);
+            return Write::TakenIn;
         }
-        if (!written ||
-            ::rename(temporary.constData(), QFile::encodeName(vdirPath(name)).constData()) != 0) {
-            const int cause = written ? errno : error;
-            if (fd >= 0)
-                ::unlink(temporary.constData());
+        try {
+            auto writer = std::make_unique<AtomicFileWriter>(vdirFolder, name);
+            writer->writeBytes(bytes);
+            if (batching && !expected->exists) {
+                if (!batch)
+                    batch = std::make_unique<AtomicWriteBatch>(vdirFolder);
+                batch->add(std::move(writer));
+                return Write::Done;
+            }
+            const AtomicFileWriter::Replace replace =
+                writer->commitOver(*expected, KeptVersionName(name));
+            using Found = AtomicFileWriter::Replace::Found;
+            if (replace.found == Found::NameTaken) {
+                takeInFile(name);
+                return Write::TakenIn;
+            }
+            if (replace.found == Found::OtherVersion)
+                tellKept(name, replace.otherKeptAs);
+            files[name] = replace.written;
+            touchFile(name);
+            return Write::Done;
+        } catch (const EInOutError& error) {
             fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être écrit : %2")
-                     .arg(vdirPath(name), QString::fromLocal8Bit(std::strerror(cause))));
+                     .arg(vdirPath(name), error.reason()));
+            return Write::Failed;
+        }
+    }
+
+    // Removes the file as the agenda last read or wrote it; true once it is
+    // gone from its name.
+    bool removeFile(const QString& name)
+    {
+        const std::optional<FileStamp> expected = expectedOnDisk(name);
+        if (!expected) {
+            takeInFile(name);
             return false;
         }
-        files[name] = FileStamp{true, bytes.size(), modified, ContentHash(bytes)};
-        touchFile(name);
+        try {
+            const Removal removal =
+                RemoveFileAsExpected(vdirFolder, name, *expected, KeptVersionName(name));
+            switch (removal.found) {
+            case Removal::Found::Expected:
+            case Removal::Found::Gone:
+                break;
+            case Removal::Found::OtherVersion:
+                tellKept(name, removal.otherKeptAs);
+                break;
+            case Removal::Found::Changed:
+                // A link of the user's that leads to another file now.
+                takeInFile(name);
+                return false;
+            }
+        } catch (const EInOutError& error) {
+            fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être supprimé : %2")
+                     .arg(vdirPath(name), error.reason()));
+            return false;
+        }
+        files.erase(name);
         return true;
     }
 
     // Whether the file is as the agenda last read or wrote it.
-    bool unchangedOnDisk(const QString& name)
+    bool unchangedOnDisk(const QString& name) const
     {
-        if (pendingNames.contains(name))
-            return true;
-        const auto known = files.find(name);
-        const FileStamp quick = QuickStampOf(vdirPath(name));
-        if (known == files.end())
-            return !quick.exists;
-        return !LooksChanged(known->second, quick);
+        return waitsInBatch(name) || expectedOnDisk(name).has_value();
     }
 
     // A file changed elsewhere is taken in before the agenda writes it.
@@ -681,7 +767,12 @@ struct Agenda::State {
         if (own && own->summary == text)
             return;
         const QString name = own ? own->file : ownFileName(day, slot);
-        if (own && !readyToWrite(name)) {
+        const QString uid = name.left(name.size() - 4) + QStringLiteral("@quotidor");
+        const Write write =
+            own && !readyToWrite(name)
+                ? Write::TakenIn
+                : writeFile(name, zone.eventFile(uid, day, SlotStartMinute(slot + 1), text));
+        if (write == Write::TakenIn) {
             // Taken in first: look again at what the slot holds now.
             const QString now = ownText(day, slot);
             own = ownRecord(day, slot);
@@ -689,9 +780,10 @@ struct Agenda::State {
                 return;
             return writeOwn(day, slot, now);
         }
-        const QString uid = name.left(name.size() - 4) + QStringLiteral("@quotidor");
-        if (!writeFile(name, zone.eventFile(uid, day, SlotStartMinute(slot + 1), text)))
+        if (write == Write::Failed)
             return;
+        // Found again: a batch named on the way may have let the record go.
+        own = ownRecord(day, slot);
         if (own) {
             own->summary = own->placed = text;
             touchRecord(*own);
@@ -710,35 +802,34 @@ struct Agenda::State {
 
     void removeOwn(Record& own)
     {
-        if (pendingNames.contains(own.file))
-            renamePending();
         const QString name = own.file;
         const QString uid = own.uid;
+        // Named first, so that it is removed as any other.
+        if (waitsInBatch(name)) {
+            commitBatch();
+            if (!records.count(uid))
+                return;
+        }
         if (!readyToWrite(name))
             return;
         // Only a file the agenda wrote is ever removed.
-        if (own.written && uidsOfFile(name).size() == 1) {
-            if (!QFile::remove(vdirPath(name)) && QFileInfo::exists(vdirPath(name))) {
-                fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être supprimé.")
-                         .arg(vdirPath(name)));
-                return;
-            }
-            files.erase(name);
-        }
+        const Record& record = records[uid];
+        if (record.written && uidsOfFile(name).size() == 1 && !removeFile(name))
+            return;
         eraseRecord(uid);
     }
 
     bool editSummary(Record& record, const QString& text)
     {
-        if (pendingNames.contains(record.file))
-            renamePending();
+        if (waitsInBatch(record.file))
+            commitBatch();
         if (!readyToWrite(record.file))
             return false;
         QFile file(vdirPath(record.file));
         if (!file.open(QIODevice::ReadOnly))
             return false;
         const std::optional<QByteArray> edited = zone.withSummary(file.readAll(), record.uid, text);
-        if (!edited || !writeFile(record.file, *edited))
+        if (!edited || writeFile(record.file, *edited) != Write::Done)
             return false;
         record.summary = record.placed = text;
         touchRecord(record);
@@ -1017,7 +1108,9 @@ struct Agenda::State {
     {
         batching = false;
         exportTouched();
-        renamePending();
+        commitBatch();
+        // Slots whose new file's name another program took meanwhile.
+        exportTouched();
         writePages();
         saveState();
         AgendaReport done = std::move(report);
@@ -1047,7 +1140,9 @@ Agenda::~Agenda() = default;
 
 AgendaReport Agenda::start(Day today, std::stop_token stop)
 {
-    m->today = today;
+    m->beginCall(today);
+    // The temporaries of a first export killed before its batch was named.
+    RemoveLeftoverTemporaries(m->where.vdir);
     m->takeInWholeVdir();
     m->exportTouched();
     m->writePages();
@@ -1070,7 +1165,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (++since == 256) {
             since = 0;
             m->exportTouched();
-            m->renamePending();
+            m->commitBatch();
             m->writePages();
         }
     }
@@ -1079,14 +1174,14 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
 
 AgendaReport Agenda::pageSaved(Day day, Day today)
 {
-    m->today = today;
+    m->beginCall(today);
     m->exportDay(day);
     return m->finish();
 }
 
 AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
 {
-    m->today = today;
+    m->beginCall(today);
     if (names.isEmpty()) {
         m->takeInWholeVdir();
     } else {

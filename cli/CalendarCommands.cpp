@@ -2,13 +2,14 @@
 #include "CalendarCommands.h"
 
 #include "agenda/CalendarFile.h"
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/DiaryFolder.h"
+#include "runtime/Errors.h"
 #include "storage/PageTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -50,11 +51,14 @@ int ExportCalendarFile(const Arguments& arguments, const QString& folder, const 
             Error(context, failure + QStringLiteral(" ; rien n'a été écrit"));
         return ExitFailed;
     }
-    QSaveFile file(arguments.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(calendar.bytes) != calendar.bytes.size() ||
-        !file.commit()) {
-        Error(context, QStringLiteral("%1 ne peut pas être écrit : %2")
-                           .arg(arguments.file, file.errorString()));
+    // The user's file: replaced whole, whoever wrote it last.
+    try {
+        AtomicFileWriter file(arguments.file);
+        file.writeBytes(calendar.bytes);
+        file.commit();
+    } catch (const EInOutError& error) {
+        Error(context,
+              QStringLiteral("%1 ne peut pas être écrit : %2").arg(arguments.file, error.reason()));
         return ExitFailed;
     }
     if (calendar.events == 0)

@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -127,7 +126,8 @@ void AtomicFileWriter::fail(const QString& reason)
 {
     discardTemporary();
     throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                          .arg(DisplayName(m_path), reason));
+                          .arg(DisplayName(m_path), reason),
+                      reason);
 }
 
 void AtomicFileWriter::write(const QString& text)
@@ -215,7 +215,8 @@ void AtomicFileWriter::syncFolder()
     ::close(folderFd);
     if (result != 0 && error != EINVAL) {
         throw EInOutError(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                              .arg(DisplayName(m_path), FrenchSystemReason(error)));
+                              .arg(DisplayName(m_path), FrenchSystemReason(error)),
+                          FrenchSystemReason(error));
     }
 }
 
@@ -362,7 +363,8 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
     const QByteArray encoded = QFile::encodeName(name);
     const auto cannot = [&name](int error) {
         throw EInOutError(QStringLiteral("Impossible de supprimer le fichier « %1 » : %2")
-                              .arg(DisplayName(name), FrenchSystemReason(error)));
+                              .arg(DisplayName(name), FrenchSystemReason(error)),
+                          FrenchSystemReason(error));
     };
     // A folder put back under the path is not the one the name was found
     // in: nothing is removed there, as in a removed folder.
@@ -445,13 +447,13 @@ AtomicWriteBatch::~AtomicWriteBatch() = default;
 void AtomicWriteBatch::add(std::unique_ptr<AtomicFileWriter> writer)
 {
     const struct stat status = writer->writeOut(false);
+    m_names.insert(writer->m_path);
     m_staged.push_back({std::move(writer), status});
 }
 
 bool AtomicWriteBatch::holds(const QString& name) const
 {
-    return std::any_of(m_staged.begin(), m_staged.end(),
-                       [&](const Staged& staged) { return staged.writer->m_path == name; });
+    return m_names.contains(name);
 }
 
 std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit()
@@ -467,7 +469,11 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit()
     if (ownDescriptor && any >= 0)
         ::close(any);
     std::vector<Staged> staged = std::exchange(m_staged, {});
+    m_names.clear();
     const int folder = m_folder.fd();
+    // Once for the lot: each writer looked when it made its temporary, and
+    // the renames that follow take a moment.
+    const bool folderNamed = m_folder.stillNamed();
     bool anyRenamed = false;
     for (Staged& each : staged) {
         AtomicFileWriter& writer = *each.writer;
@@ -478,16 +484,20 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit()
         int error = 0;
         if (syncError != 0) {
             error = syncError;
-        } else if (!writer.m_folder.stillNamed()) {
+        } else if (!folderNamed || !(writer.m_folder == m_folder)) {
             error = ENOENT;
-        } else if (!RenameWithFlags(folder, temporary, target, RENAME_NOREPLACE)) {
-            error = errno;
-            if (FlagsUnknown(error)) {
-                error = ::linkat(folder, temporary.constData(), folder, target.constData(), 0) == 0
+        } else {
+            BeforeReplace(writer.m_path);
+            if (!RenameWithFlags(folder, temporary, target, RENAME_NOREPLACE)) {
+                error = errno;
+                if (FlagsUnknown(error)) {
+                    error =
+                        ::linkat(folder, temporary.constData(), folder, target.constData(), 0) == 0
                             ? 0
                             : errno;
-                if (error == 0)
-                    ::unlinkat(folder, temporary.constData(), 0);
+                    if (error == 0)
+                        ::unlinkat(folder, temporary.constData(), 0);
+                }
             }
         }
         if (error == 0) {
@@ -495,8 +505,10 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit()
             outcome.written = writer.stampWritten(each.status);
             anyRenamed = true;
         } else {
+            outcome.reason = FrenchSystemReason(error);
             outcome.failure = QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                                  .arg(DisplayName(writer.m_path), FrenchSystemReason(error));
+                                  .arg(DisplayName(writer.m_path), outcome.reason);
+            outcome.nameTaken = error == EEXIST;
         }
         outcomes.push_back(std::move(outcome));
     }
@@ -508,6 +520,7 @@ std::vector<AtomicWriteBatch::Outcome> AtomicWriteBatch::commit()
                 if (outcome.written) {
                     outcome.written.reset();
                     outcome.failure = error.message();
+                    outcome.reason = error.reason();
                 }
         }
     }

@@ -5,3 +5,8 @@ EPlatformError::EPlatformError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
+
+EInOutError::EInOutError(const QString& message, const QString& reason)
+    : EPlatformError(message), m_reason(reason)
+{
+}

@@ -34,7 +34,8 @@ constexpr qsizetype chunkSize = 64 * 1024;
 [[noreturn]] void throwReadError(const QString& path, const QString& reason)
 {
     throw EInOutError(
-        QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(DisplayName(path), reason));
+        QStringLiteral("Impossible de lire le fichier « %1 » : %2").arg(DisplayName(path), reason),
+        reason);
 }
 
 } // namespace
@@ -90,8 +91,10 @@ void DeleteFileOrThrow(const DiaryFolder& folder, const QString& name)
     if (folder.stillNamed())
         error = ::unlinkat(folder.fd(), encoded.constData(), 0) == 0 ? 0 : errno;
     if (error != 0) {
+        const QString reason = FrenchReasonOf(qt_error_string(error));
         throw EInOutError(QStringLiteral("Impossible de supprimer le fichier « %1 » : %2")
-                              .arg(DisplayName(name), FrenchReasonOf(qt_error_string(error))));
+                              .arg(DisplayName(name), reason),
+                          reason);
     }
 }
 
@@ -114,7 +117,8 @@ TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path) :
             throwReadError(m_path, *reason);
         if (error == ENOENT) {
             throw EFileNotFound(QStringLiteral("Impossible de lire le fichier « %1 » : %2")
-                                    .arg(DisplayName(path), FrenchSystemReason(error)));
+                                    .arg(DisplayName(path), FrenchSystemReason(error)),
+                                FrenchSystemReason(error));
         }
         throwReadError(m_path, FrenchSystemReason(error));
     }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/AgendaSetting.h"
 
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace
@@ -52,12 +52,13 @@ void AgendaSetting::store(const QString& folder) const
     if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))
         throw Failure(QStringLiteral("d'écrire"), m_file,
                       QStringLiteral("son dossier ne peut pas être créé"));
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("d'écrire"), m_file, file.errorString());
-    file.write(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8() + '\n');
-    if (!file.commit())
-        throw Failure(QStringLiteral("d'écrire"), m_file, file.errorString());
+    try {
+        AtomicFileWriter file(m_file);
+        file.writeBytes(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8() + '\n');
+        file.commit();
+    } catch (const EInOutError& error) {
+        throw Failure(QStringLiteral("d'écrire"), m_file, error.reason());
+    }
 }
 
 QString AgendaSetting::fromEnvironment()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/ConflictCopies.h"
 
+#include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
 #include "runtime/SystemReasons.h"
 #include "runtime/TextFile.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,42 +50,8 @@ namespace
 [[noreturn]] void CannotKeep(const QString& fileName, int error)
 {
     throw EInOutError(QStringLiteral("Impossible de garder une copie du fichier « %1 » : %2")
-                          .arg(fileName, FrenchSystemReason(error)));
-}
-
-// The bytes of the file at path, its links followed; false with errno set
-// when it cannot be read.
-bool ReadWhole(const DiaryFolder& folder, const QByteArray& path, QByteArray& bytes)
-{
-    const int fd = ::openat(folder.fd(), path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return n == 0;
-        }
-        bytes.append(buffer, n);
-    }
-}
-
-bool WriteWhole(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        done += n;
-    }
-    return ::fsync(fd) == 0;
+                          .arg(fileName, FrenchSystemReason(error)),
+                      FrenchSystemReason(error));
 }
 
 // The file's name and the folder part before it, with its last '/' (none
@@ -103,37 +69,39 @@ NameInFolder SplitName(const QString& path)
 
 // A link is the user's way to keep the page elsewhere: it stays in place and
 // the next save writes through it, so the other version is copied beside it
-// into a file of its own. The name is claimed by the creation itself, so no
-// file already there is ever written over.
-QString CopyBeside(const DiaryFolder& folder, const NameInFolder& file, const QByteArray& from,
+// into a file of its own. The name is claimed by the writer's rename that
+// never replaces, so no file already there is ever written over.
+QString CopyBeside(const DiaryFolder& folder, const NameInFolder& file, const QString& path,
                    const LocalMoment& when)
 {
-    QByteArray bytes;
-    if (!ReadWhole(folder, from, bytes))
-        CannotKeep(file.fileName, errno);
-    for (int n = 1; n <= 100; ++n) {
-        const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
-        const QString name = ConflictCopyName(file.fileName, when, maker);
-        const QByteArray to = QFile::encodeName(file.folderPart + name);
-        const int fd = ::openat(folder.fd(), to.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            CannotKeep(file.fileName, errno);
-        if (!WriteWhole(fd, bytes)) {
-            // A copy cut short would pass for the other version: none is left.
-            const int error = errno;
-            ::close(fd);
-            ::unlinkat(folder.fd(), to.constData(), 0);
-            CannotKeep(file.fileName, error);
+    try {
+        const QByteArray bytes = TextFileReader(folder, path).readRest();
+        for (int n = 1; n <= 100; ++n) {
+            const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);
+            const QString name = ConflictCopyName(file.fileName, when, maker);
+            const QString copy = file.folderPart + name;
+            // Anything by that name is passed by, a link too (the writer
+            // would follow it, or refuse one that leads nowhere).
+            struct stat status {
+            };
+            if (::fstatat(folder.fd(), QFile::encodeName(copy).constData(), &status,
+                          AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            if (errno != ENOENT)
+                CannotKeep(file.fileName, errno);
+            AtomicFileWriter writer(folder, copy);
+            writer.writeBytes(bytes);
+            // No version is ever moved out here: a name taken meanwhile
+            // leaves nothing written.
+            const AtomicFileWriter::Replace replace =
+                writer.commitOver(FileStamp{}, [&name](int) { return name; });
+            if (replace.found != AtomicFileWriter::Replace::Found::NameTaken)
+                return name;
         }
-        if (::close(fd) != 0 && errno != EINTR) {
-            const int error = errno;
-            ::unlinkat(folder.fd(), to.constData(), 0);
-            CannotKeep(file.fileName, error);
-        }
-        return name;
+    } catch (const EInOutError& error) {
+        throw EInOutError(QStringLiteral("Impossible de garder une copie du fichier « %1 » : %2")
+                              .arg(file.fileName, error.reason()),
+                          error.reason());
     }
     CannotKeep(file.fileName, EEXIST);
 }
@@ -157,7 +125,7 @@ QString KeepAsConflictCopy(const DiaryFolder& folder, const QString& path, const
     };
     if (::fstatat(folder.fd(), from.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(status.st_mode))
-        return CopyBeside(folder, file, from, when);
+        return CopyBeside(folder, file, path, when);
     int error = EEXIST;
     for (int n = 1; n <= 100 && error == EEXIST; ++n) {
         const QString maker = n == 1 ? ProgramMaker : ProgramMaker + u'-' + QString::number(n);

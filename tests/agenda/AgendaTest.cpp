@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "agenda/Agenda.h"
 
+#include "ChildProcess.h"
+#include "Days.h"
 #include "ICalendar.h"
 #include "QtPrinters.h"
 #include "RowName.h"
+#include "runtime/AtomicFileWriter.h"
+#include "runtime/Clock.h"
+#include "runtime/TextFile.h"
 #include "storage/DayFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
@@ -526,6 +533,202 @@ TEST_F(AgendaTest, AFileOfAnotherCalendarIsNeverReplacedByAnOwnEvent)
     saved();
     EXPECT_EQ(event(QStringLiteral("quotidor-20270105-0930.ics")), theirs);
     EXPECT_EQ(vdirEntries(), QStringList{"quotidor-20270105-0930.ics"});
+}
+
+// --- Writing into the vdir ---
+
+// The files are the user's: a rewrite keeps a file's permission bits, and a
+// file kept elsewhere through a link is written where the link leads, the
+// link left in place. Both for a slot's own event and for another's event
+// whose SUMMARY changes in place.
+struct KeptFileRow {
+    const char* name;
+    bool theirs; // another calendar's event, not the slot's own
+    bool link;   // moved elsewhere, a link in its place; otherwise made 0600
+};
+
+void PrintTo(const KeptFileRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class KeptFileTest : public AgendaTest, public ::testing::WithParamInterface<KeptFileRow>
+{
+};
+
+TEST_P(KeptFileTest, ARewriteKeepsTheFilesModeAndLink)
+{
+    const KeptFileRow& row = GetParam();
+    const QString name =
+        row.theirs ? QStringLiteral("a.ics") : QStringLiteral("quotidor-20270105-0930.ics");
+    if (row.theirs)
+        putEvent(name, Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    else
+        setSlot(kDay, 5, QStringLiteral("Travail"));
+    start();
+    const QString file = vdirPath(name);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QDir(m_root.path()).mkdir(QStringLiteral("elsewhere"));
+    const QString far = m_root.filePath(QStringLiteral("elsewhere/") + name);
+    if (row.link) {
+        ASSERT_TRUE(QFile::rename(file, far));
+        ASSERT_TRUE(QFile::link(far, file));
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    }
+
+    setSlot(kDay, 5,
+            row.theirs ? QStringLiteral("Dentiste (Dr Lefèvre)") : QStringLiteral("Bureau"));
+    EXPECT_EQ(saved(), AgendaReport{});
+    const QByteArray summary =
+        row.theirs ? "SUMMARY:Dentiste (Dr Lefèvre)\r\n" : "SUMMARY:Bureau\r\n";
+    EXPECT_TRUE(event(name).contains(summary)) << event(name).toStdString();
+    EXPECT_EQ(vdirEntries(), QStringList{name});
+    struct stat info {
+    };
+    if (row.link) {
+        EXPECT_EQ(QFileInfo(file).symLinkTarget(), far);
+        EXPECT_EQ(QDir(m_root.filePath(QStringLiteral("elsewhere")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{name});
+    } else {
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Agenda, KeptFileTest,
+                         ::testing::Values(KeptFileRow{"OwnEventMode", false, false},
+                                           KeptFileRow{"OwnEventLink", false, true},
+                                           KeptFileRow{"TheirEventMode", true, false},
+                                           KeptFileRow{"TheirEventLink", true, true}),
+                         RowName());
+
+// Another program's version that lands in the very moment the agenda puts its
+// own in place (a sync engine renaming its file over the name) is never
+// lost: it is kept under a dot name no reader of a vdir takes for an event,
+// and told. Both when the event is rewritten and when it is removed.
+TEST_F(AgendaTest, AVersionLandingAsTheAgendaWritesIsKeptAndTold)
+{
+    const QString name = QStringLiteral("quotidor-20270105-0930.ics");
+    const QString kept =
+        QStringLiteral(".quotidor-20270105-0930.ics.quotidor-conflict-20261226-101500");
+    for (const QString& typed : {QStringLiteral("Bureau"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        restart();
+        for (const QString& entry : vdirEntries())
+            QFile::remove(vdirPath(entry));
+        QDir(m_root.filePath(QStringLiteral("state"))).removeRecursively();
+        setSlot(kDay, 5, QStringLiteral("Travail"));
+        start();
+        QByteArray theirs = event(name);
+        theirs.replace("SUMMARY:Travail", "SUMMARY:Télétravail");
+
+        const ScopedClock clock(MomentAt(2026, 12, 26, 10, 15, 0));
+        bool landed = false;
+        const ScopedBeforeReplace other([&](const QString& replaced) {
+            if (landed || replaced != name)
+                return;
+            landed = true;
+            const QString incoming = vdirPath(QStringLiteral(".incoming"));
+            QFile file(incoming);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(),
+                               QFile::encodeName(vdirPath(name)).constData()),
+                      0);
+        });
+        setSlot(kDay, 5, typed);
+        const AgendaReport report = saved();
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(
+            report.notices,
+            QStringList{QStringLiteral("Le fichier « %1 » de l'agenda a été changé ailleurs au "
+                                       "moment même où il était écrit : la version trouvée "
+                                       "est gardée dans « %2 ».")
+                            .arg(vdirPath(name), vdirPath(kept))});
+        EXPECT_EQ(event(kept), theirs);
+        if (typed.isEmpty()) {
+            EXPECT_EQ(vdirEntries(), QStringList{kept});
+        } else {
+            EXPECT_EQ(vdirEntries(), QStringList({kept, name}));
+            EXPECT_TRUE(event(name).contains("SUMMARY:Bureau\r\n"));
+        }
+    }
+}
+
+// The first export names its new files only once all are written: one that
+// another program made under the same name meanwhile is its own, kept whole
+// and taken in, and the slot's event goes under the next name.
+TEST_F(AgendaTest, AFileMadeElsewhereDuringTheFirstExportIsKeptAndTakenIn)
+{
+    const QString name = QStringLiteral("quotidor-20270105-0930.ics");
+    const QByteArray theirs = Ics("theirs", ";TZID=Europe/Paris:20270105T180000", "Sport");
+    setSlot(kDay, 5, QStringLiteral("Travail"));
+    bool landed = false;
+    const ScopedBeforeReplace other([&](const QString& replaced) {
+        if (landed || replaced != name)
+            return;
+        landed = true;
+        putEvent(name, theirs);
+    });
+    EXPECT_EQ(start().notices, QStringList{});
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(event(name), theirs);
+    EXPECT_TRUE(event(QStringLiteral("quotidor-20270105-0930-2.ics")).contains("SUMMARY:Travail"));
+    EXPECT_EQ(slot(22), QStringLiteral("Sport"));
+    EXPECT_EQ(slot(5), QStringLiteral("Travail"));
+    EXPECT_EQ(vdirEntries(), QStringList({QStringLiteral("quotidor-20270105-0930-2.ics"), name}));
+}
+
+// A first export killed while it names its files leaves each event's file
+// whole or not at all: the others are temporaries that no reader of the vdir
+// takes for an event, cleared at a later start once old enough.
+TEST_F(AgendaTest, AFirstExportKilledLeavesNoEventFileCutShort)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        setSlot(kDay, slot, QStringLiteral("Réunion %1").arg(slot));
+    const std::string report = RunInChildProcess(
+        [this]() -> std::string {
+            int named = 0;
+            const ScopedBeforeReplace kill([&named](const QString& name) {
+                if (name.endsWith(QStringLiteral(".ics")) && ++named == 2)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            start();
+            return "not killed";
+        },
+        ChildUser::Same);
+    EXPECT_TRUE(report.find("status 9") != std::string::npos) << report;
+    const QStringList entries = vdirEntries();
+    EXPECT_EQ(entries.size(), 3) << entries.join(u' ').toStdString();
+    int whole = 0;
+    for (const QString& entry : entries) {
+        if (IsLeftoverTemporary(entry))
+            continue;
+        ++whole;
+        EXPECT_TRUE(entry.endsWith(QStringLiteral(".ics"))) << entry.toStdString();
+        EXPECT_TRUE(event(entry).endsWith("END:VCALENDAR\r\n")) << entry.toStdString();
+    }
+    EXPECT_EQ(whole, 1);
+
+    // Ten minutes on, the temporaries are leftovers, cleared by the next start.
+    for (const QString& entry : entries) {
+        if (!IsLeftoverTemporary(entry))
+            continue;
+        QFile file(vdirPath(entry));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-11 * 60),
+                                     QFileDevice::FileModificationTime));
+    }
+    const QString young = vdirPath(TemporaryNameFor(QStringLiteral("quotidor-20270105-1000.ics")));
+    ASSERT_TRUE(QFile(young).open(QIODevice::WriteOnly));
+    start();
+    for (const QString& entry : vdirEntries())
+        EXPECT_TRUE(!IsLeftoverTemporary(entry) || vdirPath(entry) == young) << entry.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(young));
 }
 
 // --- What is not taken in, or not whole ---

@@ -41,7 +41,9 @@
 namespace
 {
 
-bool WriteWhole(const char* path, const std::string& text)
+// A file of the kernel's (a user namespace's maps): written in place, in one
+// write, as the kernel asks; no file of the program's.
+bool WriteProcFile(const char* path, const std::string& text)
 {
     const int fd = ::open(path, O_WRONLY);
     if (fd < 0)
@@ -72,9 +74,9 @@ struct SmallDisk {
             unavailable = std::string("unshare: ") + std::strerror(errno);
             return;
         }
-        if (uid != 0 && !(WriteWhole("/proc/self/setgroups", "deny") &&
-                          WriteWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
-                          WriteWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))) {
+        if (uid != 0 && !(WriteProcFile("/proc/self/setgroups", "deny") &&
+                          WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+                          WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))) {
             unavailable = "no user namespace map";
             return;
         }

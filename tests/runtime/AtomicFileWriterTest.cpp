@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/AtomicFileWriter.h"
 #include "ChildProcess.h"
+#include "ScratchFolder.h"
 #include "runtime/Errors.h"
 #include "runtime/TextFile.h"
 
@@ -15,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -129,9 +134,11 @@ TEST_F(AtomicFileWriterTest, AShortWriteLeavesTheOldFileAndReportsIt)
                     writer.commit();
                     return "it went through";
                 } catch (const EInOutError& error) {
+                    // The reason apart too, for a caller that names the file its own way.
                     return error.message() ==
-                                   QString::fromUtf8("Impossible d'écrire le fichier "
-                                                     "« 2024136.tx2 » : fichier trop grand")
+                                       QString::fromUtf8("Impossible d'écrire le fichier "
+                                                         "« 2024136.tx2 » : fichier trop grand") &&
+                                   error.reason() == QStringLiteral("fichier trop grand")
                                ? std::string()
                                : "another message: " + error.message().toStdString();
                 }
@@ -260,6 +267,274 @@ TEST_F(AtomicFileWriterTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
     };
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// --- The compare-and-replace, the removal and the batch ---
+
+// A folder by its descriptor, files by bare names, as the program's writers
+// name them; "another writer" acts between the reading of a stamp and the
+// replace, as a sync engine or an editor would.
+class CompareAndReplaceTest : public ::testing::Test
+{
+protected:
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(WriteFile(root.filePath(name), bytes));
+    }
+    // As a sync engine delivers a file: its own temporary renamed over.
+    void renameOver(const QString& name, const QByteArray& bytes) const
+    {
+        put(QStringLiteral(".incoming"), bytes);
+        ASSERT_EQ(std::rename(qPrintable(root.filePath(QStringLiteral(".incoming"))),
+                              qPrintable(root.filePath(name))),
+                  0);
+    }
+    // As an editor saves: into the same file.
+    void writeInPlace(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(root.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QByteArray read(const QString& name) const { return FileBytes(root.filePath(name)); }
+    QStringList entries() const { return FolderEntries(root.path()); }
+    std::unique_ptr<AtomicFileWriter> writerOf(const QString& name, const QByteArray& bytes) const
+    {
+        auto writer = std::make_unique<AtomicFileWriter>(folder, name);
+        writer->writeBytes(bytes);
+        return writer;
+    }
+
+    static QString keepName(int attempt) { return QStringLiteral("kept-%1").arg(attempt); }
+
+    QTemporaryDir root;
+    DiaryFolder folder = DiaryFolder::open(root.path());
+};
+
+TEST_F(CompareAndReplaceTest, CommitOverReplacesOnlyTheVersionExpectedAndKeepsAnyOther)
+{
+    using Found = AtomicFileWriter::Replace::Found;
+    enum class Between { Nothing, RenamedOver, WrittenInPlace, Removed, Created };
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> before; // the file when its stamp is read
+        Between between;
+        Found found;
+        QByteArray after;               // the file at the end
+        std::optional<QByteArray> kept; // under the keep name
+    };
+    const Row rows[] = {
+        {"the file read", "old", Between::Nothing, Found::Expected, "new", {}},
+        {"no file, as expected", {}, Between::Nothing, Found::Expected, "new", {}},
+        {"another version renamed over it", "old", Between::RenamedOver, Found::OtherVersion, "new",
+         "theirs"},
+        {"the file read, rewritten in place", "old", Between::WrittenInPlace, Found::OtherVersion,
+         "new", "theirs"},
+        {"the file read, removed", "old", Between::Removed, Found::Gone, "new", {}},
+        {"a file where none was", {}, Between::Created, Found::NameTaken, "theirs", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : entries())
+            QFile::remove(root.filePath(name));
+        if (row.before)
+            put("page", *row.before);
+        const FileStamp stamp = row.before ? StampOf(folder, "page") : FileStamp{};
+        std::unique_ptr<AtomicFileWriter> writer = writerOf("page", "new");
+        switch (row.between) {
+        case Between::Nothing:
+            break;
+        case Between::RenamedOver:
+            renameOver("page", "theirs");
+            break;
+        case Between::WrittenInPlace:
+            writeInPlace("page", "theirs");
+            break;
+        case Between::Removed:
+            ASSERT_TRUE(QFile::remove(root.filePath("page")));
+            break;
+        case Between::Created:
+            put("page", "theirs");
+            break;
+        }
+        const AtomicFileWriter::Replace replace = writer->commitOver(stamp, &keepName);
+        EXPECT_EQ(replace.found, row.found);
+        EXPECT_EQ(read("page"), row.after);
+        // Nothing else is left beside: no temporary, no version lost.
+        EXPECT_EQ(entries(), row.kept ? QStringList({"kept-1", "page"}) : QStringList{"page"});
+        if (row.kept) {
+            EXPECT_EQ(replace.otherKeptAs, "kept-1");
+            EXPECT_EQ(read("kept-1"), *row.kept);
+        } else {
+            EXPECT_EQ(replace.otherKeptAs, "");
+        }
+        EXPECT_EQ(replace.written,
+                  row.found == Found::NameTaken ? FileStamp{} : StampOf(folder, "page"));
+    }
+}
+
+TEST_F(CompareAndReplaceTest, AVersionFoundIsNeverKeptOverAnother)
+{
+    put("page", "old");
+    put("kept-1", "kept before");
+    const FileStamp stamp = StampOf(folder, "page");
+    std::unique_ptr<AtomicFileWriter> writer = writerOf("page", "new");
+    renameOver("page", "theirs");
+    const AtomicFileWriter::Replace replace = writer->commitOver(stamp, &keepName);
+    EXPECT_EQ(replace.found, AtomicFileWriter::Replace::Found::OtherVersion);
+    EXPECT_EQ(replace.otherKeptAs, "kept-2");
+    EXPECT_EQ(read("kept-1"), "kept before");
+    EXPECT_EQ(read("kept-2"), "theirs");
+    EXPECT_EQ(read("page"), "new");
+}
+
+// The page kept elsewhere through a link, and its own permission bits: both
+// ways of putting the new file in place write the far file and keep its
+// mode, and the link stays a link. A version found there is kept beside it.
+TEST_F(CompareAndReplaceTest, ALinkIsWrittenThroughAndTheModeKept)
+{
+    enum class Commit { Plain, Over, OverAnotherVersion };
+    for (const Commit commit : {Commit::Plain, Commit::Over, Commit::OverAnotherVersion}) {
+        SCOPED_TRACE(int(commit));
+        QTemporaryDir elsewhere;
+        const QString far = elsewhere.filePath("page.tx2");
+        ASSERT_TRUE(WriteFile(far, "old"));
+        ASSERT_EQ(::chmod(qPrintable(far), 0600), 0);
+        QFile::remove(root.filePath("page"));
+        ASSERT_TRUE(QFile::link(far, root.filePath("page")));
+        const FileStamp stamp = StampOf(folder, "page");
+        std::unique_ptr<AtomicFileWriter> writer = writerOf("page", "new");
+        if (commit == Commit::Plain) {
+            writer->commit();
+        } else {
+            if (commit == Commit::OverAnotherVersion) {
+                ASSERT_TRUE(WriteFile(elsewhere.filePath(".incoming"), "theirs"));
+                ASSERT_EQ(std::rename(qPrintable(elsewhere.filePath(".incoming")), qPrintable(far)),
+                          0);
+            }
+            const AtomicFileWriter::Replace replace = writer->commitOver(stamp, &keepName);
+            if (commit == Commit::Over) {
+                EXPECT_EQ(replace.found, AtomicFileWriter::Replace::Found::Expected);
+            } else {
+                EXPECT_EQ(replace.found, AtomicFileWriter::Replace::Found::OtherVersion);
+                EXPECT_EQ(replace.otherKeptAs, elsewhere.filePath("kept-1"));
+                EXPECT_EQ(FileBytes(elsewhere.filePath("kept-1")), "theirs");
+            }
+        }
+        EXPECT_EQ(QFileInfo(root.filePath("page")).symLinkTarget(), far);
+        EXPECT_EQ(FileBytes(far), "new");
+        struct stat info {
+        };
+        ASSERT_EQ(::stat(qPrintable(far), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(entries(), QStringList{"page"});
+        EXPECT_EQ(FolderEntries(elsewhere.path()), commit == Commit::OverAnotherVersion
+                                                       ? QStringList({"kept-1", "page.tx2"})
+                                                       : QStringList{"page.tx2"});
+    }
+}
+
+TEST_F(CompareAndReplaceTest, ARemovalTakesAwayOnlyTheVersionExpected)
+{
+    QTemporaryDir elsewhere;
+    const QString far = elsewhere.filePath("far");
+    const QString otherFar = elsewhere.filePath("other-far");
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;   // "page" as read
+        std::function<void()> between; // what another writer does then
+        Removal::Found found;
+        QStringList left; // in the folder
+        QByteArray kept;  // under the keep name
+    };
+    const Row rows[] = {
+        {"the file read", [&] { put("page", "old"); }, [] {}, Removal::Found::Expected, {}, {}},
+        {"another version renamed over it",
+         [&] { put("page", "old"); },
+         [&] { renameOver("page", "theirs"); },
+         Removal::Found::OtherVersion,
+         {"kept-1"},
+         "theirs"},
+        {"the file read, removed meanwhile",
+         [&] { put("page", "old"); },
+         [&] { QFile::remove(root.filePath("page")); },
+         Removal::Found::Gone,
+         {},
+         {}},
+        // The link alone goes; the file it led to is the user's.
+        {"a link to the file read",
+         [&] { ASSERT_TRUE(QFile::link(far, root.filePath("page"))); },
+         [] {},
+         Removal::Found::Expected,
+         {},
+         {}},
+        {"a link turned to another file",
+         [&] { ASSERT_TRUE(QFile::link(far, root.filePath("page"))); },
+         [&] {
+             QFile::remove(root.filePath("page"));
+             ASSERT_TRUE(QFile::link(otherFar, root.filePath("page")));
+         },
+         Removal::Found::Changed,
+         {"page"},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : entries())
+            QFile::remove(root.filePath(name));
+        ASSERT_TRUE(WriteFile(far, "far"));
+        ASSERT_TRUE(WriteFile(otherFar, "other far"));
+        row.setUp();
+        const FileStamp stamp = StampOf(folder, "page");
+        row.between();
+        const Removal removal = RemoveFileAsExpected(folder, "page", stamp, &keepName);
+        EXPECT_EQ(removal.found, row.found);
+        EXPECT_EQ(entries(), row.left);
+        EXPECT_EQ(removal.otherKeptAs, row.kept.isEmpty() ? QString() : QStringLiteral("kept-1"));
+        if (!row.kept.isEmpty()) {
+            EXPECT_EQ(read("kept-1"), row.kept);
+        }
+        EXPECT_EQ(FileBytes(far), "far");
+        EXPECT_EQ(FileBytes(otherFar), "other far");
+    }
+}
+
+// Until its commit a batch leaves temporaries only, so that a kill leaves no
+// file cut short under any of the names; a name that another program takes
+// meanwhile keeps that program's file.
+TEST_F(CompareAndReplaceTest, ABatchNamesItsFilesAtCommitAndNeverOverAFileCameMeanwhile)
+{
+    AtomicWriteBatch batch(folder);
+    for (const char* name : {"a.ics", "b.ics", "c.ics"})
+        batch.add(writerOf(name, QByteArray("mine: ") + name));
+    EXPECT_TRUE(batch.holds("b.ics"));
+    EXPECT_FALSE(batch.holds("d.ics"));
+    const QStringList during = entries();
+    EXPECT_EQ(during.size(), 3) << during.join(' ').toStdString();
+    for (const QString& name : during)
+        EXPECT_TRUE(IsLeftoverTemporary(name)) << name.toStdString();
+
+    put("b.ics", "theirs");
+    const std::vector<AtomicWriteBatch::Outcome> outcomes = batch.commit();
+    EXPECT_TRUE(batch.empty());
+    EXPECT_FALSE(batch.holds("b.ics"));
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const AtomicWriteBatch::Outcome& outcome : outcomes) {
+        SCOPED_TRACE(outcome.name.toStdString());
+        if (outcome.name == "b.ics") {
+            EXPECT_FALSE(outcome.written.has_value());
+            EXPECT_TRUE(outcome.nameTaken);
+            EXPECT_EQ(outcome.failure,
+                      QStringLiteral("Impossible d'écrire le fichier « b.ics » : %1")
+                          .arg(outcome.reason));
+        } else {
+            ASSERT_TRUE(outcome.written.has_value());
+            EXPECT_EQ(*outcome.written, StampOf(folder, outcome.name));
+            EXPECT_EQ(read(outcome.name), "mine: " + outcome.name.toUtf8());
+        }
+    }
+    EXPECT_EQ(read("b.ics"), "theirs");
+    EXPECT_EQ(entries(), QStringList({"a.ics", "b.ics", "c.ics"}));
 }
 
 } // namespace

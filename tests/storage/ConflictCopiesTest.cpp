@@ -102,20 +102,25 @@ TEST_F(LinkedPage, TheCopyNeverWritesOverWhatHasItsName)
               "other machine\r\n");
 }
 
-// The reason of a failure is the French one, whichever way the copy is kept.
+// The reason of a failure is the French one, whichever way the copy is kept:
+// a link that leads nowhere is named as a reading of the page names it.
 TEST(KeepAsConflictCopy, SaysWhyItCannotInFrench)
 {
     ScratchFolder folder;
     ASSERT_TRUE(QFile::link(folder.filePath("gone.tx1"), folder.filePath("2024137.tx1")));
-    for (const char* name : {"2024136.tx1", "2024137.tx1"}) {
+    const std::pair<const char*, QString> rows[] = {
+        {"2024136.tx1", QStringLiteral("aucun fichier ou dossier de ce nom")},
+        {"2024137.tx1", QStringLiteral("c'est un lien symbolique vers « %1 », qui n'existe pas")
+                            .arg(folder.filePath("gone.tx1"))},
+    };
+    for (const auto& [name, reason] : rows) {
         try {
             KeepAsConflictCopy(QString::fromLatin1(name), Christmas);
             ADD_FAILURE() << name << " kept";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.message(),
-                      QStringLiteral("Impossible de garder une copie du fichier « %1 » : aucun "
-                                     "fichier ou dossier de ce nom")
-                          .arg(QString::fromLatin1(name)));
+                      QStringLiteral("Impossible de garder une copie du fichier « %1 » : %2")
+                          .arg(QString::fromLatin1(name), reason));
         }
     }
     EXPECT_EQ(folder.entries(), QStringList{"2024137.tx1"});

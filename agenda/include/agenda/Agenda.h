@@ -16,7 +16,11 @@
 // written by another program is copied into the page of its day. The memo is
 // not exported. Quotidor never deletes, replaces or renames a file it did
 // not write; the one write into another's file is a SUMMARY changed in place
-// when the slot holding that event's text alone is edited.
+// when the slot holding that event's text alone is edited. Each write or
+// removal takes the place of exactly the version last read or written
+// (runtime/AtomicFileWriter.h): another version that lands at that very
+// moment is kept beside it under a dot name, which no reader of a vdir takes
+// for an event, and told.
 //
 // What was taken in and written is kept in a state folder outside both
 // folders ($XDG_STATE_HOME/quotidor/agenda-<hash>, by default under
@@ -46,8 +50,8 @@ struct AgendaReport {
     // French texts to show, each once (Boxes::ShowNotice): an event kept
     // beside a page's text, a removal to make in the calendar, characters a
     // page cannot hold, repeated appointments, a file that is not iCalendar,
-    // a failure to read or write. Each is given once in the life of the
-    // state file, not at every call.
+    // another program's version kept aside, a failure to read or write. Each is given once in the
+    // life of the state file, not at every call.
     QStringList notices;
 
     bool operator==(const AgendaReport&) const = default;

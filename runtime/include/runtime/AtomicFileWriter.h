@@ -5,6 +5,7 @@
 #include "runtime/FileStamp.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -135,9 +136,10 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
                              const AtomicFileWriter::KeepName& keepOtherAs);
 
 // For as long as it lives, runs act with the file's name just before each
-// compare-and-replace or removal above puts its file in place: a test's
-// stand-in for a writer that takes no lock and acts in the one moment no
-// lock covers. One at a time; the act's own writes are not interrupted.
+// compare-and-replace or removal above, or each file of a batch below, puts
+// its file in place: a test's stand-in for a writer that takes no lock and
+// acts in the one moment no lock covers. One at a time; the act's own writes
+// are not interrupted.
 class ScopedBeforeReplace
 {
 public:
@@ -164,8 +166,9 @@ public:
     AtomicWriteBatch(const AtomicWriteBatch&) = delete;
     AtomicWriteBatch& operator=(const AtomicWriteBatch&) = delete;
 
-    // Writes out the writer's bytes, unsynced; the file takes its name at
-    // commit(). Throws EInOutError as AtomicFileWriter::commit() does.
+    // Writes out the bytes of a writer of the batch's folder, unsynced; the
+    // file takes its name at commit(). Throws EInOutError as
+    // AtomicFileWriter::commit() does.
     void add(std::unique_ptr<AtomicFileWriter> writer);
     bool empty() const { return m_staged.empty(); }
     // Whether a file of that name (as given to its writer) waits here.
@@ -177,6 +180,10 @@ public:
         // another program took meanwhile is never written over.
         std::optional<FileStamp> written;
         QString failure;
+        QString reason; // the system's reason alone, as EInOutError::reason()
+        // Not written because a file of that name was there by then (the
+        // failure says so too): the caller may take that file in.
+        bool nameTaken = false;
     };
     // One sync of the file system, each file renamed to its name, one sync
     // of the folder. Never throws; the batch is empty afterwards.
@@ -186,4 +193,5 @@ private:
     DiaryFolder m_folder;
     struct Staged;
     std::vector<Staged> m_staged;
+    QSet<QString> m_names; // of m_staged, asked once a file by the first export
 };

@@ -29,6 +29,15 @@ class EInOutError : public EPlatformError
 {
 public:
     using EPlatformError::EPlatformError;
+    // With the system's reason apart, for a caller that names the file in
+    // its own words ("Le fichier « … » de l'agenda ne peut pas être écrit").
+    EInOutError(const QString& message, const QString& reason);
+    // The reason alone ("plus de place sur le disque"), or the whole message
+    // when none was given apart.
+    const QString& reason() const noexcept { return m_reason.isEmpty() ? message() : m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // A file that is not there when it is opened (and no link stands in its
