@@ -395,6 +395,21 @@ TEST(DiskChanges, ConflictCopiesOfThePageShownAreToldOnce)
     EXPECT_EQ(bench.boxes.notices().size(), 2) << bench.boxes.notices().join('|').toStdString();
 }
 
+// A save that finds another version at its replace keeps it as a copy only
+// while it merges it in: a copy gone within the moment is never told.
+TEST(DiskChanges, ACopyGoneAtOnceIsNotTold)
+{
+    TestWindow bench(Start);
+    bench.form.show();
+    QTest::qWait(200);
+    const QString copy = "2024136.sync-conflict-20240515-091000-quotidor.tx2";
+    bench.folder.write(copy, SlotFileBytes({{1, "autre"}}));
+    QTest::qWait(50);
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath(copy)));
+    QTest::qWait(1500);
+    EXPECT_EQ(bench.boxes.notices(), QStringList());
+}
+
 // The temporaries that killed saves leave are cleared only by the holder of
 // the folder's lock, and only once old: without the lock, or young, one may
 // be the save of another program open on the folder, under way. The user is told once that the

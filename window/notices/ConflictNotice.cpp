@@ -9,6 +9,8 @@
 #include "storage/PageFileNames.h"
 #include "window/Boxes.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace
@@ -21,7 +23,20 @@ QString PageName(Day day)
 
 } // namespace
 
-ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent) : QObject(parent), m_boxes(boxes) {}
+namespace
+{
+
+constexpr int CopySettleMs = 1000;
+
+} // namespace
+
+ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent)
+    : QObject(parent), m_boxes(boxes), m_settle(new QTimer(this))
+{
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(CopySettleMs);
+    connect(m_settle, &QTimer::timeout, this, guarded([this] { tellNewCopies(); }));
+}
 
 void ConflictNotice::lookForCopies(Day day)
 {
@@ -46,7 +61,7 @@ void ConflictNotice::copyCame(const QString& name)
         return;
     copies.insert(at, name);
     if (m_day && key == DayKey(*m_day))
-        tellNewCopies();
+        m_settle->start();
 }
 
 void ConflictNotice::copyWent(const QString& name)

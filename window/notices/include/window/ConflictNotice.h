@@ -13,6 +13,7 @@
 #include <utility>
 
 class Boxes;
+class QTimer;
 
 // Tells the user of the other versions of the page shown that lie beside it:
 // those a sync engine kept when two machines changed the page (Syncthing's
@@ -50,6 +51,10 @@ private:
     void tellLater(const QString& text);
 
     Boxes& m_boxes;
+    // A copy that comes is told once it has stayed a moment: a save that
+    // finds another version at its replace keeps it as a copy only while it
+    // merges it in, then removes it.
+    QTimer* m_settle;
     DiaryFolder m_folder;
     std::optional<Day> m_day;
     // By day key, sorted; a copy gone without a word is dropped when its day
