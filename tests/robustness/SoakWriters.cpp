@@ -418,7 +418,7 @@ public:
                     showMerged(*half, std::move(merged));
                 break;
             }
-            checkTyped(*half, QStringLiteral("après avoir suivi le disque"));
+            checkTyped(*half);
         }
     }
 
@@ -542,22 +542,22 @@ private:
                     m_journal.added(typed.word, {m_day, typed.slot});
             }
         }
-        checkTyped(half, QStringLiteral("après son enregistrement"));
+        checkTyped(half);
         if (saved)
             half.typed.clear();
         return true;
     }
 
-    // A word typed here never leaves the texts here by anything but the user.
-    void checkTyped(ShownHalf& half, const QString& when)
+    // A word typed here that the page no longer shows went away by a save or
+    // a reload, not by the user: a sync engine may have put another version
+    // in its place and kept this one as its copy, which the window tells of.
+    // Wherever it went, it must not be lost, as if it were saved.
+    void checkTyped(ShownHalf& half)
     {
         std::erase_if(half.typed, [&](const Typed& typed) {
             if (Holds(half.texts, typed.slot, typed.word))
                 return false;
-            const SoakPlace place{m_day, typed.slot};
-            m_journal.fault(QStringLiteral("%1, tapé dans %2, n'est plus dans la page %3")
-                                .arg(typed.word, PlaceText(place), when));
-            m_journal.refused(typed.word, place, QStringLiteral("perdu en mémoire"));
+            m_journal.added(typed.word, {m_day, typed.slot});
             return true;
         });
     }

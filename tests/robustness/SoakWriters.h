@@ -56,7 +56,8 @@ void RunRenamer(const SoakRound& round);
 void RunPageStoreWriter(const SoakRound& round);
 
 // A journal's lines, one a fact, fields separated by tabs:
-//   added   WORD DAY SLOT        the writer was told the word is saved
+//   added   WORD DAY SLOT        the writer was told the word is saved (or, typed
+//                                into the page store, it went from its texts)
 //   refused WORD DAY SLOT REASON the writer was told it is not (or never saved it)
 //   told    NAME                 a conflict copy the writer was told of, or made
 //   failed  TEXT                 a failure the writer was told of (its words stay typed)

@@ -42,6 +42,7 @@ namespace
 {
 
 struct Options {
+    QString program; // this program, for the line that replays a round
     QString cli = QStringLiteral(QUOTIDOR_CLI);
     std::uint64_t seed = 0;
     bool seedGiven = false;
@@ -61,6 +62,7 @@ void Print(const QString& text)
 std::optional<Options> ParseOptions(int argc, char* argv[])
 {
     Options options;
+    options.program = QString::fromLocal8Bit(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const QString option = QString::fromLocal8Bit(argv[i]);
         const auto value = [&]() -> std::optional<QString> {
@@ -316,7 +318,9 @@ RoundReport Check(const QString& folder, const std::vector<Writer>& writers,
                                     f.value(3));
                 }
             } else if (line.kind == u"told" && !f.isEmpty()) {
-                told.insert(f[0]);
+                // One save may have kept more than one version.
+                for (const QString& name : f[0].split(QStringLiteral(", ")))
+                    told.insert(name);
             } else if (line.kind == u"failed" && !f.isEmpty()) {
                 report.failures << writer.name + QStringLiteral(": ") + f[0];
             } else if (line.kind == u"fault" && !f.isEmpty()) {
@@ -406,10 +410,11 @@ RoundReport Check(const QString& folder, const std::vector<Writer>& writers,
         }
     }
     // A word whose writer was not told it was saved may be there or not, but once.
+    QSet<QString> checked;
+    for (const Added& each : added)
+        checked.insert(each.word);
     for (const auto& [word, places] : inPages) {
-        const bool checked = std::any_of(added.begin(), added.end(),
-                                         [&](const Added& each) { return each.word == word; });
-        if (!checked && places.size() > 1)
+        if (!checked.contains(word) && places.size() > 1)
             report.problems << QStringLiteral("twice  %1 (not added) is %2 times in the page: %3")
                                    .arg(word)
                                    .arg(places.size())
@@ -443,7 +448,11 @@ QStringList WriterNames(const Options& options)
     return names << QStringLiteral("sync") << QStringLiteral("page");
 }
 
+// At most this many of the failures told to the writers in the rounds that passed.
+constexpr int kFailuresShown = 10;
+
 struct Totals {
+    int failuresShown = 0;
     int failedRounds = 0;
     int added = 0;
     int keptAside = 0;
@@ -483,8 +492,17 @@ bool RunRound(const Options& options, int round, std::uint64_t seed, Totals& tot
     totals.refused += report.refused;
     for (const auto& [writer, count] : report.addedBy)
         totals.addedBy[writer] += count;
-    if (report.problems.isEmpty())
+    if (report.problems.isEmpty()) {
+        // Failures the writers were told of lose nothing, but are worth a look.
+        for (const QString& failure : report.failures) {
+            if (++totals.failuresShown <= kFailuresShown)
+                Print(QStringLiteral("round %1 (seed %2), told: %3")
+                          .arg(round)
+                          .arg(seed)
+                          .arg(failure));
+        }
         return true;
+    }
 
     ++totals.failedRounds;
     totals.problems += int(report.problems.size());
@@ -501,7 +519,8 @@ bool RunRound(const Options& options, int round, std::uint64_t seed, Totals& tot
     PrintFolder(folder);
     if (options.keep)
         Print(QStringLiteral("  kept in %1").arg(base.path()));
-    Print(QStringLiteral("  replay: writers_soak --seed %1 --rounds 1 --steps %2 --writers %3")
+    Print(QStringLiteral("  replay: %1 --cli %2 --seed %3 --rounds 1 --steps %4 --writers %5")
+              .arg(options.program, options.cli)
               .arg(seed)
               .arg(options.steps)
               .arg(options.cliWriters));
