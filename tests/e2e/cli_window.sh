@@ -71,6 +71,28 @@ added_while_typing()
         e2e_fail "the folder holds $(ls "$WORK" | tr '\n' ' ')"
 }
 
+# Another version lands just before the close: the close's save keeps both
+# texts, and its notice does not keep the program alive without its window.
+changed_as_it_closes()
+{
+    printf -- "$(slot_file_format 7 'R0')" >"$WORK/2024136.tx2"
+    e2e_start
+    e2e_click $(slot_point 7)
+    e2e_type End 'T1' 'R0'
+    printf -- "$(slot_file_format 7 'R9')" >"$WORK/.other.tmp"
+    mv "$WORK/.other.tmp" "$WORK/2024136.tx2"
+    xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 100); do
+        e2e_running || break
+        sleep 0.1
+    done
+    e2e_running && e2e_fail "the program still runs 10 s after its window closed"
+    e2e_forget_program
+    e2e_expect_file 2024136.tx2 "$(slot_file_format 7 'R0T1 ; R9')"
+}
+
 e2e_row "an addition from the shell shows in the window open on that day" added_while_shown
 e2e_row "an addition from the shell merges into a page being typed in" added_while_typing
+e2e_row "a version landed as the window closes is kept, and the program ends" changed_as_it_closes
 e2e_finish

@@ -76,11 +76,7 @@ close_window()
         if xwininfo -id "$MAIN_WID" 2>/dev/null | grep -q IsViewable; then
             e2e_fail "the window was still open 10 s after Alt+F4"
         fi
-        e2e_log "NOTE: the program was still running 10 s after its window closed; stopped with SIGKILL"
-        kill -KILL -- "-$APP_PID" 2>/dev/null || true
-        wait "$APP_PID" 2>/dev/null || true
-        e2e_forget_program
-        return 0
+        e2e_fail "the program was still running 10 s after its window closed"
     fi
     wait "$APP_PID" || status=$?
     e2e_forget_program

@@ -623,4 +623,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+    emit closeTaken();
 }

@@ -116,6 +116,12 @@ public:
     MinuteTick& minuteTick() const { return *m_tick; }
     TypingPause& typingPause() const { return *m_typingPause; }
 
+signals:
+    // The close was taken: the page and the place are saved. What the last
+    // save raised (a notice of texts kept from both sides) must not keep the
+    // program alive once the window is gone.
+    void closeTaken();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
