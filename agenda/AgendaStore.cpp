@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AgendaStore.h"
+
+#include "runtime/AtomicFileWriter.h"
+#include "runtime/Errors.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+int DayNumber(Day day)
+{
+    return day.days().time_since_epoch().count();
+}
+
+Day DayOfNumber(int number)
+{
+    return Day{std::chrono::sys_days{std::chrono::days{number}}};
+}
+
+namespace
+{
+
+QDataStream& operator<<(QDataStream& out, const Record& r)
+{
+    return out << r.uid << r.file << r.written << r.own << r.detached << r.unstorable << r.summary
+               << r.placed << qint32(DayNumber(r.day)) << qint32(r.slot);
+}
+
+QDataStream& operator>>(QDataStream& in, Record& r)
+{
+    qint32 day = 0;
+    qint32 slot = 0;
+    in >> r.uid >> r.file >> r.written >> r.own >> r.detached >> r.unstorable >> r.summary >>
+        r.placed >> day >> slot;
+    r.day = DayOfNumber(day);
+    r.slot = slot;
+    return in;
+}
+
+QDataStream& operator<<(QDataStream& out, const FileStamp& s)
+{
+    return out << s.exists << s.size << s.modifiedNs << s.hash;
+}
+
+QDataStream& operator>>(QDataStream& in, FileStamp& s)
+{
+    return in >> s.exists >> s.size >> s.modifiedNs >> s.hash;
+}
+
+constexpr quint32 kStateMagic = 0x51414731; // "QAG1"
+
+template <typename Key>
+void EraseIndex(std::multimap<Key, QString>& index, const Key& key, const QString& uid)
+{
+    auto [first, last] = index.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == uid) {
+            index.erase(it);
+            return;
+        }
+}
+
+bool WriteStateFile(const QString& path, const QList<QString>& toldList,
+                    const std::vector<std::pair<QString, FileStamp>>& stamps,
+                    const std::vector<const Record*>& kept,
+                    const std::function<void(const QString&)>& fail)
+{
+    if (stamps.empty() && kept.empty() && toldList.isEmpty())
+        return QFile::remove(path) || !QFileInfo::exists(path);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << kStateMagic << toldList << quint32(stamps.size());
+        for (const auto& [fileName, stamp] : stamps)
+            out << fileName << stamp;
+        out << quint32(kept.size());
+        for (const Record* record : kept)
+            out << *record;
+    }
+    try {
+        AtomicFileWriter file(path);
+        file.writeBytes(bytes);
+        file.commit();
+        return true;
+    } catch (const EInOutError& error) {
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, error.reason()));
+        return false;
+    }
+}
+
+} // namespace
+
+AgendaStore::AgendaStore(QString folder) : m_folder(std::move(folder))
+{
+    load();
+    m_dirtyYears.clear();
+    m_dirtyCommon = false;
+}
+
+void AgendaStore::clear()
+{
+    m_records.clear();
+    m_byDay.clear();
+    m_byFile.clear();
+    m_files.clear();
+    m_told.clear();
+}
+
+void AgendaStore::load()
+{
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    for (const QString& name : names)
+        if (!loadFile(QDir(m_folder).filePath(name))) {
+            // A state cut short is no state: what it said is read again
+            // from the vdir, and an event already in a page is not added
+            // twice.
+            clear();
+            return;
+        }
+}
+
+bool AgendaStore::loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    QList<QString> toldList;
+    quint32 fileCount = 0;
+    quint32 recordCount = 0;
+    in >> magic;
+    if (magic != kStateMagic)
+        return false;
+    in >> toldList >> fileCount;
+    for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        FileStamp stamp;
+        in >> name >> stamp;
+        m_files[name] = stamp;
+    }
+    in >> recordCount;
+    for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
+        Record record;
+        in >> record;
+        if (in.status() == QDataStream::Ok)
+            add(std::move(record));
+    }
+    m_told.unite(QSet<QString>(toldList.begin(), toldList.end()));
+    return in.status() == QDataStream::Ok;
+}
+
+void AgendaStore::save(const std::function<void(const QString&)>& fail)
+{
+    if (m_dirtyYears.empty() && !m_dirtyCommon)
+        return;
+    QDir().mkpath(m_folder);
+    for (const int year : m_dirtyYears) {
+        std::vector<const Record*> kept;
+        std::vector<std::pair<QString, FileStamp>> stamps;
+        QSet<QString> named;
+        const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
+        const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
+        for (auto it = m_byDay.lower_bound(first); it != m_byDay.end() && it->first <= last; ++it) {
+            const Record& record = m_records.at(it->second);
+            kept.push_back(&record);
+            const auto stamp = m_files.find(record.file);
+            if (stamp != m_files.end() && !named.contains(record.file)) {
+                named.insert(record.file);
+                stamps.emplace_back(record.file, stamp->second);
+            }
+        }
+        const QString path = QDir(m_folder).filePath(QString::number(year) + ".state");
+        if (!WriteStateFile(path, {}, stamps, kept, fail))
+            return;
+    }
+    m_dirtyYears.clear();
+    if (m_dirtyCommon) {
+        std::vector<std::pair<QString, FileStamp>> stamps;
+        for (const auto& [name, stamp] : m_files)
+            if (m_byFile.find(name) == m_byFile.end())
+                stamps.emplace_back(name, stamp);
+        if (!WriteStateFile(QDir(m_folder).filePath(QStringLiteral("common.state")),
+                            QList<QString>(m_told.begin(), m_told.end()), stamps, {}, fail))
+            return;
+    }
+    m_dirtyCommon = false;
+}
+
+Record* AgendaStore::find(const QString& uid)
+{
+    const auto found = m_records.find(uid);
+    return found == m_records.end() ? nullptr : &found->second;
+}
+
+Record& AgendaStore::add(Record record)
+{
+    m_byDay.emplace(DayNumber(record.day), record.uid);
+    m_byFile.emplace(record.file, record.uid);
+    const QString uid = record.uid;
+    touch(record);
+    if (uidsOfFile(record.file).size() == 1)
+        m_dirtyCommon = true;
+    Record& added = m_records[uid] = std::move(record);
+    return added;
+}
+
+void AgendaStore::erase(const QString& uid)
+{
+    const auto found = m_records.find(uid);
+    if (found == m_records.end())
+        return;
+    touch(found->second);
+    const QString file = found->second.file;
+    EraseIndex(m_byDay, DayNumber(found->second.day), uid);
+    EraseIndex(m_byFile, file, uid);
+    m_records.erase(found);
+    if (uidsOfFile(file).isEmpty())
+        m_dirtyCommon = true;
+}
+
+void AgendaStore::move(Record& record, Day day, int slot)
+{
+    touch(record);
+    if (record.day != day) {
+        EraseIndex(m_byDay, DayNumber(record.day), record.uid);
+        m_byDay.emplace(DayNumber(day), record.uid);
+    }
+    record.day = day;
+    record.slot = slot;
+    touch(record);
+}
+
+void AgendaStore::setFile(Record& record, const QString& file)
+{
+    if (record.file == file)
+        return;
+    EraseIndex(m_byFile, record.file, record.uid);
+    m_byFile.emplace(file, record.uid);
+    record.file = file;
+    touch(record);
+    m_dirtyCommon = true;
+}
+
+QStringList AgendaStore::uidsOfDay(Day day) const
+{
+    QStringList uids;
+    auto [first, last] = m_byDay.equal_range(DayNumber(day));
+    for (auto it = first; it != last; ++it)
+        uids << it->second;
+    return uids;
+}
+
+QStringList AgendaStore::uidsOfFile(const QString& file) const
+{
+    QStringList uids;
+    auto [first, last] = m_byFile.equal_range(file);
+    for (auto it = first; it != last; ++it)
+        uids << it->second;
+    return uids;
+}
+
+Record* AgendaStore::ownRecord(Day day, int slot)
+{
+    for (const QString& uid : uidsOfDay(day)) {
+        Record& record = m_records.at(uid);
+        if (record.own && record.slot == slot)
+            return &record;
+    }
+    return nullptr;
+}
+
+const FileStamp* AgendaStore::stampOf(const QString& name) const
+{
+    const auto found = m_files.find(name);
+    return found == m_files.end() ? nullptr : &found->second;
+}
+
+void AgendaStore::touchFile(const QString& name)
+{
+    const QStringList uids = uidsOfFile(name);
+    for (const QString& uid : uids)
+        touch(m_records.at(uid));
+    if (uids.isEmpty())
+        m_dirtyCommon = true;
+}
+
+void AgendaStore::setStamp(const QString& name, const FileStamp& stamp)
+{
+    m_files[name] = stamp;
+    touchFile(name);
+}
+
+void AgendaStore::forgetFile(const QString& name)
+{
+    if (m_files.erase(name))
+        m_dirtyCommon = true;
+}
+
+bool AgendaStore::firstTold(const QString& key)
+{
+    if (m_told.contains(key))
+        return false;
+    m_told.insert(key);
+    m_dirtyCommon = true;
+    return true;
+}

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "runtime/Day.h"
+#include "runtime/FileStamp.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <set>
+
+// An event of the vdir that the agenda knows: one it wrote, or one it took
+// in.
+struct Record {
+    QString uid;
+    QString file;
+    bool written = false;  // Quotidor made the file
+    bool own = false;      // the slot's own event: the slot's text that is no other event's
+    bool detached = false; // its text was taken out of the page here
+    bool unstorable = false;
+    QString summary; // what the event last said (one line)
+    QString placed;  // what the page got of it
+    Day day;
+    int slot = -1;
+};
+
+int DayNumber(Day day);
+Day DayOfNumber(int number);
+
+// What was taken in and written, kept between runs: the records by UID with
+// their indexes by day and by file, the stamps of the vdir's files as last
+// read or written, and the notices given. Kept in a folder of files, one a
+// year of the events' days, so that a save rewrites the few events of its
+// year and not the state of a whole diary, and one for the rest.
+class AgendaStore
+{
+public:
+    // Reads the folder's files.
+    explicit AgendaStore(QString folder);
+
+    const QString& folder() const { return m_folder; }
+
+    // Writes what changed since the last save; a failure is given to fail.
+    void save(const std::function<void(const QString&)>& fail);
+
+    Record* find(const QString& uid);
+    Record& at(const QString& uid) { return m_records.at(uid); }
+    Record& add(Record record);
+    void erase(const QString& uid);
+    void move(Record& record, Day day, int slot);
+    void setFile(Record& record, const QString& file);
+    // The record changed in place: its year is written again.
+    void touch(const Record& record) { m_dirtyYears.insert(record.day.year()); }
+
+    QStringList uidsOfDay(Day day) const;
+    QStringList uidsOfFile(const QString& file) const;
+    Record* ownRecord(Day day, int slot);
+
+    // The vdir's files as last read or written.
+    const std::map<QString, FileStamp>& files() const { return m_files; }
+    const FileStamp* stampOf(const QString& name) const;
+    void setStamp(const QString& name, const FileStamp& stamp);
+    void forgetFile(const QString& name);
+
+    // True the first time a key is given: a notice is told once in the life
+    // of the state.
+    bool firstTold(const QString& key);
+
+private:
+    void load();
+    bool loadFile(const QString& path);
+    void clear();
+    void touchFile(const QString& name);
+
+    QString m_folder;
+    std::map<QString, Record> m_records;      // by UID
+    std::multimap<int, QString> m_byDay;      // day number -> UID
+    std::multimap<QString, QString> m_byFile; // file -> UID
+    std::map<QString, FileStamp> m_files;
+    QSet<QString> m_told;
+    // What changed since the state was last written: the years of the records
+    // changed, and the common part (the notices given, files that hold no
+    // event taken in).
+    std::set<int> m_dirtyYears;
+    bool m_dirtyCommon = false;
+};
