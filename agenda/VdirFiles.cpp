@@ -3,9 +3,9 @@
 
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
 #include "storage/PageTexts.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -71,20 +71,36 @@ VdirFiles::Read VdirFiles::read(const QString& name)
 {
     Read read;
     const QString path = pathOf(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) {
-            read.result = Read::Result::Gone;
-        } else {
-            m_notices.fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être lu : %2")
-                               .arg(path, file.errorString()));
-        }
-        return read;
+    WholeFileRead whole = ReadWholeFile(m_folder, name, kMaxEventFileBytes);
+    switch (whole.result) {
+    case WholeFileRead::Result::Read:
+        read.result = Read::Result::Read;
+        read.bytes = std::move(whole.bytes);
+        read.stamp = whole.stamp;
+        break;
+    case WholeFileRead::Result::Missing:
+        read.result = Read::Result::Gone;
+        break;
+    case WholeFileRead::Result::NotPlainFile:
+        read.result = Read::Result::Skipped;
+        m_notices.tell(QStringLiteral("notplain:") + name,
+                       QStringLiteral("« %1 » n'est pas un fichier ordinaire : l'agenda le laisse "
+                                      "de côté.")
+                           .arg(path));
+        break;
+    case WholeFileRead::Result::TooLarge:
+        read.result = Read::Result::Skipped;
+        m_notices.tell(QStringLiteral("toolarge:") + name,
+                       QStringLiteral("Le fichier « %1 » de l'agenda dépasse %2 Mio : l'agenda le "
+                                      "laisse de côté.")
+                           .arg(path)
+                           .arg(kMaxEventFileBytes / (1024 * 1024)));
+        break;
+    case WholeFileRead::Result::Failed:
+        m_notices.fail(QStringLiteral("Le fichier « %1 » de l'agenda ne peut pas être lu : %2")
+                           .arg(path, whole.reason));
+        break;
     }
-    read.bytes = file.readAll();
-    read.stamp = QuickStampOf(path);
-    read.stamp.hash = ContentHash(read.bytes);
-    read.result = Read::Result::Read;
     return read;
 }
 

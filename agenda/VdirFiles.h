@@ -15,6 +15,10 @@
 // that does not start with a dot.
 bool IsEventName(const QString& name);
 
+// A calendar item is a few kilobytes; a file past this is no vdir's item and
+// is not read into memory.
+inline constexpr qint64 kMaxEventFileBytes = 4 * 1024 * 1024;
+
 // The vdir's files, each read, written or removed in the place of exactly
 // the version the agenda last read or wrote (the stamps of AgendaStore).
 //
@@ -38,12 +42,18 @@ public:
     bool unchanged(const QString& name) const;
 
     struct Read {
-        enum class Result { Read, Gone, Failed };
+        enum class Result {
+            Read,
+            Gone,
+            Skipped, // not a plain file, or too large: told once
+            Failed,
+        };
         Result result = Result::Failed;
         QByteArray bytes;
         FileStamp stamp;
     };
-    // The file's bytes and stamp; a failure is told.
+    // The file's bytes and stamp, a plain file only (a link followed to one),
+    // never blocking on a named pipe nor reading a device; a failure is told.
     Read read(const QString& name);
 
     enum class Write {

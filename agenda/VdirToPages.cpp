@@ -165,7 +165,9 @@ void VdirToPages::takeInWholeVdir()
         return;
     }
     QSet<QString> present;
-    QDirIterator entries(folder, {QStringLiteral("*.ics")}, QDir::Files);
+    // Every kind of entry, so that one which is no plain file is told.
+    QDirIterator entries(folder, {QStringLiteral("*.ics")},
+                         QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QString name = entries.nextFileInfo().fileName();
         if (!IsEventName(name))

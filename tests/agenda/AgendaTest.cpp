@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
@@ -787,6 +788,56 @@ TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
     saved();
     EXPECT_EQ(event(QStringLiteral("party.ics")), party);
 }
+
+// An entry with an event's name that is no plain calendar file: the worker
+// must neither wait on it nor read it into memory.
+struct OddEntry {
+    const char* name;
+    std::function<void(const QString& path)> make;
+};
+
+class OddEntryTest : public AgendaTest, public ::testing::WithParamInterface<OddEntry>
+{
+};
+
+TEST_P(OddEntryTest, IsSkippedAndToldOnceWhileTheOthersAreTakenIn)
+{
+    const QString name = QStringLiteral("odd.ics");
+    GetParam().make(vdirPath(name));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().contains(vdirPath(name)));
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(slot(6), QString());
+    EXPECT_EQ(vdirChanged({name}).notices, QStringList{});
+    EXPECT_EQ(vdirChanged().notices, QStringList{});
+    restart();
+    EXPECT_EQ(vdirChanged({name}).notices, QStringList{});
+    EXPECT_EQ(slot(6), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OddEntryTest,
+    ::testing::Values(
+        OddEntry{"NamedPipe",
+                 [](const QString& path) {
+                     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                 }},
+        OddEntry{"LinkToDevZero",
+                 [](const QString& path) {
+                     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                 }},
+        OddEntry{"Folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        OddEntry{"OverTheLimit",
+                 [](const QString& path) {
+                     // A sound event but for its size.
+                     QFile file(path);
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                     file.write(Ics("big", ";TZID=Europe/Paris:20270105T100000", "Gros",
+                                    "DESCRIPTION:" + QByteArray(5 * 1024 * 1024, 'x') + "\r\n"));
+                 }}),
+    RowName());
 
 TEST(UserTimeZone, ComesFromTz)
 {
