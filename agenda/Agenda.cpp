@@ -66,7 +66,17 @@ struct Agenda::State {
     {
         parts.today = today;
         vdir.lookUpAgain();
+        if (store.rebuilding())
+            notices.tell(QStringLiteral("state-rebuilt"),
+                         QStringLiteral("L'état de l'agenda (%1) était abîmé : il est refait à "
+                                        "partir du dossier de l'agenda, sans rien retirer des "
+                                        "pages ; un rendez-vous retiré d'une page peut y "
+                                        "revenir.")
+                             .arg(store.folder()));
     }
+
+    // The whole vdir was read: a state built again is whole.
+    void wholeVdirRead() { store.rebuilt(); }
 
     void writePages() { report.changedDays << pages.writeAll(); }
 
@@ -112,6 +122,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     // The temporaries of a first export killed before its batch was named.
     RemoveLeftoverTemporaries(m->where.vdir);
     m->fromVdir.takeInWholeVdir();
+    m->wholeVdirRead();
     m->toVdir.exportTouched();
     m->writePages();
     // Every page from 31 days ago on, found by its slot file's name.
@@ -152,6 +163,7 @@ AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
     m->beginCall(today);
     if (names.isEmpty()) {
         m->fromVdir.takeInWholeVdir();
+        m->wholeVdirRead();
     } else {
         for (const QString& name : names)
             if (IsEventName(name) && !m->vdir.unchanged(name))

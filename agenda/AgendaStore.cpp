@@ -3,11 +3,13 @@
 
 #include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
+#include "runtime/TextFile.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <vector>
 
 int DayNumber(Day day)
@@ -63,34 +65,72 @@ void EraseIndex(std::multimap<Key, QString>& index, const Key& key, const QStrin
         }
 }
 
-bool WriteStateFile(const QString& path, const QList<QString>& toldList,
-                    const std::vector<std::pair<QString, FileStamp>>& stamps,
-                    const std::vector<const Record*>& kept,
-                    const std::function<void(const QString&)>& fail)
+QByteArray StateBytes(const QList<QString>& toldList,
+                      const std::vector<std::pair<QString, FileStamp>>& stamps,
+                      const std::vector<const Record*>& kept)
 {
-    if (stamps.empty() && kept.empty() && toldList.isEmpty())
-        return QFile::remove(path) || !QFileInfo::exists(path);
     QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << kStateMagic << toldList << quint32(stamps.size());
-        for (const auto& [fileName, stamp] : stamps)
-            out << fileName << stamp;
-        out << quint32(kept.size());
-        for (const Record* record : kept)
-            out << *record;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kStateMagic << toldList << quint32(stamps.size());
+    for (const auto& [fileName, stamp] : stamps)
+        out << fileName << stamp;
+    out << quint32(kept.size());
+    for (const Record* record : kept)
+        out << *record;
+    return bytes;
+}
+
+// What one state file says; none when it is damaged.
+struct StateFile {
+    QList<QString> told;
+    std::vector<std::pair<QString, FileStamp>> stamps;
+    std::vector<Record> records;
+};
+
+std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    in >> magic;
+    if (magic != kStateMagic)
+        return std::nullopt;
+    StateFile parsed;
+    quint32 fileCount = 0;
+    quint32 recordCount = 0;
+    in >> parsed.told >> fileCount;
+    for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        FileStamp stamp;
+        in >> name >> stamp;
+        parsed.stamps.emplace_back(std::move(name), stamp);
     }
-    try {
-        AtomicFileWriter file(path);
-        file.writeBytes(bytes);
-        file.commit();
-        return true;
-    } catch (const EInOutError& error) {
-        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
-                 .arg(path, error.reason()));
-        return false;
+    in >> recordCount;
+    for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
+        Record record;
+        in >> record;
+        parsed.records.push_back(std::move(record));
     }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return parsed;
+}
+
+// "2027.state" holds the records of 2027; "common.state" is the rest.
+std::optional<int> YearOfStateFile(const QString& name)
+{
+    bool isYear = false;
+    const int year = QStringView(name).chopped(6).toInt(&isYear);
+    return isYear ? std::optional<int>(year) : std::nullopt;
+}
+
+std::optional<QByteArray> ReadStateFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 } // namespace
@@ -98,8 +138,6 @@ bool WriteStateFile(const QString& path, const QList<QString>& toldList,
 AgendaStore::AgendaStore(QString folder) : m_folder(std::move(folder))
 {
     load();
-    m_dirtyYears.clear();
-    m_dirtyCommon = false;
 }
 
 void AgendaStore::clear()
@@ -109,51 +147,98 @@ void AgendaStore::clear()
     m_byFile.clear();
     m_files.clear();
     m_told.clear();
+    m_lastBytes.clear();
+}
+
+QString AgendaStore::previousPath(const QString& name) const
+{
+    return QDir(m_folder).filePath(name + QStringLiteral(".previous"));
 }
 
 void AgendaStore::load()
 {
     const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
-    for (const QString& name : names)
-        if (!loadFile(QDir(m_folder).filePath(name))) {
-            // A state cut short is no state: what it said is read again
-            // from the vdir, and an event already in a page is not added
-            // twice.
+    QStringList repaired;
+    for (const QString& name : names) {
+        // A damaged file is rebuilt from the one before it; the next save
+        // writes it again.
+        std::optional<QByteArray> bytes = ReadStateFile(QDir(m_folder).filePath(name));
+        std::optional<StateFile> parsed = bytes ? ParseStateFile(*bytes) : std::nullopt;
+        if (!parsed) {
+            bytes = ReadStateFile(previousPath(name));
+            parsed = bytes ? ParseStateFile(*bytes) : std::nullopt;
+            repaired << name;
+        }
+        if (!parsed && !YearOfStateFile(name)) {
+            // The notices told and the stamps of files that hold no event:
+            // without them a few notices are told again and those files
+            // read again.
+            continue;
+        }
+        if (!parsed) {
+            // Neither can be read: the state is built again from the vdir,
+            // which neither takes anything out of the pages nor adds to them
+            // what they hold already, and adopts the diary's own files.
             clear();
+            m_rebuilding = true;
+            m_dirtyYears.clear();
+            m_dirtyCommon = true;
+            // Each file of the damaged state is written again or removed.
+            for (const QString& each : names)
+                if (const std::optional<int> year = YearOfStateFile(each))
+                    m_dirtyYears.insert(*year);
             return;
         }
+        m_lastBytes[name] = *bytes;
+        for (auto& [file, stamp] : parsed->stamps)
+            m_files[file] = stamp;
+        for (Record& record : parsed->records)
+            add(std::move(record));
+        m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
+    }
+    m_dirtyYears.clear();
+    m_dirtyCommon = false;
+    for (const QString& name : repaired) {
+        if (const std::optional<int> year = YearOfStateFile(name))
+            m_dirtyYears.insert(*year);
+        else
+            m_dirtyCommon = true;
+    }
 }
 
-bool AgendaStore::loadFile(const QString& path)
+bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
+                            const std::function<void(const QString&)>& fail)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QDir(m_folder).filePath(name);
+    const auto last = m_lastBytes.find(name);
+    if (last != m_lastBytes.end() && last->second == bytes)
+        return true;
+    try {
+        if (bytes.isEmpty()) {
+            QFile::remove(previousPath(name));
+            DeleteFileOrThrow(path);
+            m_lastBytes.erase(name);
+            return true;
+        }
+        // The file before it is kept beside it, sound, for a damaged one to
+        // be rebuilt from.
+        if (last != m_lastBytes.end()) {
+            AtomicFileWriter previous(previousPath(name));
+            previous.writeBytes(last->second);
+            previous.commit();
+        } else {
+            QFile::remove(previousPath(name));
+        }
+        AtomicFileWriter file(path);
+        file.writeBytes(bytes);
+        file.commit();
+        m_lastBytes[name] = bytes;
+        return true;
+    } catch (const EInOutError& error) {
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, error.reason()));
         return false;
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0;
-    QList<QString> toldList;
-    quint32 fileCount = 0;
-    quint32 recordCount = 0;
-    in >> magic;
-    if (magic != kStateMagic)
-        return false;
-    in >> toldList >> fileCount;
-    for (quint32 i = 0; i < fileCount && in.status() == QDataStream::Ok; ++i) {
-        QString name;
-        FileStamp stamp;
-        in >> name >> stamp;
-        m_files[name] = stamp;
     }
-    in >> recordCount;
-    for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
-        Record record;
-        in >> record;
-        if (in.status() == QDataStream::Ok)
-            add(std::move(record));
-    }
-    m_told.unite(QSet<QString>(toldList.begin(), toldList.end()));
-    return in.status() == QDataStream::Ok;
 }
 
 void AgendaStore::save(const std::function<void(const QString&)>& fail)
@@ -176,8 +261,8 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
                 stamps.emplace_back(record.file, stamp->second);
             }
         }
-        const QString path = QDir(m_folder).filePath(QString::number(year) + ".state");
-        if (!WriteStateFile(path, {}, stamps, kept, fail))
+        const QByteArray bytes = kept.empty() ? QByteArray() : StateBytes({}, stamps, kept);
+        if (!writeFile(QString::number(year) + QStringLiteral(".state"), bytes, fail))
             return;
     }
     m_dirtyYears.clear();
@@ -186,8 +271,10 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
         for (const auto& [name, stamp] : m_files)
             if (m_byFile.find(name) == m_byFile.end())
                 stamps.emplace_back(name, stamp);
-        if (!WriteStateFile(QDir(m_folder).filePath(QStringLiteral("common.state")),
-                            QList<QString>(m_told.begin(), m_told.end()), stamps, {}, fail))
+        const QList<QString> told(m_told.begin(), m_told.end());
+        const QByteArray bytes =
+            stamps.empty() && told.isEmpty() ? QByteArray() : StateBytes(told, stamps, {});
+        if (!writeFile(QStringLiteral("common.state"), bytes, fail))
             return;
     }
     m_dirtyCommon = false;

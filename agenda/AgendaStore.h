@@ -33,7 +33,8 @@ Day DayOfNumber(int number);
 // their indexes by day and by file, the stamps of the vdir's files as last
 // read or written, and the notices given. Kept in a folder of files, one a
 // year of the events' days, so that a save rewrites the few events of its
-// year and not the state of a whole diary, and one for the rest.
+// year and not the state of a whole diary, and one for the rest; each with
+// the one before it kept beside it, for a damaged one to be rebuilt from.
 class AgendaStore
 {
 public:
@@ -68,10 +69,19 @@ public:
     // of the state.
     bool firstTold(const QString& key);
 
+    // The state could not be read, nor the one before it: the first reading
+    // of the vdir builds it again, adopting the diary's own files.
+    bool rebuilding() const { return m_rebuilding; }
+    void rebuilt() { m_rebuilding = false; }
+
 private:
     void load();
-    bool loadFile(const QString& path);
     void clear();
+    QString previousPath(const QString& name) const;
+    // Writes the file, the one it replaces kept as "<name>.previous"; empty
+    // bytes remove both.
+    bool writeFile(const QString& name, const QByteArray& bytes,
+                   const std::function<void(const QString&)>& fail);
     void touchFile(const QString& name);
 
     QString m_folder;
@@ -85,4 +95,7 @@ private:
     // event taken in).
     std::set<int> m_dirtyYears;
     bool m_dirtyCommon = false;
+    // Each state file as last read or written, sound.
+    std::map<QString, QByteArray> m_lastBytes;
+    bool m_rebuilding = false;
 };

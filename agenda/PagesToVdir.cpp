@@ -56,7 +56,7 @@ void PagesToVdir::writeOwn(Day day, int slot, const QString& text)
     if (own && own->summary == text)
         return;
     const QString name = own ? own->file : m.vdir.ownFileName(day, slot);
-    const QString uid = name.left(name.size() - 4) + QStringLiteral("@quotidor");
+    const QString uid = OwnEventUid(name);
     const Write written =
         own && !readyToWrite(name)
             ? Write::TakenIn

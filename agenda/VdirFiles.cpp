@@ -28,7 +28,37 @@ AtomicFileWriter::KeepName KeptVersionName(const QString& name)
     };
 }
 
+QString OwnFileBase(Day day, int slot)
+{
+    const int minutes = SlotStartMinute(slot + 1);
+    return QString::asprintf("quotidor-%04d%02d%02d-%02d%02d", day.year(), day.month(),
+                             day.dayOfMonth(), minutes / 60, minutes % 60);
+}
+
+const QString kIcs = QStringLiteral(".ics");
+
 } // namespace
+
+QString OwnEventUid(const QString& name)
+{
+    return name.chopped(kIcs.size()) + QStringLiteral("@quotidor");
+}
+
+bool IsOwnEventOf(const QString& name, const QString& uid, Day day, int slot)
+{
+    if (slot < 0 || !name.endsWith(kIcs) || uid != OwnEventUid(name))
+        return false;
+    const QString base = OwnFileBase(day, slot);
+    const QString stem = name.chopped(kIcs.size());
+    if (!stem.startsWith(base))
+        return false;
+    // "-2", "-3"... when the first name was taken.
+    const QStringView rest = QStringView(stem).mid(base.size());
+    bool number = rest.isEmpty();
+    if (rest.startsWith(u'-'))
+        number = rest.mid(1).toInt(&number) > 1 && number;
+    return number;
+}
 
 bool IsEventName(const QString& name)
 {
@@ -189,13 +219,9 @@ std::vector<AtomicWriteBatch::Outcome> VdirFiles::commitBatch()
 
 QString VdirFiles::ownFileName(Day day, int slot) const
 {
-    const int minutes = SlotStartMinute(slot + 1);
-    const QString base =
-        QString::asprintf("quotidor-%04d%02d%02d-%02d%02d", day.year(), day.month(),
-                          day.dayOfMonth(), minutes / 60, minutes % 60);
+    const QString base = OwnFileBase(day, slot);
     for (int n = 1;; ++n) {
-        const QString name =
-            (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + QStringLiteral(".ics");
+        const QString name = (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + kIcs;
         // A name another event holds, or a file the agenda did not write, is
         // not taken.
         if (m_store.uidsOfFile(name).isEmpty() && !QFileInfo::exists(pathOf(name)))

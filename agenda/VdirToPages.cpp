@@ -82,9 +82,17 @@ void VdirToPages::takeIn(const QString& uid, const QString& name, const Placing&
     if (!m.pages.readable(placing.place.day,
                           placing.place.slot >= 0 ? PageHalf::Slots : PageHalf::Memo))
         return;
-    if (!placing.text.isEmpty())
+    // A state built again takes the diary's own files back as the slots'
+    // own events, with the slot's text as it is: written again if it
+    // changed, never a second file of the same event.
+    const Place& place = placing.place;
+    const bool adopted = m.store.rebuilding() && !placing.unstorable &&
+                         IsOwnEventOf(name, uid, place.day, place.slot) &&
+                         !m.store.ownRecord(place.day, place.slot);
+    if (!placing.text.isEmpty() && (!adopted || m.ownText(place.day, place.slot).isEmpty()))
         m.pages.addText(placing.place, placing.text);
     Record record;
+    record.own = record.written = adopted;
     record.uid = uid;
     record.file = name;
     record.summary = placing.summary;

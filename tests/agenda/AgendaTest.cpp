@@ -125,6 +125,23 @@ protected:
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    // Every file of the state made unreadable, the ones kept before them too
+    // when asked.
+    void damageState(bool previousToo)
+    {
+        QStringList patterns{QStringLiteral("*.state")};
+        if (previousToo)
+            patterns << QStringLiteral("*.state.previous");
+        const QDir folder(agenda().stateFolder());
+        const QStringList names = folder.entryList(patterns, QDir::Files);
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString& name : names) {
+            // Cut short, as a full disk or a crash of the disk leaves it.
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.resize(file.size() / 2));
+        }
+    }
+
     QTemporaryDir m_root;
     DiaryFolder m_diary;
     std::unique_ptr<Agenda> m_agenda;
@@ -787,6 +804,57 @@ TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
     setSlot(kDay, 22, QStringLiteral("Fête chez Zoé, 19 h"));
     saved();
     EXPECT_EQ(event(QStringLiteral("party.ics")), party);
+}
+
+// --- A damaged state ---
+
+TEST_F(AgendaTest, ADamagedStateIsRebuiltFromTheOneBeforeIt)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    start();
+    setSlot(kDay, 5, QString());
+    ASSERT_EQ(saved().notices.size(), 1);
+    setSlot(kDay, 7, QStringLiteral("Appel"));
+    saved();
+    damageState(false);
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5), QString());
+    setSlot(kDay, 3, QString());
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_FALSE(vdirEntries().contains(QStringLiteral("quotidor-20270105-0830.ics")));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QString());
+}
+
+TEST_F(AgendaTest, AStateLostWithTheOneBeforeItAdoptsTheDiarysOwnFilesAndTellsOnce)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    setSlot(kDay, 4, QStringLiteral("Courses"));
+    start();
+    damageState(true);
+    restart();
+    // Changed while the program was away.
+    setSlot(kDay, 4, QStringLiteral("Courses au marché"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().contains(agenda().stateFolder()));
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"a.ics", "quotidor-20270105-0830.ics", "quotidor-20270105-0900.ics"}));
+    EXPECT_EQ(slot(3), QStringLiteral("Banque"));
+    EXPECT_EQ(slot(4), QStringLiteral("Courses au marché"));
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_TRUE(
+        event(QStringLiteral("quotidor-20270105-0900.ics")).contains("SUMMARY:Courses au marché"));
+    setSlot(kDay, 3, QString());
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "quotidor-20270105-0900.ics"}));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
 }
 
 // An entry with an event's name that is no plain calendar file: the worker
