@@ -78,7 +78,12 @@ struct Agenda::State {
     // The whole vdir was read: a state built again is whole.
     void wholeVdirRead() { store.rebuilt(); }
 
-    void writePages() { report.changedDays << pages.writeAll(); }
+    void writePages()
+    {
+        const PageCache::Written written = pages.writeAll();
+        report.changedDays << written.days;
+        fromVdir.pagesWritten(written.failed);
+    }
 
     AgendaReport finish()
     {

@@ -8,6 +8,11 @@
 #include "PageCache.h"
 #include "VdirFiles.h"
 
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <vector>
+
 // The agenda's rules both ways, over the parts one call works with.
 
 // Only the days from so many days ago on have their slots exported.
@@ -35,8 +40,21 @@ public:
 
     void takeInFile(const QString& name);
     void takeInWholeVdir();
+    // After the pages were written: what went into a page that could not be
+    // written is undone, its file left for the next reading.
+    void pagesWritten(const QList<Day>& failed);
 
 private:
+    // A record's change that is only true once the pages of days are
+    // written: the record as it was (none for one new).
+    struct Undo {
+        QString uid;
+        std::optional<Record> before;
+    };
+    void noteChange(const QString& uid, const Record* before, std::initializer_list<Day> days);
+    // The file is read again at the next reading, whatever it holds.
+    void readAgainLater(const QString& name);
+
     void takeIn(const QString& uid, const QString& name, const Placing& placing);
     void changedElsewhere(Record& record, const QString& name, const Placing& placing);
     void eventGone(Record& record);
@@ -44,6 +62,7 @@ private:
     void tellUnstorable(const QString& uid, const Placing& placing);
 
     AgendaParts& m;
+    std::map<int, std::vector<Undo>> m_undo; // by day number
 };
 
 // From the pages to the vdir: each slot's own text is an event of the

@@ -390,6 +390,14 @@ void AgendaStore::forgetFile(const QString& name)
         m_dirtyCommon = true;
 }
 
+void AgendaStore::setUnread(const QString& name)
+{
+    FileStamp unread;
+    unread.exists = true;
+    unread.size = -1;
+    setStamp(name, unread);
+}
+
 bool AgendaStore::firstTold(const QString& key)
 {
     if (m_told.contains(key))

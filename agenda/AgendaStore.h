@@ -64,6 +64,9 @@ public:
     const FileStamp* stampOf(const QString& name) const;
     void setStamp(const QString& name, const FileStamp& stamp);
     void forgetFile(const QString& name);
+    // A stamp no file on disk matches: the file is read again, and taken in
+    // whatever it holds.
+    void setUnread(const QString& name);
 
     // True the first time a key is given: a notice is told once in the life
     // of the state.

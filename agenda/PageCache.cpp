@@ -53,9 +53,14 @@ bool HasLine(const QString& memo, const QString& line)
     return memo.split(u'\n').contains(line);
 }
 
+bool PageCache::pageless(Day day)
+{
+    return !day.inCalendar() || !HasPageFiles(day);
+}
+
 PageCache::OpenPage* PageCache::open(Day day, PageHalf half)
 {
-    if (!day.inCalendar() || !HasPageFiles(day))
+    if (pageless(day))
         return nullptr;
     OpenPage& page = m_open[DayNumber(day)];
     const bool isSlots = half == PageHalf::Slots;
@@ -124,33 +129,38 @@ void PageCache::removeText(const Place& place, const QString& text)
     setTextAt(place, place.slot >= 0 ? WithoutPart(now, text) : WithoutLine(now, text));
 }
 
-QList<Day> PageCache::writeAll()
+PageCache::Written PageCache::writeAll()
 {
-    QList<Day> written;
+    Written written;
     for (auto& [number, page] : m_open) {
         const Day day = DayOfNumber(number);
         bool changed = false;
+        bool failed = false;
         if (page.slotsChanged) {
             PageHalfTexts texts = page.slotsSeen.texts;
             texts.slotTexts = page.slotTexts;
-            changed |= save(day, PageHalf::Slots, texts, page.slotsSeen);
+            changed |= save(day, PageHalf::Slots, texts, page.slotsSeen, failed);
         }
         if (page.memoChanged) {
             PageHalfTexts texts;
             texts.memo = page.memo;
-            changed |= save(day, PageHalf::Memo, texts, page.memoSeen);
+            changed |= save(day, PageHalf::Memo, texts, page.memoSeen, failed);
         }
         if (changed)
-            written << day;
+            written.days << day;
+        if (failed)
+            written.failed << day;
     }
     m_open.clear();
     return written;
 }
 
-bool PageCache::save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen)
+bool PageCache::save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen,
+                     bool& failed)
 {
     const PageHalfSave save = m_pages.save(day, half, texts, true, seen);
     if (save.result == PageHalfSave::Result::Failed) {
+        failed = true;
         m_notices.fail(QStringLiteral("La page du %1 ne peut pas être écrite : %2")
                            .arg(DayInDigits(day), save.failure));
         return false;

@@ -23,8 +23,15 @@ class PageCache
 public:
     PageCache(PageStore& pages, AgendaNotices& notices) : m_pages(pages), m_notices(notices) {}
 
+    // A day no page file can stand for.
+    static bool pageless(Day day);
     // Whether the half can be had (a failure to read it is told).
     bool readable(Day day, PageHalf half) { return open(day, half) != nullptr; }
+    // Whether the half of the place can be had.
+    bool readable(const Place& place)
+    {
+        return readable(place.day, place.slot >= 0 ? PageHalf::Slots : PageHalf::Memo);
+    }
 
     // What the place holds now; empty for a page that cannot be had.
     QString textAt(const Place& place);
@@ -37,8 +44,12 @@ public:
     // The slots the vdir's changes wrote into, to be looked at again.
     std::set<std::pair<int, int>>& touchedSlots() { return m_touched; }
 
-    // Writes back what changed and lets the pages go; gives the days written.
-    QList<Day> writeAll();
+    struct Written {
+        QList<Day> days;   // written
+        QList<Day> failed; // whose changes are not in their page
+    };
+    // Writes back what changed and lets the pages go.
+    Written writeAll();
 
 private:
     struct OpenPage {
@@ -55,7 +66,8 @@ private:
     };
 
     OpenPage* open(Day day, PageHalf half);
-    bool save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen);
+    bool save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen,
+              bool& failed);
 
     PageStore& m_pages;
     AgendaNotices& m_notices;

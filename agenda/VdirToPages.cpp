@@ -77,11 +77,48 @@ void VdirToPages::tellUnstorable(const QString& uid, const Placing& placing)
                            .arg(placing.summary, DayInDigits(placing.place.day)));
 }
 
+void VdirToPages::noteChange(const QString& uid, const Record* before,
+                             std::initializer_list<Day> days)
+{
+    for (const Day day : days)
+        m_undo[DayNumber(day)].push_back(
+            {uid, before ? std::optional<Record>(*before) : std::nullopt});
+}
+
+void VdirToPages::readAgainLater(const QString& name)
+{
+    m.store.setUnread(name);
+}
+
+void VdirToPages::pagesWritten(const QList<Day>& failed)
+{
+    // The first change of each record in the pages not written is undone.
+    QSet<QString> undone;
+    for (const Day day : failed)
+        for (const Undo& undo : m_undo[DayNumber(day)]) {
+            if (undone.contains(undo.uid))
+                continue;
+            undone.insert(undo.uid);
+            if (const Record* now = m.store.find(undo.uid)) {
+                readAgainLater(now->file);
+                m.store.erase(undo.uid);
+            }
+            if (undo.before) {
+                readAgainLater(undo.before->file);
+                m.store.add(*undo.before);
+            }
+        }
+    m_undo.clear();
+}
+
 void VdirToPages::takeIn(const QString& uid, const QString& name, const Placing& placing)
 {
-    if (!m.pages.readable(placing.place.day,
-                          placing.place.slot >= 0 ? PageHalf::Slots : PageHalf::Memo))
+    if (PageCache::pageless(placing.place.day))
         return;
+    if (!m.pages.readable(placing.place)) {
+        readAgainLater(name);
+        return;
+    }
     // A state built again takes the diary's own files back as the slots'
     // own events, with the slot's text as it is: written again if it
     // changed, never a second file of the same event.
@@ -101,6 +138,7 @@ void VdirToPages::takeIn(const QString& uid, const QString& name, const Placing&
     record.day = placing.place.day;
     record.slot = placing.place.slot;
     m.store.add(std::move(record));
+    noteChange(uid, nullptr, {place.day});
     tellUnstorable(uid, placing);
 }
 
@@ -110,6 +148,14 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
     const Place old{record.day, record.slot};
     if (record.summary == placing.summary && old == placing.place)
         return;
+    if (!record.detached &&
+        ((!PageCache::pageless(old.day) && !m.pages.readable(old)) ||
+         (!PageCache::pageless(placing.place.day) && !m.pages.readable(placing.place)))) {
+        readAgainLater(name);
+        return;
+    }
+    if (!record.detached)
+        noteChange(record.uid, &record, {old.day, placing.place.day});
     if (record.detached) {
         // Taken out of the page here: it stays out.
         record.summary = placing.summary;
@@ -145,6 +191,13 @@ void VdirToPages::eventGone(Record& record)
 {
     const QString uid = record.uid;
     const Place place{record.day, record.slot};
+    if (!record.detached && !PageCache::pageless(place.day)) {
+        if (!m.pages.readable(place)) {
+            readAgainLater(record.file);
+            return;
+        }
+        noteChange(uid, &record, {place.day});
+    }
     if (!record.detached) {
         const bool holds = record.own ? m.ownText(place.day, place.slot) == record.placed
                                       : m.pages.holds(place, record.placed);
@@ -162,7 +215,9 @@ void VdirToPages::fileGone(const QString& name)
 {
     for (const QString& uid : m.store.uidsOfFile(name))
         eventGone(m.store.at(uid));
-    m.store.forgetFile(name);
+    // An event whose page could not be had waits for the next reading.
+    if (m.store.uidsOfFile(name).isEmpty())
+        m.store.forgetFile(name);
 }
 
 void VdirToPages::takeInWholeVdir()

@@ -857,6 +857,46 @@ TEST_F(AgendaTest, AStateLostWithTheOneBeforeItAdoptsTheDiarysOwnFilesAndTellsOn
     EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
 }
 
+// --- A page that cannot be had ---
+
+TEST_F(AgendaTest, AnEventWhosePageCannotBeReadWaitsForTheNextReading)
+{
+    ASSERT_TRUE(QDir(m_diary.path()).mkdir(SlotFileName(kDay)));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().startsWith(QStringLiteral("La page du")));
+    ASSERT_TRUE(QDir(m_diary.path()).rmdir(SlotFileName(kDay)));
+    restart();
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(saved().notices, QStringList{});
+}
+
+TEST_F(AgendaTest, AnEventWhosePageCannotBeWrittenWaitsForTheNextReading)
+{
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    // The diary read-only to the child; the rest of the scratch folder its
+    // own.
+    for (const QString& folder : {m_root.path(), vdirPath()})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_diary.path()).constData(), 0555), 0);
+    const std::string child = RunInChildProcess([this] {
+        Agenda away(place());
+        const AgendaReport report = away.start(kToday);
+        return report.notices.join(u'\n').contains(QStringLiteral("ne peut pas être écrite"))
+                   ? std::string()
+                   : "no failure told: " + report.notices.join(u'\n').toStdString();
+    });
+    ASSERT_EQ(child, "");
+    ASSERT_EQ(::chmod(QFile::encodeName(m_diary.path()).constData(), 0755), 0);
+    EXPECT_EQ(slot(5), QString());
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(saved().notices, QStringList{});
+}
+
 // An entry with an event's name that is no plain calendar file: the worker
 // must neither wait on it nor read it into memory.
 struct OddEntry {
