@@ -55,7 +55,8 @@ private:
     // The file is read again at the next reading, whatever it holds.
     void readAgainLater(const QString& name);
 
-    void takeIn(const QString& uid, const QString& name, const Placing& placing);
+    void takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+                const Placing& placing);
     void changedElsewhere(Record& record, const QString& name, const Placing& placing);
     void eventGone(Record& record);
     void fileGone(const QString& name);

@@ -25,21 +25,29 @@ Day DayOfNumber(int number)
 namespace
 {
 
+// The state's files: "QAG1" before occurrences had records of their own,
+// "QAG2" since, each record with its RECURRENCE-ID after its UID.
+constexpr quint32 kStateMagicV1 = 0x51414731; // "QAG1"
+constexpr quint32 kStateMagic = 0x51414732;   // "QAG2"
+
 QDataStream& operator<<(QDataStream& out, const Record& r)
 {
-    return out << r.uid << r.file << r.written << r.own << r.detached << r.unstorable << r.summary
-               << r.placed << qint32(DayNumber(r.day)) << qint32(r.slot);
+    return out << r.uid << r.recurrenceId << r.file << r.written << r.own << r.detached
+               << r.unstorable << r.summary << r.placed << qint32(DayNumber(r.day))
+               << qint32(r.slot);
 }
 
-QDataStream& operator>>(QDataStream& in, Record& r)
+void ReadRecord(QDataStream& in, Record& r, quint32 magic)
 {
     qint32 day = 0;
     qint32 slot = 0;
-    in >> r.uid >> r.file >> r.written >> r.own >> r.detached >> r.unstorable >> r.summary >>
-        r.placed >> day >> slot;
+    in >> r.uid;
+    if (magic != kStateMagicV1)
+        in >> r.recurrenceId;
+    in >> r.file >> r.written >> r.own >> r.detached >> r.unstorable >> r.summary >> r.placed >>
+        day >> slot;
     r.day = DayOfNumber(day);
     r.slot = slot;
-    return in;
 }
 
 QDataStream& operator<<(QDataStream& out, const FileStamp& s)
@@ -51,8 +59,6 @@ QDataStream& operator>>(QDataStream& in, FileStamp& s)
 {
     return in >> s.exists >> s.size >> s.modifiedNs >> s.hash;
 }
-
-constexpr quint32 kStateMagic = 0x51414731; // "QAG1"
 
 template <typename Key>
 void EraseIndex(std::multimap<Key, QString>& index, const Key& key, const QString& uid)
@@ -94,7 +100,7 @@ std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
     in.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0;
     in >> magic;
-    if (magic != kStateMagic)
+    if (magic != kStateMagic && magic != kStateMagicV1)
         return std::nullopt;
     StateFile parsed;
     quint32 fileCount = 0;
@@ -109,7 +115,7 @@ std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
     in >> recordCount;
     for (quint32 i = 0; i < recordCount && in.status() == QDataStream::Ok; ++i) {
         Record record;
-        in >> record;
+        ReadRecord(in, record, magic);
         parsed.records.push_back(std::move(record));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
@@ -288,9 +294,9 @@ Record* AgendaStore::find(const QString& uid)
 
 Record& AgendaStore::add(Record record)
 {
-    m_byDay.emplace(DayNumber(record.day), record.uid);
-    m_byFile.emplace(record.file, record.uid);
-    const QString uid = record.uid;
+    const QString uid = record.key();
+    m_byDay.emplace(DayNumber(record.day), uid);
+    m_byFile.emplace(record.file, uid);
     touch(record);
     if (uidsOfFile(record.file).size() == 1)
         m_dirtyCommon = true;
@@ -316,8 +322,8 @@ void AgendaStore::move(Record& record, Day day, int slot)
 {
     touch(record);
     if (record.day != day) {
-        EraseIndex(m_byDay, DayNumber(record.day), record.uid);
-        m_byDay.emplace(DayNumber(day), record.uid);
+        EraseIndex(m_byDay, DayNumber(record.day), record.key());
+        m_byDay.emplace(DayNumber(day), record.key());
     }
     record.day = day;
     record.slot = slot;
@@ -328,8 +334,8 @@ void AgendaStore::setFile(Record& record, const QString& file)
 {
     if (record.file == file)
         return;
-    EraseIndex(m_byFile, record.file, record.uid);
-    m_byFile.emplace(file, record.uid);
+    EraseIndex(m_byFile, record.file, record.key());
+    m_byFile.emplace(file, record.key());
     record.file = file;
     touch(record);
     m_dirtyCommon = true;

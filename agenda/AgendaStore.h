@@ -11,10 +11,19 @@
 #include <map>
 #include <set>
 
+inline QString RecordKey(const QString& uid, const QString& recurrenceId)
+{
+    return recurrenceId.isEmpty() ? uid : uid + u'\n' + recurrenceId;
+}
+
 // An event of the vdir that the agenda knows: one it wrote, or one it took
 // in.
 struct Record {
     QString uid;
+    QString recurrenceId; // an occurrence of a series on its own
+    // What the record is known by: its UID, then its RECURRENCE-ID when it
+    // has one (a line break, which no UID holds, between them).
+    QString key() const { return RecordKey(uid, recurrenceId); }
     QString file;
     bool written = false;  // Quotidor made the file
     bool own = false;      // the slot's own event: the slot's text that is no other event's
@@ -46,15 +55,17 @@ public:
     // Writes what changed since the last save; a failure is given to fail.
     void save(const std::function<void(const QString&)>& fail);
 
-    Record* find(const QString& uid);
-    Record& at(const QString& uid) { return m_records.at(uid); }
+    // By Record::key().
+    Record* find(const QString& key);
+    Record& at(const QString& key) { return m_records.at(key); }
     Record& add(Record record);
-    void erase(const QString& uid);
+    void erase(const QString& key);
     void move(Record& record, Day day, int slot);
     void setFile(Record& record, const QString& file);
     // The record changed in place: its year is written again.
     void touch(const Record& record) { m_dirtyYears.insert(record.day.year()); }
 
+    // The keys of the records.
     QStringList uidsOfDay(Day day) const;
     QStringList uidsOfFile(const QString& file) const;
     Record* ownRecord(Day day, int slot);
@@ -88,9 +99,9 @@ private:
     void touchFile(const QString& name);
 
     QString m_folder;
-    std::map<QString, Record> m_records;      // by UID
-    std::multimap<int, QString> m_byDay;      // day number -> UID
-    std::multimap<QString, QString> m_byFile; // file -> UID
+    std::map<QString, Record> m_records;      // by key
+    std::multimap<int, QString> m_byDay;      // day number -> key
+    std::multimap<QString, QString> m_byFile; // file -> key
     std::map<QString, FileStamp> m_files;
     QSet<QString> m_told;
     // What changed since the state was last written: the years of the records

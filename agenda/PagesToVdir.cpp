@@ -92,7 +92,7 @@ void PagesToVdir::writeOwn(Day day, int slot, const QString& text)
 void PagesToVdir::removeOwn(Record& own)
 {
     const QString name = own.file;
-    const QString uid = own.uid;
+    const QString uid = own.key();
     // Named first, so that it is removed as any other.
     if (m.vdir.waitsInBatch(name)) {
         commitBatch();
@@ -122,7 +122,8 @@ bool PagesToVdir::editSummary(Record& record, const QString& text)
     const VdirFiles::Read read = m.vdir.read(record.file);
     if (read.result != VdirFiles::Read::Result::Read)
         return false;
-    const std::optional<QByteArray> edited = m.zone.withSummary(read.bytes, record.uid, text);
+    const std::optional<QByteArray> edited =
+        m.zone.withSummary(read.bytes, record.uid, record.recurrenceId, text);
     if (!edited || write(record.file, *edited) != Write::Done)
         return false;
     record.summary = record.placed = text;
@@ -134,7 +135,7 @@ void PagesToVdir::tellRemoved(Record& record)
 {
     record.detached = true;
     m.store.touch(record);
-    m.notices.tell(QStringLiteral("removed:") + record.uid,
+    m.notices.tell(QStringLiteral("removed:") + record.key(),
                    QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans "
                                   "l'agenda : supprimez-le dans l'agenda même (fichier %3).")
                        .arg(record.summary, DayInDigits(record.day), m.vdir.pathOf(record.file)));

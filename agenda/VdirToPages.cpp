@@ -45,7 +45,8 @@ void VdirToPages::takeInFile(const QString& name)
         // An event without a UID is known by its file and rank.
         const QString uid =
             event.uid.isEmpty() ? name + QStringLiteral("#%1").arg(index) : event.uid;
-        present.insert(uid);
+        const QString key = RecordKey(uid, event.recurrenceId);
+        present.insert(key);
         if (event.repeated) {
             m.notices.tell(
                 QStringLiteral("repeated:") + uid,
@@ -57,10 +58,10 @@ void VdirToPages::takeInFile(const QString& name)
             continue;
         const Placing placing =
             PlacingOf(*event.start, event.summary, CutSpacing::KeptWhenSpacesOnly);
-        if (Record* found = m.store.find(uid))
+        if (Record* found = m.store.find(key))
             changedElsewhere(*found, name, placing);
         else
-            takeIn(uid, name, placing);
+            takeIn(uid, event.recurrenceId, name, placing);
     }
     for (const QString& uid : m.store.uidsOfFile(name))
         if (!present.contains(uid))
@@ -111,7 +112,8 @@ void VdirToPages::pagesWritten(const QList<Day>& failed)
     m_undo.clear();
 }
 
-void VdirToPages::takeIn(const QString& uid, const QString& name, const Placing& placing)
+void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+                         const Placing& placing)
 {
     if (PageCache::pageless(placing.place.day))
         return;
@@ -131,15 +133,17 @@ void VdirToPages::takeIn(const QString& uid, const QString& name, const Placing&
     Record record;
     record.own = record.written = adopted;
     record.uid = uid;
+    record.recurrenceId = recurrenceId;
     record.file = name;
     record.summary = placing.summary;
     record.placed = placing.text;
     record.unstorable = placing.unstorable;
     record.day = placing.place.day;
     record.slot = placing.place.slot;
+    const QString key = record.key();
     m.store.add(std::move(record));
-    noteChange(uid, nullptr, {place.day});
-    tellUnstorable(uid, placing);
+    noteChange(key, nullptr, {place.day});
+    tellUnstorable(key, placing);
 }
 
 void VdirToPages::changedElsewhere(Record& record, const QString& name, const Placing& placing)
@@ -155,7 +159,7 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
         return;
     }
     if (!record.detached)
-        noteChange(record.uid, &record, {old.day, placing.place.day});
+        noteChange(record.key(), &record, {old.day, placing.place.day});
     if (record.detached) {
         // Taken out of the page here: it stays out.
         record.summary = placing.summary;
@@ -168,7 +172,7 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
     if (holds) {
         m.pages.removeText(old, record.placed);
     } else {
-        m.notices.tell(QStringLiteral("changed:") + record.uid + u':' + placing.summary,
+        m.notices.tell(QStringLiteral("changed:") + record.key() + u':' + placing.summary,
                        QStringLiteral("« %1 » a changé dans l'agenda alors que la page du %2 "
                                       "avait changé aussi : les deux textes sont gardés.")
                            .arg(placing.summary, DayInDigits(old.day)));
@@ -184,12 +188,12 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
         m.pages.addText(placing.place, placing.text);
     if (old.slot >= 0)
         m.pages.touchedSlots().emplace(DayNumber(old.day), old.slot);
-    tellUnstorable(record.uid, placing);
+    tellUnstorable(record.key(), placing);
 }
 
 void VdirToPages::eventGone(Record& record)
 {
-    const QString uid = record.uid;
+    const QString uid = record.key();
     const Place place{record.day, record.slot};
     if (!record.detached && !PageCache::pageless(place.day)) {
         if (!m.pages.readable(place)) {

@@ -11,6 +11,7 @@
 #include "runtime/TextFile.h"
 #include "storage/DayFiles.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -804,6 +805,70 @@ TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
     setSlot(kDay, 22, QStringLiteral("Fête chez Zoé, 19 h"));
     saved();
     EXPECT_EQ(event(QStringLiteral("party.ics")), party);
+}
+
+// --- Occurrences of a repeated event ---
+
+QByteArray Series(const QByteArray& secondStart)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ailleurs//FR\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "DTSTART;TZID=Europe/Paris:20270104T093000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+           "SUMMARY:Yoga\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "RECURRENCE-ID;TZID=Europe/Paris:20270105T093000\r\n"
+           "DTSTART;TZID=Europe/Paris:20270105T110000\r\nSUMMARY:Yoga déplacé\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "RECURRENCE-ID;TZID=Europe/Paris:20270106T093000\r\n"
+           "DTSTART;TZID=Europe/Paris:" +
+           secondStart + "\r\nSUMMARY:Yoga tard\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(AgendaTest, EachMovedOccurrenceOfASeriesIsAnEventOfItsOwn)
+{
+    const Day next = kDay + std::chrono::days{1};
+    putEvent(QStringLiteral("series.ics"), Series("20270106T140000"));
+    EXPECT_EQ(start().notices.size(), 1); // the series itself is not taken in
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
+    EXPECT_EQ(slot(14, next), QStringLiteral("Yoga tard"));
+    putEvent(QStringLiteral("series.ics"), Series("20270106T150000"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("series.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
+    EXPECT_EQ(slot(14, next), QString());
+    EXPECT_EQ(slot(16, next), QStringLiteral("Yoga tard"));
+    // Edited alone in its slot, only that occurrence is renamed.
+    setSlot(kDay, 8, QStringLiteral("Yoga déplacé salle 2"));
+    EXPECT_EQ(saved().notices, QStringList{});
+    const QByteArray file = event(QStringLiteral("series.ics"));
+    EXPECT_TRUE(file.contains("SUMMARY:Yoga déplacé salle 2"));
+    EXPECT_TRUE(file.contains("SUMMARY:Yoga tard"));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé salle 2"));
+    EXPECT_EQ(slot(16, next), QStringLiteral("Yoga tard"));
+}
+
+TEST_F(AgendaTest, AStateWrittenBeforeOccurrencesHadRecordsIsReadAsBefore)
+{
+    // The first state's format, by hand: an event taken out of its page.
+    const QByteArray bytes = Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste");
+    putEvent(QStringLiteral("a.ics"), bytes);
+    const QString folder = agenda().stateFolder();
+    restart();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile state(folder + QStringLiteral("/2027.state"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    QDataStream out(&state);
+    out.setVersion(QDataStream::Qt_6_4);
+    const qint32 day = kDay.days().time_since_epoch().count();
+    out << quint32(0x51414731) << QList<QString>{} << quint32(1) << QStringLiteral("a.ics") << true
+        << qint64(bytes.size()) << ModifiedNsOf(vdirPath(QStringLiteral("a.ics")))
+        << ContentHash(bytes) << quint32(1) << QStringLiteral("a") << QStringLiteral("a.ics")
+        << false << false << true << false << QStringLiteral("Dentiste")
+        << QStringLiteral("Dentiste") << day << qint32(5);
+    state.close();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QString());
 }
 
 // --- A damaged state ---
