@@ -85,6 +85,12 @@ public:
 
 private:
     void exportSlot(Day day, int slot);
+    // The slot's own text, the events of records whose texts are not in it
+    // any more added to missing (a renamed one is not missing).
+    QString ownTextByParts(Day day, int slot, const QList<Record*>& records,
+                           QList<Record*>& missing);
+    QString ownTextAgainstBase(Day day, int slot, const QString& base,
+                               const QList<Record*>& records, QList<Record*>& missing);
     void exportMemo(Day day);
     void writeOwn(Day day, int slot, const QString& text);
     void removeOwn(Record& own);

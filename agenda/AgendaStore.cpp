@@ -26,7 +26,8 @@ namespace
 {
 
 // The state's files: "QAG1" before occurrences had records of their own,
-// "QAG2" since, each record with its RECURRENCE-ID after its UID.
+// "QAG2" since, each record with its RECURRENCE-ID after its UID, and the
+// slots' bases after the records.
 constexpr quint32 kStateMagicV1 = 0x51414731; // "QAG1"
 constexpr quint32 kStateMagic = 0x51414732;   // "QAG2"
 
@@ -71,9 +72,12 @@ void EraseIndex(std::multimap<Key, QString>& index, const Key& key, const QStrin
         }
 }
 
+using SlotBase = std::pair<std::pair<int, int>, QString>;
+
 QByteArray StateBytes(const QList<QString>& toldList,
                       const std::vector<std::pair<QString, FileStamp>>& stamps,
-                      const std::vector<const Record*>& kept)
+                      const std::vector<const Record*>& kept,
+                      const std::vector<SlotBase>& bases = {})
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -84,6 +88,9 @@ QByteArray StateBytes(const QList<QString>& toldList,
     out << quint32(kept.size());
     for (const Record* record : kept)
         out << *record;
+    out << quint32(bases.size());
+    for (const auto& [place, text] : bases)
+        out << qint32(place.first) << qint32(place.second) << text;
     return bytes;
 }
 
@@ -92,6 +99,7 @@ struct StateFile {
     QList<QString> told;
     std::vector<std::pair<QString, FileStamp>> stamps;
     std::vector<Record> records;
+    std::vector<SlotBase> bases;
 };
 
 std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
@@ -117,6 +125,16 @@ std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
         Record record;
         ReadRecord(in, record, magic);
         parsed.records.push_back(std::move(record));
+    }
+    quint32 baseCount = 0;
+    if (magic != kStateMagicV1)
+        in >> baseCount;
+    for (quint32 i = 0; i < baseCount && in.status() == QDataStream::Ok; ++i) {
+        qint32 day = 0;
+        qint32 slot = 0;
+        QString text;
+        in >> day >> slot >> text;
+        parsed.bases.push_back({{day, slot}, std::move(text)});
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
@@ -153,6 +171,7 @@ void AgendaStore::clear()
     m_byFile.clear();
     m_files.clear();
     m_told.clear();
+    m_slotBases.clear();
     m_lastBytes.clear();
 }
 
@@ -200,6 +219,8 @@ void AgendaStore::load()
             m_files[file] = stamp;
         for (Record& record : parsed->records)
             add(std::move(record));
+        for (auto& [place, text] : parsed->bases)
+            m_slotBases[place] = std::move(text);
         m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
     }
     m_dirtyYears.clear();
@@ -267,7 +288,12 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
                 stamps.emplace_back(record.file, stamp->second);
             }
         }
-        const QByteArray bytes = kept.empty() ? QByteArray() : StateBytes({}, stamps, kept);
+        std::vector<SlotBase> bases;
+        for (auto it = m_slotBases.lower_bound({first, -1});
+             it != m_slotBases.end() && it->first.first <= last; ++it)
+            bases.emplace_back(it->first, it->second);
+        const QByteArray bytes =
+            kept.empty() && bases.empty() ? QByteArray() : StateBytes({}, stamps, kept, bases);
         if (!writeFile(QString::number(year) + QStringLiteral(".state"), bytes, fail))
             return;
     }
@@ -394,6 +420,25 @@ void AgendaStore::forgetFile(const QString& name)
 {
     if (m_files.erase(name))
         m_dirtyCommon = true;
+}
+
+std::optional<QString> AgendaStore::slotBase(Day day, int slot) const
+{
+    const auto found = m_slotBases.find({DayNumber(day), slot});
+    return found == m_slotBases.end() ? std::nullopt : std::optional<QString>(found->second);
+}
+
+void AgendaStore::setSlotBase(Day day, int slot, std::optional<QString> text)
+{
+    const std::pair<int, int> place{DayNumber(day), slot};
+    const auto found = m_slotBases.find(place);
+    if (text ? found != m_slotBases.end() && found->second == *text : found == m_slotBases.end())
+        return;
+    if (text)
+        m_slotBases[place] = std::move(*text);
+    else
+        m_slotBases.erase(found);
+    m_dirtyYears.insert(day.year());
 }
 
 void AgendaStore::setUnread(const QString& name)

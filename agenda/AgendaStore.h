@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 inline QString RecordKey(const QString& uid, const QString& recurrenceId)
@@ -70,6 +71,12 @@ public:
     QStringList uidsOfFile(const QString& file) const;
     Record* ownRecord(Day day, int slot);
 
+    // The text of a slot that holds events as the agenda last saw or wrote
+    // it, for a change of the page to be laid part by part against it; none
+    // for a slot that holds none, or not seen since.
+    std::optional<QString> slotBase(Day day, int slot) const;
+    void setSlotBase(Day day, int slot, std::optional<QString> text);
+
     // The vdir's files as last read or written.
     const std::map<QString, FileStamp>& files() const { return m_files; }
     const FileStamp* stampOf(const QString& name) const;
@@ -103,6 +110,7 @@ private:
     std::multimap<int, QString> m_byDay;      // day number -> key
     std::multimap<QString, QString> m_byFile; // file -> key
     std::map<QString, FileStamp> m_files;
+    std::map<std::pair<int, int>, QString> m_slotBases; // (day number, slot) -> text
     QSet<QString> m_told;
     // What changed since the state was last written: the years of the records
     // changed, and the common part (the notices given, files that hold no

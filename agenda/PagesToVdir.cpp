@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgendaRules.h"
 
+#include "storage/SlotMerge.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -141,38 +143,112 @@ void PagesToVdir::tellRemoved(Record& record)
                        .arg(record.summary, DayInDigits(record.day), m.vdir.pathOf(record.file)));
 }
 
-void PagesToVdir::exportSlot(Day day, int slot)
+// Without a base (a state of before, or built again): each event is found
+// by its text, and the one event of a slot edited alone is renamed.
+QString PagesToVdir::ownTextByParts(Day day, int slot, const QList<Record*>& records,
+                                    QList<Record*>& missing)
 {
     QString remaining = m.pages.textAt({day, slot});
-    QList<Record*> missing;
-    int others = 0;
-    for (const QString& uid : m.store.uidsOfDay(day)) {
-        Record& record = m.store.at(uid);
-        if (record.own || record.detached || record.slot != slot)
-            continue;
-        ++others;
-        if (HasPart(remaining, record.placed))
-            remaining = WithoutPart(remaining, record.placed);
+    for (Record* record : records) {
+        if (HasPart(remaining, record->placed))
+            remaining = WithoutPart(remaining, record->placed);
         else
-            missing << &record;
+            missing << record;
     }
-    Record* own = m.store.ownRecord(day, slot);
-    if (missing.size() == 1 && others == 1 && !own && !remaining.isEmpty() &&
-        !missing.front()->unstorable && editSummary(*missing.front(), remaining)) {
+    if (missing.size() == 1 && records.size() == 1 && !m.store.ownRecord(day, slot) &&
+        !remaining.isEmpty() && !missing.front()->unstorable &&
+        editSummary(*missing.front(), remaining)) {
         remaining.clear();
         missing.clear();
     }
+    return remaining;
+}
+
+// The slot's parts laid against its base's: with as many parts, a part
+// changed is the change of the event that held it; with fewer, the events
+// whose parts are gone were taken out; with more, the parts added are the
+// slot's own. The events taken in since the base are found by their text.
+QString PagesToVdir::ownTextAgainstBase(Day day, int slot, const QString& base,
+                                        const QList<Record*>& records, QList<Record*>& missing)
+{
+    const QStringList baseParts = SlotParts(base);
+    QStringList parts = SlotParts(m.pages.textAt({day, slot}));
+    std::vector<Record*> holder(baseParts.size(), nullptr);
+    QList<Record*> held;
+    for (Record* record : records) {
+        bool found = false;
+        for (qsizetype i = 0; i < baseParts.size() && !found; ++i)
+            if (!holder[i] && baseParts[i] == record->placed) {
+                holder[i] = record;
+                found = true;
+            }
+        if (found) {
+            held << record;
+            continue;
+        }
+        const qsizetype at = parts.indexOf(record->placed);
+        if (at >= 0)
+            parts.removeAt(at);
+        else
+            missing << record;
+    }
+    const QString kJoin = QString::fromUtf16(kSlotTextSeparator);
+    if (parts.size() != baseParts.size()) {
+        QString remaining = parts.join(kJoin);
+        for (Record* record : held) {
+            if (HasPart(remaining, record->placed))
+                remaining = WithoutPart(remaining, record->placed);
+            else
+                missing << record;
+        }
+        return remaining;
+    }
+    QStringList own;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        Record* record = holder[i];
+        if (!record) {
+            own << parts[i];
+        } else if (parts[i] != baseParts[i] &&
+                   (record->unstorable || parts[i].isEmpty() || !editSummary(*record, parts[i]))) {
+            missing << record;
+            own << parts[i];
+        }
+    }
+    return own.join(kJoin);
+}
+
+void PagesToVdir::exportSlot(Day day, int slot)
+{
+    QList<Record*> records;
+    for (const QString& uid : m.store.uidsOfDay(day)) {
+        Record& record = m.store.at(uid);
+        if (!record.own && !record.detached && record.slot == slot)
+            records << &record;
+    }
+    QList<Record*> missing;
+    const std::optional<QString> base = m.store.slotBase(day, slot);
+    const QString remaining = base ? ownTextAgainstBase(day, slot, *base, records, missing)
+                                   : ownTextByParts(day, slot, records, missing);
     for (Record* record : missing)
         tellRemoved(*record);
-    if (day < m.today - std::chrono::days{kExportedDaysBack})
-        return;
-    own = m.store.ownRecord(day, slot);
-    if (remaining.isEmpty()) {
-        if (own)
-            removeOwn(*own);
-    } else {
-        writeOwn(day, slot, remaining);
+    if (day >= m.today - std::chrono::days{kExportedDaysBack}) {
+        Record* own = m.store.ownRecord(day, slot);
+        if (remaining.isEmpty()) {
+            if (own)
+                removeOwn(*own);
+        } else {
+            writeOwn(day, slot, remaining);
+        }
     }
+    // What the slot holds now, for its next change to be laid against.
+    bool holdsEvents = m.store.ownRecord(day, slot) != nullptr;
+    for (const QString& uid : m.store.uidsOfDay(day)) {
+        const Record& record = m.store.at(uid);
+        holdsEvents |= !record.detached && record.slot == slot;
+    }
+    m.store.setSlotBase(day, slot,
+                        holdsEvents ? std::optional<QString>(m.pages.textAt({day, slot}))
+                                    : std::nullopt);
 }
 
 void PagesToVdir::exportMemo(Day day)

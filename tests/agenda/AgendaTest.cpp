@@ -807,6 +807,52 @@ TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
     EXPECT_EQ(event(QStringLiteral("party.ics")), party);
 }
 
+// --- One event in a slot shared with others ---
+
+TEST_F(AgendaTest, EditingTheCalendarsPartOfAJoinedSlotRenamesThatEventAndFollowsIt)
+{
+    setSlot(kDay, 5, QStringLiteral("Café avec Hélène"));
+    start();
+    const QString own = QStringLiteral("quotidor-20270105-0930.ics");
+    const QByteArray ownBytes = event(own);
+    putEvent(QStringLiteral("b.ics"),
+             Ics("b", ";TZID=Europe/Paris:20270105T093000", "Point projet"));
+    vdirChanged({QStringLiteral("b.ics")});
+    ASSERT_EQ(slot(5), QStringLiteral("Café avec Hélène ; Point projet"));
+    setSlot(kDay, 5, QStringLiteral("Café avec Hélène ; Point projet (apporter dossier)"));
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{"b.ics", own}));
+    EXPECT_EQ(event(own), ownBytes);
+    const QByteArray renamed = event(QStringLiteral("b.ics"));
+    EXPECT_TRUE(renamed.contains("SUMMARY:Point projet (apporter dossier)")) << renamed.data();
+    EXPECT_TRUE(renamed.contains("UID:b"));
+    EXPECT_TRUE(renamed.contains("PRODID:-//Ailleurs//FR"));
+    // Moved in the calendar afterwards: the page follows.
+    putEvent(QStringLiteral("b.ics"),
+             Ics("b", ";TZID=Europe/Paris:20270105T110000", "Point projet (apporter dossier)"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("b.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Café avec Hélène"));
+    EXPECT_EQ(slot(8), QStringLiteral("Point projet (apporter dossier)"));
+    EXPECT_EQ(event(own), ownBytes);
+}
+
+TEST_F(AgendaTest, AnEventsSummaryChangesOnlyWhenItsOwnPartOfTheSlotChanged)
+{
+    // Older than the days exported: the slot's own text has no event.
+    const Day old = kToday - std::chrono::days{40};
+    const QByteArray meeting = Ics("a", ";TZID=Europe/Paris:20261116T093000", "Réunion");
+    putEvent(QStringLiteral("a.ics"), meeting);
+    setSlot(old, 5, QStringLiteral("Travail"));
+    start();
+    ASSERT_EQ(slot(5, old), QStringLiteral("Travail ; Réunion"));
+    setSlot(old, 5, QStringLiteral("Travail"));
+    const AgendaReport report = saved(old);
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().startsWith(QStringLiteral("« Réunion » n'est plus")));
+    EXPECT_EQ(event(QStringLiteral("a.ics")), meeting);
+    EXPECT_EQ(vdirEntries(), QStringList{"a.ics"});
+}
+
 // --- Occurrences of a repeated event ---
 
 QByteArray Series(const QByteArray& secondStart)
