@@ -54,6 +54,7 @@ void AgendaStore::clear()
     m_told.clear();
     m_slotBases.clear();
     m_lastBytes.clear();
+    m_damaged.clear();
 }
 
 QString AgendaStore::previousPath(const QString& name) const
@@ -74,6 +75,7 @@ void AgendaStore::load()
             bytes = ReadStateFile(previousPath(name));
             parsed = bytes ? ParseStateFile(*bytes) : std::nullopt;
             repaired << name;
+            m_damaged.insert(name);
         }
         if (!parsed && !YearOfStateFile(name)) {
             // The notices told and the stamps of files that hold no event:
@@ -119,13 +121,14 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
 {
     const QString path = QDir(m_folder).filePath(name);
     const auto last = m_lastBytes.find(name);
-    if (last != m_lastBytes.end() && last->second == bytes)
+    if (last != m_lastBytes.end() && last->second == bytes && !m_damaged.contains(name))
         return true;
     try {
         if (bytes.isEmpty()) {
             QFile::remove(previousPath(name));
             DeleteFileOrThrow(path);
             m_lastBytes.erase(name);
+            m_damaged.remove(name);
             return true;
         }
         // The file before it is kept beside it, sound, for a damaged one to
@@ -141,6 +144,7 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
         file.writeBytes(bytes);
         file.commit();
         m_lastBytes[name] = bytes;
+        m_damaged.remove(name);
         return true;
     } catch (const EInOutError& error) {
         fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")

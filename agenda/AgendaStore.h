@@ -119,5 +119,7 @@ private:
     bool m_dirtyCommon = false;
     // Each state file as last read or written, sound.
     std::map<QString, QByteArray> m_lastBytes;
+    // Files on disk that are not those bytes: rebuilt, to be written again.
+    QSet<QString> m_damaged;
     bool m_rebuilding = false;
 };

@@ -126,13 +126,9 @@ protected:
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // Every file of the state made unreadable, the ones kept before them too
-    // when asked.
-    void damageState(bool previousToo)
+    // The files of the state that match the patterns made unreadable.
+    void damageState(const QStringList& patterns)
     {
-        QStringList patterns{QStringLiteral("*.state")};
-        if (previousToo)
-            patterns << QStringLiteral("*.state.previous");
         const QDir folder(agenda().stateFolder());
         const QStringList names = folder.entryList(patterns, QDir::Files);
         ASSERT_FALSE(names.isEmpty());
@@ -928,7 +924,7 @@ TEST_F(AgendaTest, ADamagedStateIsRebuiltFromTheOneBeforeIt)
     ASSERT_EQ(saved().notices.size(), 1);
     setSlot(kDay, 7, QStringLiteral("Appel"));
     saved();
-    damageState(false);
+    damageState({QStringLiteral("*.state")});
     restart();
     EXPECT_EQ(start().notices, QStringList{});
     EXPECT_EQ(slot(5), QString());
@@ -940,13 +936,31 @@ TEST_F(AgendaTest, ADamagedStateIsRebuiltFromTheOneBeforeIt)
     EXPECT_EQ(slot(5), QString());
 }
 
+TEST_F(AgendaTest, AStateFileRebuiltIsWrittenAgainThoughNothingChanged)
+{
+    // A day older than those exported: the start changes nothing there.
+    const Day old = kToday - std::chrono::days{40};
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20261116T093000", "Réunion"));
+    setSlot(old, 5, QStringLiteral("Travail"));
+    start();
+    setSlot(old, 5, QStringLiteral("Travail lundi ; Réunion"));
+    saved(old);
+    damageState({QStringLiteral("2026.state")});
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    damageState({QStringLiteral("2026.state.previous")});
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5, old), QStringLiteral("Travail lundi ; Réunion"));
+}
+
 TEST_F(AgendaTest, AStateLostWithTheOneBeforeItAdoptsTheDiarysOwnFilesAndTellsOnce)
 {
     putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
     setSlot(kDay, 3, QStringLiteral("Banque"));
     setSlot(kDay, 4, QStringLiteral("Courses"));
     start();
-    damageState(true);
+    damageState({QStringLiteral("*.state"), QStringLiteral("*.state.previous")});
     restart();
     // Changed while the program was away.
     setSlot(kDay, 4, QStringLiteral("Courses au marché"));
