@@ -193,7 +193,11 @@ QString PagesToVdir::ownTextAgainstBase(Day day, int slot, const QString& base,
             missing << record;
     }
     const QString kJoin = QString::fromUtf16(kSlotTextSeparator);
-    if (parts.size() != baseParts.size()) {
+    // Parts moved about rather than edited are found by their text.
+    bool moved = false;
+    for (qsizetype i = 0; i < parts.size() && parts.size() == baseParts.size(); ++i)
+        moved |= parts[i] != baseParts[i] && baseParts.contains(parts[i]);
+    if (parts.size() != baseParts.size() || moved) {
         QString remaining = parts.join(kJoin);
         for (Record* record : held) {
             if (HasPart(remaining, record->placed))

@@ -832,6 +832,25 @@ TEST_F(AgendaTest, EditingTheCalendarsPartOfAJoinedSlotRenamesThatEventAndFollow
     EXPECT_EQ(event(own), ownBytes);
 }
 
+TEST_F(AgendaTest, PartsOfAJoinedSlotPutInAnotherOrderRenameNothing)
+{
+    const QByteArray a = Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste");
+    const QByteArray b = Ics("b", ";TZID=Europe/Paris:20270105T093000", "Banque");
+    putEvent(QStringLiteral("a.ics"), a);
+    putEvent(QStringLiteral("b.ics"), b);
+    start();
+    const QString joined = slot(5);
+    ASSERT_TRUE(joined == QStringLiteral("Dentiste ; Banque") ||
+                joined == QStringLiteral("Banque ; Dentiste"))
+        << joined.toStdString();
+    const QStringList parts = joined.split(QStringLiteral(" ; "));
+    setSlot(kDay, 5, parts[1] + QStringLiteral(" ; ") + parts[0]);
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(event(QStringLiteral("a.ics")), a);
+    EXPECT_EQ(event(QStringLiteral("b.ics")), b);
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics"}));
+}
+
 TEST_F(AgendaTest, AnEventsSummaryChangesOnlyWhenItsOwnPartOfTheSlotChanged)
 {
     // Older than the days exported: the slot's own text has no event.
