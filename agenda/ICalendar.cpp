@@ -186,6 +186,20 @@ QByteArray AgendaZone::calendarFile(const std::vector<SlotEvent>& events) const
     return file;
 }
 
+namespace
+{
+
+QString RecurrenceIdOf(icalcomponent* event)
+{
+    icalproperty* property = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    if (!property)
+        return {};
+    const char* value = icalproperty_get_value_as_string(property);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+} // namespace
+
 ReadCalendar AgendaZone::read(const QByteArray& bytes) const
 {
     QMutexLocker locker(&IcalLock());
@@ -200,6 +214,7 @@ ReadCalendar AgendaZone::read(const QByteArray& bytes) const
         ReadEvent read;
         if (const char* uid = icalcomponent_get_uid(event))
             read.uid = QString::fromUtf8(uid);
+        read.recurrenceId = RecurrenceIdOf(event);
         if (const char* summary = icalcomponent_get_summary(event))
             read.summary = QString::fromUtf8(summary);
         read.repeated = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
@@ -236,6 +251,7 @@ ReadCalendar AgendaZone::read(const QByteArray& bytes) const
 }
 
 std::optional<QByteArray> AgendaZone::withSummary(const QByteArray& bytes, const QString& uid,
+                                                  const QString& recurrenceId,
                                                   const QString& summary) const
 {
     QMutexLocker locker(&IcalLock());
@@ -247,7 +263,7 @@ std::optional<QByteArray> AgendaZone::withSummary(const QByteArray& bytes, const
              icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
          event; event = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
         const char* eventUid = icalcomponent_get_uid(event);
-        if (eventUid && wanted == eventUid) {
+        if (eventUid && wanted == eventUid && RecurrenceIdOf(event) == recurrenceId) {
             icalcomponent_set_summary(event, summary.toUtf8().constData());
             return Text(root.get());
         }

@@ -23,6 +23,9 @@ struct EventStart {
 
 struct ReadEvent {
     QString uid;
+    // An occurrence of a repeated event moved or changed on its own: the
+    // RECURRENCE-ID's value, which tells it from the others of its series.
+    QString recurrenceId;
     QString summary;
     std::optional<EventStart> start; // none: no DTSTART that can be read
     bool repeated = false;           // RRULE or RDATE
@@ -65,9 +68,11 @@ public:
     // The events of a file, their starts in this zone.
     ReadCalendar read(const QByteArray& bytes) const;
 
-    // The file with the SUMMARY of the event uid set to summary, every other
-    // property kept; none when the file holds no such event.
+    // The file with the SUMMARY of the event uid (with that RECURRENCE-ID,
+    // or none) set to summary, every other property kept; none when the file
+    // holds no such event.
     std::optional<QByteArray> withSummary(const QByteArray& bytes, const QString& uid,
+                                          const QString& recurrenceId,
                                           const QString& summary) const;
 
     // The UTC seconds of a local day and time in this zone (for the tests of

@@ -215,6 +215,45 @@ QByteArray TextFileReader::readRest()
     return rest;
 }
 
+QByteArray TextFileReader::readRest(qint64 maxBytes)
+{
+    QByteArray rest;
+    while (rest.size() < maxBytes && fill()) {
+        const qsizetype take = qsizetype(std::min<qint64>(m_size - m_pos, maxBytes - rest.size()));
+        rest.append(m_buffer.constData() + m_pos, take);
+        m_pos += take;
+    }
+    return rest;
+}
+
+WholeFileRead ReadWholeFile(const DiaryFolder& folder, const QString& name, qint64 maxBytes)
+{
+    WholeFileRead read;
+    try {
+        TextFileReader reader(folder, name);
+        // The size when opened, then what was read: the file may grow.
+        if (reader.size() <= maxBytes)
+            read.bytes = reader.readRest(maxBytes);
+        if (reader.size() > maxBytes || !reader.atEnd()) {
+            read.bytes.clear();
+            read.result = WholeFileRead::Result::TooLarge;
+            return read;
+        }
+        read.stamp = reader.finish();
+        read.result = WholeFileRead::Result::Read;
+    } catch (const EFileNotFound& error) {
+        read.result = WholeFileRead::Result::Missing;
+        read.reason = error.reason();
+    } catch (const EInOutError& error) {
+        read.reason = error.reason();
+        if (read.reason == NotPlainFile() || read.reason == FrenchSystemReason(EISDIR))
+            read.result = WholeFileRead::Result::NotPlainFile;
+        else if (!FileExists(folder, name))
+            read.result = WholeFileRead::Result::Missing;
+    }
+    return read;
+}
+
 FileStamp TextFileReader::finish()
 {
     while (fill())

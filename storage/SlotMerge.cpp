@@ -17,12 +17,6 @@ QStringList LinesOf(const QString& memo)
     return memo.isEmpty() ? QStringList{} : memo.split(u'\n');
 }
 
-// The same for a slot's parts: an empty slot has none.
-QStringList PartsOf(const QString& slot)
-{
-    return slot.isEmpty() ? QStringList{} : slot.split(kSeparator);
-}
-
 // Parts are compared without the blanks around them, so "a ; b" and
 // "a ;  b" hold the same "b".
 bool HoldsPart(const QStringList& parts, const QString& part)
@@ -39,7 +33,7 @@ bool HoldsPart(const QStringList& parts, const QString& part)
 // least one more; none otherwise.
 std::optional<QStringList> AddedParts(const QStringList& baseParts, const QString& text)
 {
-    const QStringList parts = PartsOf(text);
+    const QStringList parts = SlotParts(text);
     if (parts.size() <= baseParts.size() || parts.mid(0, baseParts.size()) != baseParts)
         return std::nullopt;
     return parts.mid(baseParts.size());
@@ -49,14 +43,14 @@ std::optional<QStringList> AddedParts(const QStringList& baseParts, const QStrin
 // as the base. An emptied slot is not one: it took everything out.
 bool ChangedPartsOnly(const QStringList& baseParts, const QString& text)
 {
-    return !baseParts.isEmpty() && PartsOf(text).size() == baseParts.size();
+    return !baseParts.isEmpty() && SlotParts(text).size() == baseParts.size();
 }
 
 // text, then each of the parts it does not hold yet.
 QString WithParts(const QString& text, const QStringList& added)
 {
     QString merged = text;
-    QStringList held = PartsOf(text);
+    QStringList held = SlotParts(text);
     for (const QString& part : added) {
         if (HoldsPart(held, part))
             continue;
@@ -69,7 +63,7 @@ QString WithParts(const QString& text, const QStringList& added)
 // Both sides' changes of a slot, taken together when they do not meet.
 std::optional<QString> MergeParts(const QString& base, const QString& mine, const QString& theirs)
 {
-    const QStringList baseParts = PartsOf(base);
+    const QStringList baseParts = SlotParts(base);
     const std::optional<QStringList> mineAdded = AddedParts(baseParts, mine);
     const std::optional<QStringList> theirsAdded = AddedParts(baseParts, theirs);
     if (theirsAdded && (mineAdded || ChangedPartsOnly(baseParts, mine)))
@@ -97,6 +91,11 @@ std::optional<QStringList> AddedLines(const QString& base, const QString& text)
 }
 
 } // namespace
+
+QStringList SlotParts(const QString& slot)
+{
+    return slot.isEmpty() ? QStringList{} : slot.split(kSeparator);
+}
 
 QString JoinSlotTexts(const QString& first, const QString& second)
 {

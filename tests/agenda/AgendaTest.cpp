@@ -11,12 +11,14 @@
 #include "runtime/TextFile.h"
 #include "storage/DayFiles.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
@@ -122,6 +124,19 @@ protected:
     {
         return QDir(vdirPath())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The files of the state that match the patterns made unreadable.
+    void damageState(const QStringList& patterns)
+    {
+        const QDir folder(agenda().stateFolder());
+        const QStringList names = folder.entryList(patterns, QDir::Files);
+        ASSERT_FALSE(names.isEmpty());
+        for (const QString& name : names) {
+            // Cut short, as a full disk or a crash of the disk leaves it.
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.resize(file.size() / 2));
+        }
     }
 
     QTemporaryDir m_root;
@@ -787,6 +802,294 @@ TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
     saved();
     EXPECT_EQ(event(QStringLiteral("party.ics")), party);
 }
+
+// --- One event in a slot shared with others ---
+
+TEST_F(AgendaTest, EditingTheCalendarsPartOfAJoinedSlotRenamesThatEventAndFollowsIt)
+{
+    setSlot(kDay, 5, QStringLiteral("Café avec Hélène"));
+    start();
+    const QString own = QStringLiteral("quotidor-20270105-0930.ics");
+    const QByteArray ownBytes = event(own);
+    putEvent(QStringLiteral("b.ics"),
+             Ics("b", ";TZID=Europe/Paris:20270105T093000", "Point projet"));
+    vdirChanged({QStringLiteral("b.ics")});
+    ASSERT_EQ(slot(5), QStringLiteral("Café avec Hélène ; Point projet"));
+    setSlot(kDay, 5, QStringLiteral("Café avec Hélène ; Point projet (apporter dossier)"));
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{"b.ics", own}));
+    EXPECT_EQ(event(own), ownBytes);
+    const QByteArray renamed = event(QStringLiteral("b.ics"));
+    EXPECT_TRUE(renamed.contains("SUMMARY:Point projet (apporter dossier)")) << renamed.data();
+    EXPECT_TRUE(renamed.contains("UID:b"));
+    EXPECT_TRUE(renamed.contains("PRODID:-//Ailleurs//FR"));
+    // Moved in the calendar afterwards: the page follows.
+    putEvent(QStringLiteral("b.ics"),
+             Ics("b", ";TZID=Europe/Paris:20270105T110000", "Point projet (apporter dossier)"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("b.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Café avec Hélène"));
+    EXPECT_EQ(slot(8), QStringLiteral("Point projet (apporter dossier)"));
+    EXPECT_EQ(event(own), ownBytes);
+}
+
+TEST_F(AgendaTest, PartsOfAJoinedSlotPutInAnotherOrderRenameNothing)
+{
+    const QByteArray a = Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste");
+    const QByteArray b = Ics("b", ";TZID=Europe/Paris:20270105T093000", "Banque");
+    putEvent(QStringLiteral("a.ics"), a);
+    putEvent(QStringLiteral("b.ics"), b);
+    start();
+    const QString joined = slot(5);
+    ASSERT_TRUE(joined == QStringLiteral("Dentiste ; Banque") ||
+                joined == QStringLiteral("Banque ; Dentiste"))
+        << joined.toStdString();
+    const QStringList parts = joined.split(QStringLiteral(" ; "));
+    setSlot(kDay, 5, parts[1] + QStringLiteral(" ; ") + parts[0]);
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(event(QStringLiteral("a.ics")), a);
+    EXPECT_EQ(event(QStringLiteral("b.ics")), b);
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics"}));
+}
+
+TEST_F(AgendaTest, AnEventsSummaryChangesOnlyWhenItsOwnPartOfTheSlotChanged)
+{
+    // Older than the days exported: the slot's own text has no event.
+    const Day old = kToday - std::chrono::days{40};
+    const QByteArray meeting = Ics("a", ";TZID=Europe/Paris:20261116T093000", "Réunion");
+    putEvent(QStringLiteral("a.ics"), meeting);
+    setSlot(old, 5, QStringLiteral("Travail"));
+    start();
+    ASSERT_EQ(slot(5, old), QStringLiteral("Travail ; Réunion"));
+    setSlot(old, 5, QStringLiteral("Travail"));
+    const AgendaReport report = saved(old);
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().startsWith(QStringLiteral("« Réunion » n'est plus")));
+    EXPECT_EQ(event(QStringLiteral("a.ics")), meeting);
+    EXPECT_EQ(vdirEntries(), QStringList{"a.ics"});
+}
+
+// --- Occurrences of a repeated event ---
+
+QByteArray Series(const QByteArray& secondStart)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ailleurs//FR\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "DTSTART;TZID=Europe/Paris:20270104T093000\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+           "SUMMARY:Yoga\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "RECURRENCE-ID;TZID=Europe/Paris:20270105T093000\r\n"
+           "DTSTART;TZID=Europe/Paris:20270105T110000\r\nSUMMARY:Yoga déplacé\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T120000Z\r\n"
+           "RECURRENCE-ID;TZID=Europe/Paris:20270106T093000\r\n"
+           "DTSTART;TZID=Europe/Paris:" +
+           secondStart + "\r\nSUMMARY:Yoga tard\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(AgendaTest, EachMovedOccurrenceOfASeriesIsAnEventOfItsOwn)
+{
+    const Day next = kDay + std::chrono::days{1};
+    putEvent(QStringLiteral("series.ics"), Series("20270106T140000"));
+    EXPECT_EQ(start().notices.size(), 1); // the series itself is not taken in
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
+    EXPECT_EQ(slot(14, next), QStringLiteral("Yoga tard"));
+    putEvent(QStringLiteral("series.ics"), Series("20270106T150000"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("series.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
+    EXPECT_EQ(slot(14, next), QString());
+    EXPECT_EQ(slot(16, next), QStringLiteral("Yoga tard"));
+    // Edited alone in its slot, only that occurrence is renamed.
+    setSlot(kDay, 8, QStringLiteral("Yoga déplacé salle 2"));
+    EXPECT_EQ(saved().notices, QStringList{});
+    const QByteArray file = event(QStringLiteral("series.ics"));
+    EXPECT_TRUE(file.contains("SUMMARY:Yoga déplacé salle 2"));
+    EXPECT_TRUE(file.contains("SUMMARY:Yoga tard"));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé salle 2"));
+    EXPECT_EQ(slot(16, next), QStringLiteral("Yoga tard"));
+}
+
+TEST_F(AgendaTest, AStateWrittenBeforeOccurrencesHadRecordsIsReadAsBefore)
+{
+    // The first state's format, by hand: an event taken out of its page.
+    const QByteArray bytes = Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste");
+    putEvent(QStringLiteral("a.ics"), bytes);
+    const QString folder = agenda().stateFolder();
+    restart();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile state(folder + QStringLiteral("/2027.state"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    QDataStream out(&state);
+    out.setVersion(QDataStream::Qt_6_4);
+    const qint32 day = kDay.days().time_since_epoch().count();
+    out << quint32(0x51414731) << QList<QString>{} << quint32(1) << QStringLiteral("a.ics") << true
+        << qint64(bytes.size()) << ModifiedNsOf(vdirPath(QStringLiteral("a.ics")))
+        << ContentHash(bytes) << quint32(1) << QStringLiteral("a") << QStringLiteral("a.ics")
+        << false << false << true << false << QStringLiteral("Dentiste")
+        << QStringLiteral("Dentiste") << day << qint32(5);
+    state.close();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QString());
+}
+
+// --- A damaged state ---
+
+TEST_F(AgendaTest, ADamagedStateIsRebuiltFromTheOneBeforeIt)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    start();
+    setSlot(kDay, 5, QString());
+    ASSERT_EQ(saved().notices.size(), 1);
+    setSlot(kDay, 7, QStringLiteral("Appel"));
+    saved();
+    damageState({QStringLiteral("*.state")});
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5), QString());
+    setSlot(kDay, 3, QString());
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_FALSE(vdirEntries().contains(QStringLiteral("quotidor-20270105-0830.ics")));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QString());
+}
+
+TEST_F(AgendaTest, AStateFileRebuiltIsWrittenAgainThoughNothingChanged)
+{
+    // A day older than those exported: the start changes nothing there.
+    const Day old = kToday - std::chrono::days{40};
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20261116T093000", "Réunion"));
+    setSlot(old, 5, QStringLiteral("Travail"));
+    start();
+    setSlot(old, 5, QStringLiteral("Travail lundi ; Réunion"));
+    saved(old);
+    damageState({QStringLiteral("2026.state")});
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    damageState({QStringLiteral("2026.state.previous")});
+    restart();
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5, old), QStringLiteral("Travail lundi ; Réunion"));
+}
+
+TEST_F(AgendaTest, AStateLostWithTheOneBeforeItAdoptsTheDiarysOwnFilesAndTellsOnce)
+{
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    setSlot(kDay, 4, QStringLiteral("Courses"));
+    start();
+    damageState({QStringLiteral("*.state"), QStringLiteral("*.state.previous")});
+    restart();
+    // Changed while the program was away.
+    setSlot(kDay, 4, QStringLiteral("Courses au marché"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().contains(agenda().stateFolder()));
+    EXPECT_EQ(vdirEntries(),
+              (QStringList{"a.ics", "quotidor-20270105-0830.ics", "quotidor-20270105-0900.ics"}));
+    EXPECT_EQ(slot(3), QStringLiteral("Banque"));
+    EXPECT_EQ(slot(4), QStringLiteral("Courses au marché"));
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_TRUE(
+        event(QStringLiteral("quotidor-20270105-0900.ics")).contains("SUMMARY:Courses au marché"));
+    setSlot(kDay, 3, QString());
+    EXPECT_EQ(saved().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "quotidor-20270105-0900.ics"}));
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+}
+
+// --- A page that cannot be had ---
+
+TEST_F(AgendaTest, AnEventWhosePageCannotBeReadWaitsForTheNextReading)
+{
+    ASSERT_TRUE(QDir(m_diary.path()).mkdir(SlotFileName(kDay)));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().startsWith(QStringLiteral("La page du")));
+    ASSERT_TRUE(QDir(m_diary.path()).rmdir(SlotFileName(kDay)));
+    restart();
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(saved().notices, QStringList{});
+}
+
+TEST_F(AgendaTest, AnEventWhosePageCannotBeWrittenWaitsForTheNextReading)
+{
+    setSlot(kDay, 3, QStringLiteral("Banque"));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    // The diary read-only to the child; the rest of the scratch folder its
+    // own.
+    for (const QString& folder : {m_root.path(), vdirPath()})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_diary.path()).constData(), 0555), 0);
+    const std::string child = RunInChildProcess([this] {
+        Agenda away(place());
+        const AgendaReport report = away.start(kToday);
+        return report.notices.join(u'\n').contains(QStringLiteral("ne peut pas être écrite"))
+                   ? std::string()
+                   : "no failure told: " + report.notices.join(u'\n').toStdString();
+    });
+    ASSERT_EQ(child, "");
+    ASSERT_EQ(::chmod(QFile::encodeName(m_diary.path()).constData(), 0755), 0);
+    EXPECT_EQ(slot(5), QString());
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(saved().notices, QStringList{});
+}
+
+// An entry with an event's name that is no plain calendar file: the worker
+// must neither wait on it nor read it into memory.
+struct OddEntry {
+    const char* name;
+    std::function<void(const QString& path)> make;
+};
+
+class OddEntryTest : public AgendaTest, public ::testing::WithParamInterface<OddEntry>
+{
+};
+
+TEST_P(OddEntryTest, IsSkippedAndToldOnceWhileTheOthersAreTakenIn)
+{
+    const QString name = QStringLiteral("odd.ics");
+    GetParam().make(vdirPath(name));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    const AgendaReport report = start();
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(report.notices.front().contains(vdirPath(name)));
+    EXPECT_EQ(slot(5), QStringLiteral("Dentiste"));
+    EXPECT_EQ(slot(6), QString());
+    EXPECT_EQ(vdirChanged({name}).notices, QStringList{});
+    EXPECT_EQ(vdirChanged().notices, QStringList{});
+    restart();
+    EXPECT_EQ(vdirChanged({name}).notices, QStringList{});
+    EXPECT_EQ(slot(6), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OddEntryTest,
+    ::testing::Values(
+        OddEntry{"NamedPipe",
+                 [](const QString& path) {
+                     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                 }},
+        OddEntry{"LinkToDevZero",
+                 [](const QString& path) {
+                     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                 }},
+        OddEntry{"Folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        OddEntry{"OverTheLimit",
+                 [](const QString& path) {
+                     // A sound event but for its size.
+                     QFile file(path);
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                     file.write(Ics("big", ";TZID=Europe/Paris:20270105T100000", "Gros",
+                                    "DESCRIPTION:" + QByteArray(5 * 1024 * 1024, 'x') + "\r\n"));
+                 }}),
+    RowName());
 
 TEST(UserTimeZone, ComesFromTz)
 {

@@ -223,3 +223,37 @@ TEST_F(TextFileReaderTest, TheStampOfAReadCoversTheWholeFile)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TextFileReaderTest, AWholeFileIsReadUpToItsLimitAndOnlyFromAPlainFile)
+{
+    const DiaryFolder here = DiaryFolder::open(folder.path());
+    const QByteArray bytes(100'000, 'x'); // more than one chunk
+    put(bytes, QStringLiteral("a.ics"));
+    const WholeFileRead read = ReadWholeFile(here, QStringLiteral("a.ics"), bytes.size());
+    ASSERT_EQ(read.result, WholeFileRead::Result::Read);
+    EXPECT_EQ(read.bytes, bytes);
+    EXPECT_EQ(read.stamp, StampOf(folder.filePath(QStringLiteral("a.ics"))));
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("a.ics"), bytes.size() - 1).result,
+              WholeFileRead::Result::TooLarge);
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("none.ics"), 10).result,
+              WholeFileRead::Result::Missing);
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone")),
+                            folder.filePath(QStringLiteral("dangling.ics"))));
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("dangling.ics"), 10).result,
+              WholeFileRead::Result::Missing);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("z.ics"))));
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("z.ics"), 10).result,
+              WholeFileRead::Result::NotPlainFile);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("p.ics"))).constData(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("p.ics"), 10).result,
+              WholeFileRead::Result::NotPlainFile);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("d.ics")));
+    EXPECT_EQ(ReadWholeFile(here, QStringLiteral("d.ics"), 10).result,
+              WholeFileRead::Result::NotPlainFile);
+}
+
+} // namespace

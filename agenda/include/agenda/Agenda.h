@@ -16,7 +16,8 @@
 // written by another program is copied into the page of its day. The memo is
 // not exported. Quotidor never deletes, replaces or renames a file it did
 // not write; the one write into another's file is a SUMMARY changed in place
-// when the slot holding that event's text alone is edited. Each write or
+// when that event's part of its slot (between the " ; ") is edited, laid
+// against the slot's text as the agenda last saw it. Each write or
 // removal takes the place of exactly the version last read or written
 // (runtime/AtomicFileWriter.h): another version that lands at that very
 // moment is kept beside it under a dot name, which no reader of a vdir takes

@@ -83,6 +83,8 @@ public:
     QString readLine(qsizetype maxChars);
     // All that is left, line ends kept as they are in the file.
     QByteArray readRest();
+    // At most maxBytes of what is left; atEnd() tells whether it was all.
+    QByteArray readRest(qint64 maxBytes);
     // Reads what is left without keeping it and gives the stamp of the
     // whole file as it was read.
     FileStamp finish();
@@ -106,6 +108,26 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
 };
+
+// A whole file read at once, as TextFileReader opens it (never blocking,
+// a plain file only, a link followed to a plain file alone), up to a limit:
+// for files of other programs, where a device or a huge file must not be
+// read whole into memory. Never throws.
+struct WholeFileRead {
+    enum class Result {
+        Read,
+        Missing,      // nothing by that name (or a link that leads nowhere)
+        NotPlainFile, // a folder, a named pipe, a device, or a link to one
+        TooLarge,     // over maxBytes
+        Failed,       // any other failure, in reason
+    };
+    Result result = Result::Failed;
+    QByteArray bytes;
+    // Of the bytes read.
+    FileStamp stamp;
+    QString reason;
+};
+WholeFileRead ReadWholeFile(const DiaryFolder& folder, const QString& name, qint64 maxBytes);
 
 // The temporary file of an atomic write of the file named fileName, with
 // random letters that keep two writes apart:

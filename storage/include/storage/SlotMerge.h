@@ -4,6 +4,7 @@
 #include "storage/DayFiles.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 // What separates two texts kept in one slot.
 inline constexpr char16_t kSlotTextSeparator[] = u" ; ";
+
+// The texts a slot holds, split on kSlotTextSeparator; an empty slot has
+// none.
+QStringList SlotParts(const QString& slot);
 
 // Both texts in one slot, first's first: "first ; second". An empty side
 // gives the other. The parts of second (split on " ; ") that first already

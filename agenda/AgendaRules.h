@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AgendaNotices.h"
+#include "AgendaStore.h"
+#include "EventPlacing.h"
+#include "ICalendar.h"
+#include "PageCache.h"
+#include "VdirFiles.h"
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The agenda's rules both ways, over the parts one call works with.
+
+// Only the days from so many days ago on have their slots exported.
+inline constexpr int kExportedDaysBack = 31;
+
+struct AgendaParts {
+    AgendaStore& store;
+    VdirFiles& vdir;
+    PageCache& pages;
+    AgendaNotices& notices;
+    const AgendaZone& zone;
+    Day today;
+
+    // The slot's text that is no other recorded event's.
+    QString ownText(Day day, int slot);
+};
+
+// From the vdir to the pages: an event written elsewhere is copied into the
+// page of its day, moved or renamed there when it changes, taken out when it
+// goes.
+class VdirToPages
+{
+public:
+    explicit VdirToPages(AgendaParts& parts) : m(parts) {}
+
+    void takeInFile(const QString& name);
+    void takeInWholeVdir();
+    // After the pages were written: what went into a page that could not be
+    // written is undone, its file left for the next reading.
+    void pagesWritten(const QList<Day>& failed);
+
+private:
+    // A record's change that is only true once the pages of days are
+    // written: the record as it was (none for one new).
+    struct Undo {
+        QString uid;
+        std::optional<Record> before;
+    };
+    void noteChange(const QString& uid, const Record* before, std::initializer_list<Day> days);
+    // The file is read again at the next reading, whatever it holds.
+    void readAgainLater(const QString& name);
+
+    void takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+                const Placing& placing);
+    void changedElsewhere(Record& record, const QString& name, const Placing& placing);
+    void eventGone(Record& record);
+    void fileGone(const QString& name);
+    void tellUnstorable(const QString& uid, const Placing& placing);
+
+    AgendaParts& m;
+    std::map<int, std::vector<Undo>> m_undo; // by day number
+};
+
+// From the pages to the vdir: each slot's own text is an event of the
+// diary's own, written, changed or removed with it; a foreign event's text
+// edited alone in its slot changes its SUMMARY in place; one taken out of the
+// page is told, never removed.
+class PagesToVdir
+{
+public:
+    PagesToVdir(AgendaParts& parts, VdirToPages& fromVdir) : m(parts), m_fromVdir(fromVdir) {}
+
+    void exportDay(Day day);
+    // The slots the vdir's changes wrote into may now hold another text of
+    // their own.
+    void exportTouched();
+    // Names the new files waiting; a name another program took meanwhile
+    // holds its file, which is taken in.
+    void commitBatch();
+
+private:
+    void exportSlot(Day day, int slot);
+    // The slot's own text, the events of records whose texts are not in it
+    // any more added to missing (a renamed one is not missing).
+    QString ownTextByParts(Day day, int slot, const QList<Record*>& records,
+                           QList<Record*>& missing);
+    QString ownTextAgainstBase(Day day, int slot, const QString& base,
+                               const QList<Record*>& records, QList<Record*>& missing);
+    void exportMemo(Day day);
+    void writeOwn(Day day, int slot, const QString& text);
+    void removeOwn(Record& own);
+    bool editSummary(Record& record, const QString& text);
+    void tellRemoved(Record& record);
+    // A file changed elsewhere is taken in before the agenda writes it.
+    bool readyToWrite(const QString& name);
+    // Written, or taken in when it had changed.
+    enum class Write { Done, Failed, TakenIn };
+    Write write(const QString& name, const QByteArray& bytes);
+
+    AgendaParts& m;
+    VdirToPages& m_fromVdir;
+};

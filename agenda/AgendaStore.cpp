@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AgendaStore.h"
+
+#include "AgendaStateFile.h"
+
+#include "runtime/AtomicFileWriter.h"
+#include "runtime/Errors.h"
+#include "runtime/TextFile.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <vector>
+
+int DayNumber(Day day)
+{
+    return day.days().time_since_epoch().count();
+}
+
+Day DayOfNumber(int number)
+{
+    return Day{std::chrono::sys_days{std::chrono::days{number}}};
+}
+
+namespace
+{
+
+template <typename Key>
+void EraseIndex(std::multimap<Key, QString>& index, const Key& key, const QString& uid)
+{
+    auto [first, last] = index.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == uid) {
+            index.erase(it);
+            return;
+        }
+}
+
+} // namespace
+
+AgendaStore::AgendaStore(QString folder) : m_folder(std::move(folder))
+{
+    load();
+}
+
+void AgendaStore::clear()
+{
+    m_records.clear();
+    m_byDay.clear();
+    m_byFile.clear();
+    m_files.clear();
+    m_told.clear();
+    m_slotBases.clear();
+    m_lastBytes.clear();
+    m_damaged.clear();
+}
+
+QString AgendaStore::previousPath(const QString& name) const
+{
+    return QDir(m_folder).filePath(name + QStringLiteral(".previous"));
+}
+
+void AgendaStore::load()
+{
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    QStringList repaired;
+    for (const QString& name : names) {
+        // A damaged file is rebuilt from the one before it; the next save
+        // writes it again.
+        std::optional<QByteArray> bytes = ReadStateFile(QDir(m_folder).filePath(name));
+        std::optional<StateFile> parsed = bytes ? ParseStateFile(*bytes) : std::nullopt;
+        if (!parsed) {
+            bytes = ReadStateFile(previousPath(name));
+            parsed = bytes ? ParseStateFile(*bytes) : std::nullopt;
+            repaired << name;
+            m_damaged.insert(name);
+        }
+        if (!parsed && !YearOfStateFile(name)) {
+            // The notices told and the stamps of files that hold no event:
+            // without them a few notices are told again and those files
+            // read again.
+            continue;
+        }
+        if (!parsed) {
+            // Neither can be read: the state is built again from the vdir,
+            // which neither takes anything out of the pages nor adds to them
+            // what they hold already, and adopts the diary's own files.
+            clear();
+            m_rebuilding = true;
+            m_dirtyYears.clear();
+            m_dirtyCommon = true;
+            // Each file of the damaged state is written again or removed.
+            for (const QString& each : names)
+                if (const std::optional<int> year = YearOfStateFile(each))
+                    m_dirtyYears.insert(*year);
+            return;
+        }
+        m_lastBytes[name] = *bytes;
+        for (auto& [file, stamp] : parsed->stamps)
+            m_files[file] = stamp;
+        for (Record& record : parsed->records)
+            add(std::move(record));
+        for (auto& [place, text] : parsed->bases)
+            m_slotBases[place] = std::move(text);
+        m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
+    }
+    m_dirtyYears.clear();
+    m_dirtyCommon = false;
+    for (const QString& name : repaired) {
+        if (const std::optional<int> year = YearOfStateFile(name))
+            m_dirtyYears.insert(*year);
+        else
+            m_dirtyCommon = true;
+    }
+}
+
+bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
+                            const std::function<void(const QString&)>& fail)
+{
+    const QString path = QDir(m_folder).filePath(name);
+    const auto last = m_lastBytes.find(name);
+    if (last != m_lastBytes.end() && last->second == bytes && !m_damaged.contains(name))
+        return true;
+    try {
+        if (bytes.isEmpty()) {
+            QFile::remove(previousPath(name));
+            DeleteFileOrThrow(path);
+            m_lastBytes.erase(name);
+            m_damaged.remove(name);
+            return true;
+        }
+        // The file before it is kept beside it, sound, for a damaged one to
+        // be rebuilt from.
+        if (last != m_lastBytes.end()) {
+            AtomicFileWriter previous(previousPath(name));
+            previous.writeBytes(last->second);
+            previous.commit();
+        } else {
+            QFile::remove(previousPath(name));
+        }
+        AtomicFileWriter file(path);
+        file.writeBytes(bytes);
+        file.commit();
+        m_lastBytes[name] = bytes;
+        m_damaged.remove(name);
+        return true;
+    } catch (const EInOutError& error) {
+        fail(QStringLiteral("L'état de l'agenda ne peut pas être écrit dans « %1 » : %2")
+                 .arg(path, error.reason()));
+        return false;
+    }
+}
+
+void AgendaStore::save(const std::function<void(const QString&)>& fail)
+{
+    if (m_dirtyYears.empty() && !m_dirtyCommon)
+        return;
+    QDir().mkpath(m_folder);
+    for (const int year : m_dirtyYears) {
+        std::vector<const Record*> kept;
+        std::vector<std::pair<QString, FileStamp>> stamps;
+        QSet<QString> named;
+        const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
+        const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
+        for (auto it = m_byDay.lower_bound(first); it != m_byDay.end() && it->first <= last; ++it) {
+            const Record& record = m_records.at(it->second);
+            kept.push_back(&record);
+            const auto stamp = m_files.find(record.file);
+            if (stamp != m_files.end() && !named.contains(record.file)) {
+                named.insert(record.file);
+                stamps.emplace_back(record.file, stamp->second);
+            }
+        }
+        std::vector<SlotBase> bases;
+        for (auto it = m_slotBases.lower_bound({first, -1});
+             it != m_slotBases.end() && it->first.first <= last; ++it)
+            bases.emplace_back(it->first, it->second);
+        const QByteArray bytes =
+            kept.empty() && bases.empty() ? QByteArray() : StateBytes({}, stamps, kept, bases);
+        if (!writeFile(QString::number(year) + QStringLiteral(".state"), bytes, fail))
+            return;
+    }
+    m_dirtyYears.clear();
+    if (m_dirtyCommon) {
+        std::vector<std::pair<QString, FileStamp>> stamps;
+        for (const auto& [name, stamp] : m_files)
+            if (m_byFile.find(name) == m_byFile.end())
+                stamps.emplace_back(name, stamp);
+        const QList<QString> told(m_told.begin(), m_told.end());
+        const QByteArray bytes =
+            stamps.empty() && told.isEmpty() ? QByteArray() : StateBytes(told, stamps, {});
+        if (!writeFile(QStringLiteral("common.state"), bytes, fail))
+            return;
+    }
+    m_dirtyCommon = false;
+}
+
+Record* AgendaStore::find(const QString& uid)
+{
+    const auto found = m_records.find(uid);
+    return found == m_records.end() ? nullptr : &found->second;
+}
+
+Record& AgendaStore::add(Record record)
+{
+    const QString uid = record.key();
+    m_byDay.emplace(DayNumber(record.day), uid);
+    m_byFile.emplace(record.file, uid);
+    touch(record);
+    if (uidsOfFile(record.file).size() == 1)
+        m_dirtyCommon = true;
+    Record& added = m_records[uid] = std::move(record);
+    return added;
+}
+
+void AgendaStore::erase(const QString& uid)
+{
+    const auto found = m_records.find(uid);
+    if (found == m_records.end())
+        return;
+    touch(found->second);
+    const QString file = found->second.file;
+    EraseIndex(m_byDay, DayNumber(found->second.day), uid);
+    EraseIndex(m_byFile, file, uid);
+    m_records.erase(found);
+    if (uidsOfFile(file).isEmpty())
+        m_dirtyCommon = true;
+}
+
+void AgendaStore::move(Record& record, Day day, int slot)
+{
+    touch(record);
+    if (record.day != day) {
+        EraseIndex(m_byDay, DayNumber(record.day), record.key());
+        m_byDay.emplace(DayNumber(day), record.key());
+    }
+    record.day = day;
+    record.slot = slot;
+    touch(record);
+}
+
+void AgendaStore::setFile(Record& record, const QString& file)
+{
+    if (record.file == file)
+        return;
+    EraseIndex(m_byFile, record.file, record.key());
+    m_byFile.emplace(file, record.key());
+    record.file = file;
+    touch(record);
+    m_dirtyCommon = true;
+}
+
+QStringList AgendaStore::uidsOfDay(Day day) const
+{
+    QStringList uids;
+    auto [first, last] = m_byDay.equal_range(DayNumber(day));
+    for (auto it = first; it != last; ++it)
+        uids << it->second;
+    return uids;
+}
+
+QStringList AgendaStore::uidsOfFile(const QString& file) const
+{
+    QStringList uids;
+    auto [first, last] = m_byFile.equal_range(file);
+    for (auto it = first; it != last; ++it)
+        uids << it->second;
+    return uids;
+}
+
+Record* AgendaStore::ownRecord(Day day, int slot)
+{
+    for (const QString& uid : uidsOfDay(day)) {
+        Record& record = m_records.at(uid);
+        if (record.own && record.slot == slot)
+            return &record;
+    }
+    return nullptr;
+}
+
+const FileStamp* AgendaStore::stampOf(const QString& name) const
+{
+    const auto found = m_files.find(name);
+    return found == m_files.end() ? nullptr : &found->second;
+}
+
+void AgendaStore::touchFile(const QString& name)
+{
+    const QStringList uids = uidsOfFile(name);
+    for (const QString& uid : uids)
+        touch(m_records.at(uid));
+    if (uids.isEmpty())
+        m_dirtyCommon = true;
+}
+
+void AgendaStore::setStamp(const QString& name, const FileStamp& stamp)
+{
+    m_files[name] = stamp;
+    touchFile(name);
+}
+
+void AgendaStore::forgetFile(const QString& name)
+{
+    if (m_files.erase(name))
+        m_dirtyCommon = true;
+}
+
+std::optional<QString> AgendaStore::slotBase(Day day, int slot) const
+{
+    const auto found = m_slotBases.find({DayNumber(day), slot});
+    return found == m_slotBases.end() ? std::nullopt : std::optional<QString>(found->second);
+}
+
+void AgendaStore::setSlotBase(Day day, int slot, std::optional<QString> text)
+{
+    const std::pair<int, int> place{DayNumber(day), slot};
+    const auto found = m_slotBases.find(place);
+    if (text ? found != m_slotBases.end() && found->second == *text : found == m_slotBases.end())
+        return;
+    if (text)
+        m_slotBases[place] = std::move(*text);
+    else
+        m_slotBases.erase(found);
+    m_dirtyYears.insert(day.year());
+}
+
+void AgendaStore::setUnread(const QString& name)
+{
+    FileStamp unread;
+    unread.exists = true;
+    unread.size = -1;
+    setStamp(name, unread);
+}
+
+bool AgendaStore::firstTold(const QString& key)
+{
+    if (m_told.contains(key))
+        return false;
+    m_told.insert(key);
+    m_dirtyCommon = true;
+    return true;
+}

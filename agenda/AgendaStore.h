@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "runtime/Day.h"
+#include "runtime/FileStamp.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+inline QString RecordKey(const QString& uid, const QString& recurrenceId)
+{
+    return recurrenceId.isEmpty() ? uid : uid + u'\n' + recurrenceId;
+}
+
+// An event of the vdir that the agenda knows: one it wrote, or one it took
+// in.
+struct Record {
+    QString uid;
+    QString recurrenceId; // an occurrence of a series on its own
+    // What the record is known by: its UID, then its RECURRENCE-ID when it
+    // has one (a line break, which no UID holds, between them).
+    QString key() const { return RecordKey(uid, recurrenceId); }
+    QString file;
+    bool written = false;  // Quotidor made the file
+    bool own = false;      // the slot's own event: the slot's text that is no other event's
+    bool detached = false; // its text was taken out of the page here
+    bool unstorable = false;
+    QString summary; // what the event last said (one line)
+    QString placed;  // what the page got of it
+    Day day;
+    int slot = -1;
+};
+
+int DayNumber(Day day);
+Day DayOfNumber(int number);
+
+// What was taken in and written, kept between runs: the records by UID with
+// their indexes by day and by file, the stamps of the vdir's files as last
+// read or written, and the notices given. Kept in a folder of files, one a
+// year of the events' days, so that a save rewrites the few events of its
+// year and not the state of a whole diary, and one for the rest; each with
+// the one before it kept beside it, for a damaged one to be rebuilt from.
+class AgendaStore
+{
+public:
+    // Reads the folder's files.
+    explicit AgendaStore(QString folder);
+
+    const QString& folder() const { return m_folder; }
+
+    // Writes what changed since the last save; a failure is given to fail.
+    void save(const std::function<void(const QString&)>& fail);
+
+    // By Record::key().
+    Record* find(const QString& key);
+    Record& at(const QString& key) { return m_records.at(key); }
+    Record& add(Record record);
+    void erase(const QString& key);
+    void move(Record& record, Day day, int slot);
+    void setFile(Record& record, const QString& file);
+    // The record changed in place: its year is written again.
+    void touch(const Record& record) { m_dirtyYears.insert(record.day.year()); }
+
+    // The keys of the records.
+    QStringList uidsOfDay(Day day) const;
+    QStringList uidsOfFile(const QString& file) const;
+    Record* ownRecord(Day day, int slot);
+
+    // The text of a slot that holds events as the agenda last saw or wrote
+    // it, for a change of the page to be laid part by part against it; none
+    // for a slot that holds none, or not seen since.
+    std::optional<QString> slotBase(Day day, int slot) const;
+    void setSlotBase(Day day, int slot, std::optional<QString> text);
+
+    // The vdir's files as last read or written.
+    const std::map<QString, FileStamp>& files() const { return m_files; }
+    const FileStamp* stampOf(const QString& name) const;
+    void setStamp(const QString& name, const FileStamp& stamp);
+    void forgetFile(const QString& name);
+    // A stamp no file on disk matches: the file is read again, and taken in
+    // whatever it holds.
+    void setUnread(const QString& name);
+
+    // True the first time a key is given: a notice is told once in the life
+    // of the state.
+    bool firstTold(const QString& key);
+
+    // The state could not be read, nor the one before it: the first reading
+    // of the vdir builds it again, adopting the diary's own files.
+    bool rebuilding() const { return m_rebuilding; }
+    void rebuilt() { m_rebuilding = false; }
+
+private:
+    void load();
+    void clear();
+    QString previousPath(const QString& name) const;
+    // Writes the file, the one it replaces kept as "<name>.previous"; empty
+    // bytes remove both.
+    bool writeFile(const QString& name, const QByteArray& bytes,
+                   const std::function<void(const QString&)>& fail);
+    void touchFile(const QString& name);
+
+    QString m_folder;
+    std::map<QString, Record> m_records;      // by key
+    std::multimap<int, QString> m_byDay;      // day number -> key
+    std::multimap<QString, QString> m_byFile; // file -> key
+    std::map<QString, FileStamp> m_files;
+    std::map<std::pair<int, int>, QString> m_slotBases; // (day number, slot) -> text
+    QSet<QString> m_told;
+    // What changed since the state was last written: the years of the records
+    // changed, and the common part (the notices given, files that hold no
+    // event taken in).
+    std::set<int> m_dirtyYears;
+    bool m_dirtyCommon = false;
+    // Each state file as last read or written, sound.
+    std::map<QString, QByteArray> m_lastBytes;
+    // Files on disk that are not those bytes: rebuilt, to be written again.
+    QSet<QString> m_damaged;
+    bool m_rebuilding = false;
+};

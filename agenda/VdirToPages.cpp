@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AgendaRules.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSet>
+
+QString AgendaParts::ownText(Day day, int slot)
+{
+    QString text = pages.textAt({day, slot});
+    for (const QString& uid : store.uidsOfDay(day)) {
+        const Record& record = store.at(uid);
+        if (!record.own && !record.detached && record.slot == slot)
+            text = WithoutPart(text, record.placed);
+    }
+    return text;
+}
+
+void VdirToPages::takeInFile(const QString& name)
+{
+    const VdirFiles::Read read = m.vdir.read(name);
+    if (read.result == VdirFiles::Read::Result::Gone)
+        fileGone(name);
+    if (read.result != VdirFiles::Read::Result::Read)
+        return;
+    const FileStamp* known = m.store.stampOf(name);
+    const bool same = known && SameContent(*known, read.stamp);
+    m.store.setStamp(name, read.stamp);
+    if (same)
+        return;
+
+    const QString path = m.vdir.pathOf(name);
+    const ReadCalendar calendar = m.zone.read(read.bytes);
+    if (!calendar.valid) {
+        m.notices.tell(QStringLiteral("invalid:") + name,
+                       QStringLiteral("Le fichier « %1 » n'est pas au format iCalendar : il est "
+                                      "laissé tel quel.")
+                           .arg(path));
+        return;
+    }
+    QSet<QString> present;
+    int index = 0;
+    for (const ReadEvent& event : calendar.events) {
+        ++index;
+        // An event without a UID is known by its file and rank.
+        const QString uid =
+            event.uid.isEmpty() ? name + QStringLiteral("#%1").arg(index) : event.uid;
+        const QString key = RecordKey(uid, event.recurrenceId);
+        present.insert(key);
+        if (event.repeated) {
+            m.notices.tell(
+                QStringLiteral("repeated:") + uid,
+                QStringLiteral("Les rendez-vous répétés ne sont pas repris : « %1 » (%2).")
+                    .arg(OneLine(event.summary), path));
+            continue;
+        }
+        if (!event.start)
+            continue;
+        const Placing placing =
+            PlacingOf(*event.start, event.summary, CutSpacing::KeptWhenSpacesOnly);
+        if (Record* found = m.store.find(key))
+            changedElsewhere(*found, name, placing);
+        else
+            takeIn(uid, event.recurrenceId, name, placing);
+    }
+    for (const QString& uid : m.store.uidsOfFile(name))
+        if (!present.contains(uid))
+            eventGone(m.store.at(uid));
+}
+
+void VdirToPages::tellUnstorable(const QString& uid, const Placing& placing)
+{
+    if (placing.unstorable)
+        m.notices.tell(QStringLiteral("unstorable:") + uid + u':' + placing.summary,
+                       QStringLiteral("« %1 » (le %2) a des caractères qu'une page ne peut pas "
+                                      "garder : la page en prend le reste, l'agenda le garde "
+                                      "entier.")
+                           .arg(placing.summary, DayInDigits(placing.place.day)));
+}
+
+void VdirToPages::noteChange(const QString& uid, const Record* before,
+                             std::initializer_list<Day> days)
+{
+    for (const Day day : days)
+        m_undo[DayNumber(day)].push_back(
+            {uid, before ? std::optional<Record>(*before) : std::nullopt});
+}
+
+void VdirToPages::readAgainLater(const QString& name)
+{
+    m.store.setUnread(name);
+}
+
+void VdirToPages::pagesWritten(const QList<Day>& failed)
+{
+    // The first change of each record in the pages not written is undone.
+    QSet<QString> undone;
+    for (const Day day : failed)
+        for (const Undo& undo : m_undo[DayNumber(day)]) {
+            if (undone.contains(undo.uid))
+                continue;
+            undone.insert(undo.uid);
+            if (const Record* now = m.store.find(undo.uid)) {
+                readAgainLater(now->file);
+                m.store.erase(undo.uid);
+            }
+            if (undo.before) {
+                readAgainLater(undo.before->file);
+                m.store.add(*undo.before);
+            }
+        }
+    m_undo.clear();
+}
+
+void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+                         const Placing& placing)
+{
+    if (PageCache::pageless(placing.place.day))
+        return;
+    if (!m.pages.readable(placing.place)) {
+        readAgainLater(name);
+        return;
+    }
+    // A state built again takes the diary's own files back as the slots'
+    // own events, with the slot's text as it is: written again if it
+    // changed, never a second file of the same event.
+    const Place& place = placing.place;
+    const bool adopted = m.store.rebuilding() && !placing.unstorable &&
+                         IsOwnEventOf(name, uid, place.day, place.slot) &&
+                         !m.store.ownRecord(place.day, place.slot);
+    if (!placing.text.isEmpty() && (!adopted || m.ownText(place.day, place.slot).isEmpty()))
+        m.pages.addText(placing.place, placing.text);
+    Record record;
+    record.own = record.written = adopted;
+    record.uid = uid;
+    record.recurrenceId = recurrenceId;
+    record.file = name;
+    record.summary = placing.summary;
+    record.placed = placing.text;
+    record.unstorable = placing.unstorable;
+    record.day = placing.place.day;
+    record.slot = placing.place.slot;
+    const QString key = record.key();
+    m.store.add(std::move(record));
+    noteChange(key, nullptr, {place.day});
+    tellUnstorable(key, placing);
+}
+
+void VdirToPages::changedElsewhere(Record& record, const QString& name, const Placing& placing)
+{
+    m.store.setFile(record, name);
+    const Place old{record.day, record.slot};
+    if (record.summary == placing.summary && old == placing.place)
+        return;
+    if (!record.detached &&
+        ((!PageCache::pageless(old.day) && !m.pages.readable(old)) ||
+         (!PageCache::pageless(placing.place.day) && !m.pages.readable(placing.place)))) {
+        readAgainLater(name);
+        return;
+    }
+    if (!record.detached)
+        noteChange(record.key(), &record, {old.day, placing.place.day});
+    if (record.detached) {
+        // Taken out of the page here: it stays out.
+        record.summary = placing.summary;
+        record.placed = placing.text;
+        m.store.move(record, placing.place.day, placing.place.slot);
+        return;
+    }
+    const bool holds = record.own ? m.ownText(old.day, old.slot) == record.placed
+                                  : m.pages.holds(old, record.placed);
+    if (holds) {
+        m.pages.removeText(old, record.placed);
+    } else {
+        m.notices.tell(QStringLiteral("changed:") + record.key() + u':' + placing.summary,
+                       QStringLiteral("« %1 » a changé dans l'agenda alors que la page du %2 "
+                                      "avait changé aussi : les deux textes sont gardés.")
+                           .arg(placing.summary, DayInDigits(old.day)));
+    }
+    // A slot's own event renamed in place stays its own; moved, or holding
+    // what a page cannot, it is an event like the others.
+    record.own = record.own && holds && old == placing.place && !placing.unstorable;
+    record.summary = placing.summary;
+    record.placed = placing.text;
+    record.unstorable = placing.unstorable;
+    m.store.move(record, placing.place.day, placing.place.slot);
+    if (!placing.text.isEmpty())
+        m.pages.addText(placing.place, placing.text);
+    if (old.slot >= 0)
+        m.pages.touchedSlots().emplace(DayNumber(old.day), old.slot);
+    tellUnstorable(record.key(), placing);
+}
+
+void VdirToPages::eventGone(Record& record)
+{
+    const QString uid = record.key();
+    const Place place{record.day, record.slot};
+    if (!record.detached && !PageCache::pageless(place.day)) {
+        if (!m.pages.readable(place)) {
+            readAgainLater(record.file);
+            return;
+        }
+        noteChange(uid, &record, {place.day});
+    }
+    if (!record.detached) {
+        const bool holds = record.own ? m.ownText(place.day, place.slot) == record.placed
+                                      : m.pages.holds(place, record.placed);
+        if (holds)
+            m.pages.removeText(place, record.placed);
+        // Otherwise the text stays; a slot's own event is written again with
+        // what the slot holds now.
+        if (place.slot >= 0)
+            m.pages.touchedSlots().emplace(DayNumber(place.day), place.slot);
+    }
+    m.store.erase(uid);
+}
+
+void VdirToPages::fileGone(const QString& name)
+{
+    for (const QString& uid : m.store.uidsOfFile(name))
+        eventGone(m.store.at(uid));
+    // An event whose page could not be had waits for the next reading.
+    if (m.store.uidsOfFile(name).isEmpty())
+        m.store.forgetFile(name);
+}
+
+void VdirToPages::takeInWholeVdir()
+{
+    const QString folder = m.vdir.path();
+    if (!QDir(folder).exists()) {
+        m.notices.fail(QStringLiteral("Le dossier de l'agenda « %1 » n'existe pas.").arg(folder));
+        return;
+    }
+    QSet<QString> present;
+    // Every kind of entry, so that one which is no plain file is told.
+    QDirIterator entries(folder, {QStringLiteral("*.ics")},
+                         QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
+        if (!IsEventName(name))
+            continue;
+        present.insert(name);
+        if (!m.vdir.unchanged(name))
+            takeInFile(name);
+    }
+    QStringList gone;
+    for (const auto& [name, stamp] : m.store.files())
+        if (!present.contains(name))
+            gone << name;
+    for (const QString& name : gone)
+        fileGone(name);
+}
