@@ -111,7 +111,15 @@ TEST_F(SearchCommandTest, PagesChangedElsewhereAreFoundAtTheNextSearch)
     run([this] { form.search(); });
     search("dentiste");
     ASSERT_EQ(resultCount(), 2);
+    // The first build's last reports may still be on their way from the
+    // index's thread on a slow machine: only what comes after them counts.
     QSignalSpy progress(&index, &DiaryIndex::progress);
+    for (int quietRounds = 0, rounds = 0; quietRounds < 3 && rounds < 50; ++rounds) {
+        progress.clear();
+        QTest::qWait(100);
+        quietRounds = progress.isEmpty() ? quietRounds + 1 : 0;
+    }
+    progress.clear();
 
     const QString arrived = MemoFileName(DayAt(2021, 3, 4));
     folder.write(arrived + ".tmp", "Vaccin du chat\r\n");
