@@ -72,6 +72,21 @@ std::optional<PageHalfTexts> MergedHalf(PageHalf half, const PageHalfTexts& base
     return merged;
 }
 
+// The half's file by that name, its stamp and its texts; throws as the
+// readers of day files do.
+PageHalfSeen ReadHalf(const DiaryFolder& folder, const QString& name, PageHalf half)
+{
+    PageHalfSeen seen;
+    if (half == PageHalf::Slots) {
+        SlotFileContents contents = ReadSlotFileContents(folder, name, &seen.stamp);
+        seen.texts.slotTexts = std::move(contents.texts);
+        seen.texts.extraLines = std::move(contents.extraLines);
+    } else {
+        seen.texts.memo = ReadMemoFile(folder, name, &seen.stamp);
+    }
+    return seen;
+}
+
 } // namespace
 
 PageStore::PageStore(DiaryFolder folder) : m_folder(std::move(folder)) {}
@@ -93,15 +108,7 @@ PageHalfLoad PageStore::load(Day day, PageHalf half) const
     if (!NameTaken(m_folder, path))
         return load;
     try {
-        FileStamp stamp;
-        if (half == PageHalf::Slots) {
-            SlotFileContents contents = ReadSlotFileContents(m_folder, path, &stamp);
-            load.seen.texts.slotTexts = std::move(contents.texts);
-            load.seen.texts.extraLines = std::move(contents.extraLines);
-        } else {
-            load.seen.texts.memo = ReadMemoFile(m_folder, path, &stamp);
-        }
-        load.seen.stamp = stamp;
+        load.seen = ReadHalf(m_folder, path, half);
         load.result = PageHalfLoad::Result::Read;
     } catch (const EFileNotFound&) {
         // Gone between the look and the read: the day has no such file.
@@ -329,23 +336,11 @@ PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts&
 // cannot be read (it stays kept, and told).
 PageHalfLoad PageStore::loadKept(const QString& name, PageHalf half) const
 {
-    PageHalfLoad kept;
     try {
-        FileStamp stamp;
-        if (half == PageHalf::Slots) {
-            SlotFileContents contents = ReadSlotFileContents(m_folder, name, &stamp);
-            kept.seen.texts.slotTexts = std::move(contents.texts);
-            kept.seen.texts.extraLines = std::move(contents.extraLines);
-        } else {
-            kept.seen.texts.memo = ReadMemoFile(m_folder, name, &stamp);
-        }
-        kept.seen.stamp = stamp;
-        kept.result = PageHalfLoad::Result::Read;
+        return {PageHalfLoad::Result::Read, ReadHalf(m_folder, name, half), {}};
     } catch (const EPlatformError& error) {
-        kept.result = PageHalfLoad::Result::Unreadable;
-        kept.failure = error.message();
+        return {PageHalfLoad::Result::Unreadable, {}, error.message()};
     }
-    return kept;
 }
 
 PageHalfChange PageStore::changedSince(Day day, PageHalf half, const FileStamp& lastSeen) const
