@@ -11,6 +11,8 @@
 #   - an event made with `khal new` shows in its slot while the window is open;
 #   - a rename and a removal on the server are followed by the slot;
 #   - an event in a slot that holds text of its own keeps both texts;
+#   - the calendar's part of such a slot edited in the window renames that one
+#     event, and a later move of it in the vdir is still followed by the page;
 #   - a repeated event is not taken in, and a notice says so while the user types.
 # With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
 # saved there at the end.
@@ -226,6 +228,57 @@ vdir_holds 'Réunion' || e2e_fail "the slot's own event changed: $(vdir_summarie
 sync_calendar
 on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's event: $(khal_day)"
+
+# The calendar's part of a joined slot edited in the window: that event is
+# renamed in place (same UID, no second event), nothing is told as gone from
+# the page, and a later move of the event is still followed by the page.
+# 12:00 is slot 11, 13:00 slot 13.
+type_slot 11 'Café avec Hélène'
+wait_for 10 vdir_holds 'Café avec Hélène' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
+khal new 2024-05-15 12:00 12:30 'Point projet' >>"$E2E_TMP/khal.log" 2>&1 || e2e_fail "khal new failed"
+slot_shows 11 'Café avec Hélène ; Point projet' 6
+project_file="$(grep -lx $'SUMMARY:Point projet\r\\?' "$VDIR"/*.ics)" ||
+    e2e_fail "no file of khal's event: $(vdir_summaries)"
+project_uid="$(tr -d '\r' <"$project_file" | sed -n 's/^UID://p')"
+e2e_click $(slot_point 11)
+e2e_key End
+e2e_type End ' (apporter dossier)' 'Café avec Hélène ; Point projet'
+wait_for 10 vdir_holds 'Point projet (apporter dossier)' ||
+    e2e_fail "the event was not renamed in the vdir: $(vdir_summaries)"
+sync_calendar
+# "UID SUMMARY" of each of the server's events of the slot.
+server_events()
+{
+    local calendar
+    calendar="$(server "$CALENDAR")"
+    printf '%s\n' "$calendar" | tr -d '\r' | awk '
+        /^BEGIN:VEVENT/ { uid = ""; summary = "" }
+        /^UID:/ { uid = substr($0, 5) }
+        /^SUMMARY:/ { summary = substr($0, 9) }
+        /^END:VEVENT/ && (summary ~ /^Café avec Hélène/ || summary ~ /^Point projet/) { print uid, summary }' |
+        sort
+}
+events="$(server_events)"
+cafe_uid="$(sed -n 's/ Café avec Hélène$//p' <<<"$events")"
+[ -n "$cafe_uid" ] && [ "$events" = "$(printf '%s\n' "$cafe_uid Café avec Hélène" \
+    "$project_uid Point projet (apporter dossier)" | sort)" ] ||
+    e2e_fail "the server holds '$events', expected khal's event ($project_uid) renamed and the diary's own"
+if [ -n "${E2E_PROBE:-}" ]; then
+    ! grep -q "n'est plus dans la page" "$BOXES_LOG" || e2e_fail "a notice of an event gone: $(cat "$BOXES_LOG")"
+fi
+[ -z "$(e2e_boxes)" ] || e2e_fail "a box opened on the rename"
+# Moved half an hour later in the vdir, written as the peers write (a dot file
+# renamed): the page follows, the diary's own event stays.
+tr -d '\r' <"$project_file" | sed 's/^\(DT\(START\|END\)[^:]*:20240515T\)12/\113/' |
+    sed 's/$/\r/' >"$VDIR/.moved"
+grep -q '^DTSTART.*T130000' "$VDIR/.moved" || e2e_fail "khal's event has no start to move: $(cat "$project_file")"
+mv "$VDIR/.moved" "$project_file"
+slot_shows 13 'Point projet (apporter dossier)' 6
+slot_shows 11 'Café avec Hélène' 2
+sync_calendar
+khal_day | grep -qxF '13:00-13:30 Point projet (apporter dossier)' ||
+    e2e_fail "khal does not list the moved event: $(khal_day)"
+[ "$(server_events)" = "$events" ] || e2e_fail "the server's events changed on the move: $(server_events)"
 
 # A repeated appointment from the server is not taken in, and the user is
 # told in a notice that leaves the keys to the slot being typed in.
