@@ -2,6 +2,7 @@
 #include "agenda/Agenda.h"
 
 #include "AgendaRules.h"
+#include "runtime/FileStamp.h"
 #include "runtime/TextFile.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
@@ -78,6 +79,46 @@ struct Agenda::State {
     // The whole vdir was read: a state built again is whole.
     void wholeVdirRead() { store.rebuilt(); }
 
+    // The vdir's folder as it is now: none when it is not there.
+    std::optional<std::pair<quint64, quint64>> vdirFolderNow() const
+    {
+        const FileStamp folder = QuickStampOf(where.vdir);
+        if (!folder.exists)
+            return std::nullopt;
+        return std::pair{folder.device, folder.inode};
+    }
+
+    // Reads the vdir with read(), its removals held back when they look like
+    // a vdir emptied or swapped (VdirToPages::endReading).
+    template <typename Read> void reading(bool whole, const QSet<QString>& confirmed, Read read)
+    {
+        const std::optional<std::pair<quint64, quint64>> known = store.vdirFolder();
+        const std::optional<std::pair<quint64, quint64>> now = vdirFolderNow();
+        fromVdir.beginReading();
+        read();
+        const bool otherFolder = known && now && *known != *now;
+        withheld = fromVdir.endReading(whole, otherFolder, confirmed);
+        if (withheld.isEmpty() && whole && now)
+            store.setVdirFolder(now->first, now->second);
+        report.withheldRemovals = int(withheld.size());
+        // Told again only when the number changed, not at every reading.
+        if (!withheld.isEmpty() && withheld.size() != toldWithheld)
+            report.withheldNotice =
+                (QStringLiteral("L'agenda « %1 » ne contient plus %2 rendez-vous : rien "
+                                "n'a été retiré des pages.")
+                     .arg(where.vdir)
+                     .arg(withheld.size()));
+        else
+            report.withheldNotice.clear();
+        toldWithheld = withheld.size();
+    }
+
+    void readWholeVdir(const QSet<QString>& confirmed = {})
+    {
+        reading(true, confirmed, [this] { fromVdir.takeInWholeVdir(); });
+        wholeVdirRead();
+    }
+
     void writePages()
     {
         const PageCache::Written written = pages.writeAll();
@@ -101,6 +142,8 @@ struct Agenda::State {
     }
 
     AgendaReport report;
+    QStringList withheld; // by the last reading
+    qsizetype toldWithheld = 0;
 };
 
 QString UserTimeZoneName()
@@ -126,8 +169,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     m->beginCall(today);
     // The temporaries of a first export killed before its batch was named.
     RemoveLeftoverTemporaries(m->where.vdir);
-    m->fromVdir.takeInWholeVdir();
-    m->wholeVdirRead();
+    m->readWholeVdir();
     m->toVdir.exportTouched();
     m->writePages();
     // Every page from 31 days ago on, found by its slot file's name.
@@ -167,13 +209,22 @@ AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
 {
     m->beginCall(today);
     if (names.isEmpty()) {
-        m->fromVdir.takeInWholeVdir();
-        m->wholeVdirRead();
+        m->readWholeVdir();
     } else {
-        for (const QString& name : names)
-            if (IsEventName(name) && !m->vdir.unchanged(name))
-                m->fromVdir.takeInFile(name);
+        m->reading(false, {}, [&] {
+            for (const QString& name : names)
+                if (IsEventName(name) && !m->vdir.unchanged(name))
+                    m->fromVdir.takeInFile(name);
+        });
     }
+    return m->finish();
+}
+
+AgendaReport Agenda::removeWithheld(Day today)
+{
+    m->beginCall(today);
+    const QSet<QString> confirmed(m->withheld.begin(), m->withheld.end());
+    m->readWholeVdir(confirmed);
     return m->finish();
 }
 

@@ -1136,3 +1136,191 @@ TEST(AgendaOnWorkers, TwoFirstExportsRunSideBySide)
     EXPECT_TRUE(QFile(places[1].vdir + QStringLiteral("/quotidor-20270105-0700.ics"))
                     .open(QIODevice::ReadOnly));
 }
+
+// --- A vdir that reads empty or swapped ---
+
+namespace
+{
+
+const QString kWithheld =
+    QStringLiteral("L'agenda « %1 » ne contient plus %2 rendez-vous : rien n'a été retiré des "
+                   "pages.");
+
+// An event a day from kDay on, at 9 h 30 (slot 5).
+QString GuardName(int index)
+{
+    return QStringLiteral("e%1.ics").arg(index);
+}
+
+class GuardTest : public AgendaTest
+{
+protected:
+    void putEvents(int count, int from = 0)
+    {
+        for (int i = from; i < from + count; ++i) {
+            const Day day = kDay + std::chrono::days{i};
+            const QByteArray start =
+                ";TZID=Europe/Paris:" +
+                QByteArray::number(int(day.year()) * 10000 + day.month() * 100 + day.dayOfMonth()) +
+                "T093000";
+            putEvent(GuardName(i), Ics("e" + QByteArray::number(i), start,
+                                       "Rendez-vous " + QByteArray::number(i)));
+        }
+    }
+    void removeEvents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(QFile::remove(vdirPath(GuardName(i))));
+    }
+    // The vdir's path given to a new, empty folder; the old one kept aside.
+    void swapVdir()
+    {
+        ASSERT_TRUE(QDir().rename(vdirPath(), vdirPath() + QStringLiteral(".old")));
+        ASSERT_TRUE(QDir().mkdir(vdirPath()));
+    }
+    // Every page file's bytes.
+    std::map<QString, QByteArray> pageBytes() const
+    {
+        std::map<QString, QByteArray> bytes;
+        const QDir diary(m_diary.path());
+        for (const QString& name : diary.entryList(QDir::Files)) {
+            QFile file(diary.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes[name] = file.readAll();
+        }
+        return bytes;
+    }
+    QString eventSlot(int index) const { return slot(5, kDay + std::chrono::days{index}); }
+    QStringList withheld(int count) const { return {kWithheld.arg(vdirPath()).arg(count)}; }
+};
+
+struct GuardRow {
+    const char* name;
+    int recorded;
+    int removed;
+    bool withheld;
+};
+
+class GuardRuleTest : public GuardTest, public ::testing::WithParamInterface<GuardRow>
+{
+};
+
+TEST_P(GuardRuleTest, ManyRemovalsAtOnceAreWithheldAndTold)
+{
+    const GuardRow& row = GetParam();
+    putEvents(row.recorded);
+    start();
+    const auto before = pageBytes();
+    removeEvents(row.removed);
+    const AgendaReport report = vdirChanged();
+    if (row.withheld) {
+        EXPECT_EQ(report.withheldRemovals, row.removed);
+        EXPECT_EQ(report.withheldNotice, withheld(row.removed).front());
+        EXPECT_EQ(report.changedDays, QList<Day>{});
+        EXPECT_EQ(pageBytes(), before);
+    } else {
+        EXPECT_EQ(report.withheldRemovals, 0);
+        EXPECT_EQ(report.withheldNotice, QString());
+        EXPECT_EQ(eventSlot(0), QString());
+        EXPECT_EQ(eventSlot(row.removed - 1), QString());
+    }
+    EXPECT_EQ(eventSlot(row.removed), QStringLiteral("Rendez-vous %1").arg(row.removed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, GuardRuleTest,
+                         ::testing::Values(GuardRow{"FiveOfTen", 10, 5, false},
+                                           GuardRow{"SixOfTen", 10, 6, true},
+                                           GuardRow{"AQuarterOfForty", 40, 10, false},
+                                           GuardRow{"MoreThanAQuarterOfForty", 40, 11, true},
+                                           GuardRow{"AQuarterOfAHundred", 100, 25, false}),
+                         RowName());
+
+TEST_F(GuardTest, AVdirEmptiedUnderARunningAgendaTakesNothingOutAndTellsOncePerNumber)
+{
+    putEvents(8);
+    start();
+    const auto before = pageBytes();
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << GuardName(i);
+    removeEvents(8);
+    // As the watch names them, then read whole.
+    EXPECT_EQ(vdirChanged(names).withheldNotice, withheld(8).front());
+    AgendaReport again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 8);
+    EXPECT_EQ(again.withheldNotice, QString());
+    EXPECT_EQ(pageBytes(), before);
+    restart();
+    EXPECT_EQ(pageBytes(), before);
+
+    // Filled again, the events are simply there; emptied again, told again.
+    putEvents(8);
+    again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 0);
+    EXPECT_EQ(pageBytes(), before);
+    removeEvents(8);
+    EXPECT_EQ(vdirChanged().withheldNotice, withheld(8).front());
+    putEvents(2);
+    again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 6);
+    EXPECT_EQ(again.withheldNotice, withheld(6).front());
+    EXPECT_EQ(pageBytes(), before);
+}
+
+TEST_F(GuardTest, AStartFromThePreviousStateOnAnEmptiedVdirTakesNothingOut)
+{
+    putEvents(8);
+    start();
+    restart();
+    const auto before = pageBytes();
+    swapVdir();
+    const AgendaReport report = start();
+    EXPECT_EQ(report.withheldRemovals, 8);
+    EXPECT_EQ(report.withheldNotice, withheld(8).front());
+    EXPECT_EQ(report.notices, QStringList{});
+    EXPECT_EQ(pageBytes(), before);
+}
+
+TEST_F(GuardTest, AnotherFolderAtTheVdirsPathWithholdsEvenOneRemoval)
+{
+    putEvents(3);
+    start();
+    restart();
+    swapVdir();
+    putEvents(2, 1);
+    AgendaReport report = start();
+    EXPECT_EQ(report.withheldRemovals, 1);
+    EXPECT_EQ(report.withheldNotice, withheld(1).front());
+    EXPECT_EQ(eventSlot(0), QStringLiteral("Rendez-vous 0"));
+
+    // Said to go ahead: this folder is the vdir from now on.
+    report = agenda().removeWithheld(kToday);
+    EXPECT_EQ(report.withheldRemovals, 0);
+    EXPECT_EQ(eventSlot(0), QString());
+    EXPECT_EQ(eventSlot(1), QStringLiteral("Rendez-vous 1"));
+    ASSERT_TRUE(QFile::remove(vdirPath(GuardName(1))));
+    restart();
+    EXPECT_EQ(start().withheldRemovals, 0);
+    EXPECT_EQ(eventSlot(1), QString());
+}
+
+TEST_F(GuardTest, RemovingTheWithheldTakesThemOutAndTheirEventsComeBackAsNew)
+{
+    putEvents(8);
+    start();
+    removeEvents(8);
+    putEvents(1, 8);
+    EXPECT_EQ(vdirChanged().withheldRemovals, 8);
+    AgendaReport report = agenda().removeWithheld(kToday);
+    EXPECT_EQ(report.withheldRemovals, 0);
+    EXPECT_EQ(report.changedDays.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(eventSlot(i), QString()) << i;
+    EXPECT_EQ(eventSlot(8), QStringLiteral("Rendez-vous 8"));
+    EXPECT_EQ(vdirChanged(), AgendaReport{});
+    putEvents(1);
+    vdirChanged();
+    EXPECT_EQ(eventSlot(0), QStringLiteral("Rendez-vous 0"));
+}
+
+} // namespace
