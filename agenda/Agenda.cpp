@@ -137,6 +137,7 @@ struct Agenda::State {
         store.save([this](const QString& text) { notices.fail(text); });
         AgendaReport done = std::move(report);
         report = {};
+        done.failed = notices.failed();
         done.notices = notices.take();
         return done;
     }

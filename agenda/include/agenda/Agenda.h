@@ -62,6 +62,8 @@ struct AgendaReport {
     // That notice, when this call tells it (apart from notices, for the
     // window to offer the removal beside it).
     QString withheldNotice;
+    // A read or write of this call failed (its notice is among notices).
+    bool failed = false;
 
     bool operator==(const AgendaReport&) const = default;
 };
