@@ -66,6 +66,7 @@ struct Agenda::State {
     void beginCall(Day today)
     {
         parts.today = today;
+        fromVdir.beginReading();
         vdir.lookUpAgain();
         if (store.rebuilding())
             notices.tell(QStringLiteral("state-rebuilt"),
@@ -88,35 +89,35 @@ struct Agenda::State {
         return std::pair{folder.device, folder.inode};
     }
 
-    // Reads the vdir with read(), its removals held back when they look like
-    // a vdir emptied or swapped (VdirToPages::endReading).
-    template <typename Read> void reading(bool whole, const QSet<QString>& confirmed, Read read)
+    // The events found gone in a call, by a reading or by a file read
+    // again before a write, are weighed together at its end
+    // (VdirToPages::endReading): removed, or withheld when they look like a
+    // vdir emptied or swapped.
+    void settleRemovals()
     {
         const std::optional<std::pair<quint64, quint64>> known = store.vdirFolder();
         const std::optional<std::pair<quint64, quint64>> now = vdirFolderNow();
-        fromVdir.beginReading();
-        read();
         const bool otherFolder = known && now && *known != *now;
-        withheld = fromVdir.endReading(whole, otherFolder, confirmed);
-        if (withheld.isEmpty() && whole && now)
+        withheld = fromVdir.endReading(wholeRead, otherFolder, confirmed);
+        if (withheld.isEmpty() && wholeRead && now)
             store.setVdirFolder(now->first, now->second);
+        wholeRead = false;
+        confirmed.clear();
         report.withheldRemovals = int(withheld.size());
         // Told again only when the number changed, not at every reading.
         if (!withheld.isEmpty() && withheld.size() != toldWithheld)
-            report.withheldNotice =
-                (QStringLiteral("L'agenda « %1 » ne contient plus %2 rendez-vous : rien "
-                                "n'a été retiré des pages.")
-                     .arg(where.vdir)
-                     .arg(withheld.size()));
-        else
-            report.withheldNotice.clear();
+            report.withheldNotice = QStringLiteral("L'agenda « %1 » ne contient plus %2 "
+                                                   "rendez-vous : rien n'a été retiré des pages.")
+                                        .arg(where.vdir)
+                                        .arg(withheld.size());
         toldWithheld = withheld.size();
     }
 
-    void readWholeVdir(const QSet<QString>& confirmed = {})
+    void readWholeVdir()
     {
-        reading(true, confirmed, [this] { fromVdir.takeInWholeVdir(); });
+        fromVdir.takeInWholeVdir();
         wholeVdirRead();
+        wholeRead = true;
     }
 
     void writePages()
@@ -129,6 +130,7 @@ struct Agenda::State {
     AgendaReport finish()
     {
         vdir.setBatching(false);
+        settleRemovals();
         toVdir.exportTouched();
         toVdir.commitBatch();
         // Slots whose new file's name another program took meanwhile.
@@ -143,8 +145,12 @@ struct Agenda::State {
     }
 
     AgendaReport report;
-    QStringList withheld; // by the last reading
+    QStringList withheld; // by the last call
     qsizetype toldWithheld = 0;
+    // This call read the whole vdir.
+    bool wholeRead = false;
+    // Those withheld that the user said to remove.
+    QSet<QString> confirmed;
 };
 
 QString UserTimeZoneName()
@@ -212,11 +218,9 @@ AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
     if (names.isEmpty()) {
         m->readWholeVdir();
     } else {
-        m->reading(false, {}, [&] {
-            for (const QString& name : names)
-                if (IsEventName(name) && !m->vdir.unchanged(name))
-                    m->fromVdir.takeInFile(name);
-        });
+        for (const QString& name : names)
+            if (IsEventName(name) && !m->vdir.unchanged(name))
+                m->fromVdir.takeInFile(name);
     }
     return m->finish();
 }
@@ -224,8 +228,8 @@ AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
 AgendaReport Agenda::removeWithheld(Day today)
 {
     m->beginCall(today);
-    const QSet<QString> confirmed(m->withheld.begin(), m->withheld.end());
-    m->readWholeVdir(confirmed);
+    m->confirmed = QSet<QString>(m->withheld.begin(), m->withheld.end());
+    m->readWholeVdir();
     return m->finish();
 }
 

@@ -1324,3 +1324,27 @@ TEST_F(GuardTest, RemovingTheWithheldTakesThemOutAndTheirEventsComeBackAsNew)
 }
 
 } // namespace
+namespace
+{
+
+// A save reads again the files of its day's events: those it finds gone are
+// weighed as a reading's.
+TEST_F(GuardTest, ASaveAfterTheVdirWasSwappedTakesNothingOut)
+{
+    putEvents(6);
+    setSlot(kDay, 3, QStringLiteral("Réunion"));
+    setSlot(kDay, 20, QStringLiteral("Fin"));
+    start();
+    const auto before = pageBytes();
+    swapVdir();
+    AgendaReport report = saved(kDay);
+    EXPECT_EQ(report.withheldRemovals, 3);
+    EXPECT_EQ(report.withheldNotice, withheld(3).front());
+    EXPECT_EQ(pageBytes(), before);
+    EXPECT_EQ(vdirChanged().withheldRemovals, 8);
+    EXPECT_EQ(saved(kDay).withheldRemovals, 8);
+    EXPECT_EQ(pageBytes(), before);
+    EXPECT_EQ(vdirEntries(), QStringList{});
+}
+
+} // namespace
