@@ -97,7 +97,8 @@ struct Agenda::State {
     {
         const std::optional<std::pair<quint64, quint64>> known = store.vdirFolder();
         const std::optional<std::pair<quint64, quint64>> now = vdirFolderNow();
-        const bool otherFolder = known && now && *known != *now;
+        // A folder not there (a mount not made yet) is no more the one read.
+        const bool otherFolder = known && (!now || *known != *now);
         withheld = fromVdir.endReading(wholeRead, otherFolder, confirmed);
         if (withheld.isEmpty() && wholeRead && now)
             store.setVdirFolder(now->first, now->second);

@@ -45,16 +45,17 @@ public:
     void takeInFile(const QString& name);
     void takeInWholeVdir();
 
-    // A reading of the vdir: the events it finds gone are only gathered,
+    // One call of the agenda (its reading of the vdir, and the files read
+    // again before a write): the events it finds gone are only gathered,
     // then removed together at its end, or none of them when they look like
     // a vdir emptied or put in another's place rather than events deleted
     // (a mount not there yet, a folder made anew and filled over minutes):
     // more than kWithheldAbove of them and more than a quarter of those
     // recorded, or any from a folder that is not the one read last. Those
     // in confirmed are removed whatever their number. Gives the keys of the
-    // events withheld; their files are read again at the next reading, and
-    // until then no other call takes them out. A reading of a few names
-    // keeps those withheld before; a whole one weighs them all again.
+    // events withheld; their files are read again at the next reading. A
+    // call that did not read the whole vdir keeps those withheld before; a
+    // whole reading weighs them all again.
     void beginReading();
     QStringList endReading(bool whole, bool otherFolder, const QSet<QString>& confirmed);
     // After the pages were written: what went into a page that could not be

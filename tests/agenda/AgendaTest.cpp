@@ -1323,10 +1323,6 @@ TEST_F(GuardTest, RemovingTheWithheldTakesThemOutAndTheirEventsComeBackAsNew)
     EXPECT_EQ(eventSlot(0), QStringLiteral("Rendez-vous 0"));
 }
 
-} // namespace
-namespace
-{
-
 // A save reads again the files of its day's events: those it finds gone are
 // weighed as a reading's.
 TEST_F(GuardTest, ASaveAfterTheVdirWasSwappedTakesNothingOut)
@@ -1345,6 +1341,17 @@ TEST_F(GuardTest, ASaveAfterTheVdirWasSwappedTakesNothingOut)
     EXPECT_EQ(saved(kDay).withheldRemovals, 8);
     EXPECT_EQ(pageBytes(), before);
     EXPECT_EQ(vdirEntries(), QStringList{});
+}
+
+TEST_F(GuardTest, ASaveWhileTheVdirIsNotThereTakesNothingOut)
+{
+    setSlot(kDay, 3, QStringLiteral("Réunion"));
+    start();
+    const auto before = pageBytes();
+    ASSERT_TRUE(QDir(vdirPath()).removeRecursively());
+    const AgendaReport report = saved(kDay);
+    EXPECT_EQ(report.withheldRemovals, 1);
+    EXPECT_EQ(pageBytes(), before);
 }
 
 } // namespace
