@@ -2,6 +2,7 @@
 #include "agenda/Agenda.h"
 
 #include "AgendaRules.h"
+#include "runtime/FileStamp.h"
 #include "runtime/TextFile.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
@@ -65,6 +66,7 @@ struct Agenda::State {
     void beginCall(Day today)
     {
         parts.today = today;
+        fromVdir.beginReading();
         vdir.lookUpAgain();
         if (store.rebuilding())
             notices.tell(QStringLiteral("state-rebuilt"),
@@ -78,6 +80,47 @@ struct Agenda::State {
     // The whole vdir was read: a state built again is whole.
     void wholeVdirRead() { store.rebuilt(); }
 
+    // The vdir's folder as it is now: none when it is not there.
+    std::optional<std::pair<quint64, quint64>> vdirFolderNow() const
+    {
+        const FileStamp folder = QuickStampOf(where.vdir);
+        if (!folder.exists)
+            return std::nullopt;
+        return std::pair{folder.device, folder.inode};
+    }
+
+    // The events found gone in a call, by a reading or by a file read
+    // again before a write, are weighed together at its end
+    // (VdirToPages::endReading): removed, or withheld when they look like a
+    // vdir emptied or swapped.
+    void settleRemovals()
+    {
+        const std::optional<std::pair<quint64, quint64>> known = store.vdirFolder();
+        const std::optional<std::pair<quint64, quint64>> now = vdirFolderNow();
+        // A folder not there (a mount not made yet) is no more the one read.
+        const bool otherFolder = known && (!now || *known != *now);
+        withheld = fromVdir.endReading(wholeRead, otherFolder, confirmed);
+        if (withheld.isEmpty() && wholeRead && now)
+            store.setVdirFolder(now->first, now->second);
+        wholeRead = false;
+        confirmed.clear();
+        report.withheldRemovals = int(withheld.size());
+        // Told again only when the number changed, not at every reading.
+        if (!withheld.isEmpty() && withheld.size() != toldWithheld)
+            report.withheldNotice = QStringLiteral("L'agenda « %1 » ne contient plus %2 "
+                                                   "rendez-vous : rien n'a été retiré des pages.")
+                                        .arg(where.vdir)
+                                        .arg(withheld.size());
+        toldWithheld = withheld.size();
+    }
+
+    void readWholeVdir()
+    {
+        fromVdir.takeInWholeVdir();
+        wholeVdirRead();
+        wholeRead = true;
+    }
+
     void writePages()
     {
         const PageCache::Written written = pages.writeAll();
@@ -88,6 +131,7 @@ struct Agenda::State {
     AgendaReport finish()
     {
         vdir.setBatching(false);
+        settleRemovals();
         toVdir.exportTouched();
         toVdir.commitBatch();
         // Slots whose new file's name another program took meanwhile.
@@ -96,11 +140,18 @@ struct Agenda::State {
         store.save([this](const QString& text) { notices.fail(text); });
         AgendaReport done = std::move(report);
         report = {};
+        done.failed = notices.failed();
         done.notices = notices.take();
         return done;
     }
 
     AgendaReport report;
+    QStringList withheld; // by the last call
+    qsizetype toldWithheld = 0;
+    // This call read the whole vdir.
+    bool wholeRead = false;
+    // Those withheld that the user said to remove.
+    QSet<QString> confirmed;
 };
 
 QString UserTimeZoneName()
@@ -126,8 +177,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     m->beginCall(today);
     // The temporaries of a first export killed before its batch was named.
     RemoveLeftoverTemporaries(m->where.vdir);
-    m->fromVdir.takeInWholeVdir();
-    m->wholeVdirRead();
+    m->readWholeVdir();
     m->toVdir.exportTouched();
     m->writePages();
     // Every page from 31 days ago on, found by its slot file's name.
@@ -167,13 +217,20 @@ AgendaReport Agenda::vdirChanged(Day today, const QStringList& names)
 {
     m->beginCall(today);
     if (names.isEmpty()) {
-        m->fromVdir.takeInWholeVdir();
-        m->wholeVdirRead();
+        m->readWholeVdir();
     } else {
         for (const QString& name : names)
             if (IsEventName(name) && !m->vdir.unchanged(name))
                 m->fromVdir.takeInFile(name);
     }
+    return m->finish();
+}
+
+AgendaReport Agenda::removeWithheld(Day today)
+{
+    m->beginCall(today);
+    m->confirmed = QSet<QString>(m->withheld.begin(), m->withheld.end());
+    m->readWholeVdir();
     return m->finish();
 }
 

@@ -29,6 +29,8 @@ public:
         m_failures.insert(text);
         m_notices << text;
     }
+    // A failure was told since the last take().
+    bool failed() const { return !m_failures.isEmpty(); }
 
     // The call's notices; none are left.
     QStringList take()

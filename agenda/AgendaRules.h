@@ -18,6 +18,10 @@
 // Only the days from so many days ago on have their slots exported.
 inline constexpr int kExportedDaysBack = 31;
 
+// A reading that finds more events gone than this (and more than a quarter of
+// those recorded) removes none until the user says so.
+inline constexpr int kWithheldAbove = 5;
+
 struct AgendaParts {
     AgendaStore& store;
     VdirFiles& vdir;
@@ -40,6 +44,21 @@ public:
 
     void takeInFile(const QString& name);
     void takeInWholeVdir();
+
+    // One call of the agenda (its reading of the vdir, and the files read
+    // again before a write): the events it finds gone are only gathered,
+    // then removed together at its end, or none of them when they look like
+    // a vdir emptied or put in another's place rather than events deleted
+    // (a mount not there yet, a folder made anew and filled over minutes):
+    // more than kWithheldAbove of them, or more than one and more than a
+    // quarter of those recorded, or any from a folder that is not the one
+    // read last. Those
+    // in confirmed are removed whatever their number. Gives the keys of the
+    // events withheld; their files are read again at the next reading. A
+    // call that did not read the whole vdir keeps those withheld before; a
+    // whole reading weighs them all again.
+    void beginReading();
+    QStringList endReading(bool whole, bool otherFolder, const QSet<QString>& confirmed);
     // After the pages were written: what went into a page that could not be
     // written is undone, its file left for the next reading.
     void pagesWritten(const QList<Day>& failed);
@@ -64,6 +83,10 @@ private:
 
     AgendaParts& m;
     std::map<int, std::vector<Undo>> m_undo; // by day number
+    bool m_gathering = false;
+    QSet<QString> m_gone;     // keys
+    QStringList m_goneFiles;  // files found gone
+    QSet<QString> m_withheld; // keys
 };
 
 // From the pages to the vdir: each slot's own text is an event of the

@@ -342,3 +342,38 @@ bool AgendaStore::firstTold(const QString& key)
     m_dirtyCommon = true;
     return true;
 }
+
+namespace
+{
+// Kept among the notices told, in the common file, so that the state's
+// format stays as it was: no notice key starts with it.
+const QString kVdirFolderKey = QStringLiteral("vdir-folder\n");
+} // namespace
+
+std::optional<std::pair<quint64, quint64>> AgendaStore::vdirFolder() const
+{
+    for (const QString& key : m_told) {
+        if (!key.startsWith(kVdirFolderKey))
+            continue;
+        const QStringList numbers = key.mid(kVdirFolderKey.size()).split(u':');
+        bool deviceRead = false;
+        bool inodeRead = false;
+        if (numbers.size() == 2) {
+            const quint64 device = numbers[0].toULongLong(&deviceRead);
+            const quint64 inode = numbers[1].toULongLong(&inodeRead);
+            if (deviceRead && inodeRead)
+                return std::pair{device, inode};
+        }
+    }
+    return std::nullopt;
+}
+
+void AgendaStore::setVdirFolder(quint64 device, quint64 inode)
+{
+    const QString key = kVdirFolderKey + QStringLiteral("%1:%2").arg(device).arg(inode);
+    if (m_told.contains(key))
+        return;
+    m_told.removeIf([](const QString& each) { return each.startsWith(kVdirFolderKey); });
+    m_told.insert(key);
+    m_dirtyCommon = true;
+}

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 inline QString RecordKey(const QString& uid, const QString& recurrenceId)
 {
@@ -89,6 +90,13 @@ public:
     // True the first time a key is given: a notice is told once in the life
     // of the state.
     bool firstTold(const QString& key);
+
+    // The vdir's folder as last read whole (its device and inode), for a
+    // folder put in its place to be told from it; none before the first.
+    std::optional<std::pair<quint64, quint64>> vdirFolder() const;
+    void setVdirFolder(quint64 device, quint64 inode);
+
+    int recordCount() const { return int(m_records.size()); }
 
     // The state could not be read, nor the one before it: the first reading
     // of the vdir builds it again, adopting the diary's own files.

@@ -194,6 +194,13 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
 void VdirToPages::eventGone(Record& record)
 {
     const QString uid = record.key();
+    if (m_gathering) {
+        m_gone.insert(uid);
+        return;
+    }
+    // Withheld by the last reading: only a reading takes it out.
+    if (m_withheld.contains(uid))
+        return;
     const Place place{record.day, record.slot};
     if (!record.detached && !PageCache::pageless(place.day)) {
         if (!m.pages.readable(place)) {
@@ -219,6 +226,10 @@ void VdirToPages::fileGone(const QString& name)
 {
     for (const QString& uid : m.store.uidsOfFile(name))
         eventGone(m.store.at(uid));
+    if (m_gathering) {
+        m_goneFiles << name;
+        return;
+    }
     // An event whose page could not be had waits for the next reading.
     if (m.store.uidsOfFile(name).isEmpty())
         m.store.forgetFile(name);
@@ -249,4 +260,56 @@ void VdirToPages::takeInWholeVdir()
             gone << name;
     for (const QString& name : gone)
         fileGone(name);
+}
+
+void VdirToPages::beginReading()
+{
+    m_gathering = true;
+    m_gone.clear();
+    m_goneFiles.clear();
+}
+
+QStringList VdirToPages::endReading(bool whole, bool otherFolder, const QSet<QString>& confirmed)
+{
+    m_gathering = false;
+    QSet<QString> kept = whole ? QSet<QString>() : m_withheld;
+    kept.subtract(confirmed);
+    m_withheld.clear();
+    QStringList others;
+    QStringList removed;
+    for (const QString& key : std::as_const(m_gone)) {
+        if (!m.store.find(key) || kept.contains(key))
+            continue;
+        (confirmed.contains(key) ? removed : others) << key;
+    }
+    const qsizetype count = others.size();
+    // A lone removal is the everyday deletion of one event in a calendar;
+    // two or more are weighed against what is recorded.
+    const bool withhold = count > 0 && (otherFolder || count > kWithheldAbove ||
+                                        (count > 1 && count * 4 > m.store.recordCount()));
+    if (!withhold)
+        removed << others;
+    for (const QString& key : std::as_const(removed))
+        if (Record* record = m.store.find(key))
+            eventGone(*record);
+    const QSet<QString> goneFiles(m_goneFiles.begin(), m_goneFiles.end());
+    for (const QString& name : std::as_const(m_goneFiles))
+        if (m.store.uidsOfFile(name).isEmpty())
+            m.store.forgetFile(name);
+    m_gone.clear();
+    m_goneFiles.clear();
+    if (withhold)
+        kept.unite(QSet<QString>(others.begin(), others.end()));
+    QStringList withheld;
+    for (const QString& key : std::as_const(kept))
+        if (const Record* record = m.store.find(key)) {
+            withheld << key;
+            // A file still there that lost events is read whole again next
+            // time; a file gone keeps its stamp, so it is found gone again.
+            if (!goneFiles.contains(record->file))
+                readAgainLater(record->file);
+        }
+    m_withheld = QSet<QString>(withheld.begin(), withheld.end());
+    withheld.sort();
+    return withheld;
 }

@@ -13,9 +13,13 @@ struct Option {
 
 // Every option the program knows; a command line may name each once.
 constexpr Option kOptions[] = {
-    {"--help", false},     {"--version", false}, {"--agenda", false},  {"--ajouter", false},
-    {"--chercher", false}, {"--exporter", true}, {"--importer", true}, {"--du", true},
-    {"--au", true},        {"--jours", true},    {"--notes", false},   {"--dossier", true},
+    {"--help", false},        {"--version", false},
+    {"--agenda", false},      {"--ajouter", false},
+    {"--chercher", false},    {"--exporter", true},
+    {"--importer", true},     {"--du", true},
+    {"--au", true},           {"--jours", true},
+    {"--notes", false},       {"--dossier", true},
+    {"--lire-agenda", false}, {"--retirer-absents", false},
 };
 
 const Option* FindOption(const QString& name)
@@ -42,6 +46,8 @@ bool Allows(Command command, const QString& option)
         return option == u"--notes";
     case Command::Export:
         return option == u"--du" || option == u"--au";
+    case Command::ReadAgenda:
+        return option == u"--retirer-absents";
     default:
         return false;
     }
@@ -60,6 +66,8 @@ QString CommandOption(Command command)
         return QStringLiteral("--exporter");
     case Command::Import:
         return QStringLiteral("--importer");
+    case Command::ReadAgenda:
+        return QStringLiteral("--lire-agenda");
     default:
         return {};
     }
@@ -71,7 +79,7 @@ std::optional<Command> CommandOf(const QString& option)
         {"--help", Command::Help},       {"--version", Command::Version},
         {"--agenda", Command::Agenda},   {"--ajouter", Command::Add},
         {"--chercher", Command::Search}, {"--exporter", Command::Export},
-        {"--importer", Command::Import},
+        {"--importer", Command::Import}, {"--lire-agenda", Command::ReadAgenda},
     };
     for (const auto& [name, command] : commands) {
         if (option == QLatin1String(name))
@@ -264,6 +272,12 @@ std::variant<Arguments, UsageError> ParseArguments(const QStringList& arguments,
             return Usage(QStringLiteral("--au tombe avant --du"));
         break;
     }
+    case Command::ReadAgenda:
+        if (!operands.isEmpty())
+            return Usage(QStringLiteral("--lire-agenda ne prend pas d'argument : « %1 »")
+                             .arg(operands.first()));
+        parsed.removeAbsent = given.contains(QStringLiteral("--retirer-absents"));
+        break;
     default:
         break;
     }

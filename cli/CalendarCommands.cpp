@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarCommands.h"
 
+#include "agenda/Agenda.h"
 #include "agenda/CalendarFile.h"
 #include "runtime/AtomicFileWriter.h"
+#include "runtime/Clock.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
+#include "storage/AgendaSetting.h"
 #include "storage/PageTexts.h"
 
 #include <QDir>
@@ -121,4 +124,48 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
                  .arg(pages)
                  .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     return imported.failures.isEmpty() ? ExitDone : ExitFailed;
+}
+
+int ReadSharedAgenda(const Arguments& arguments, const QString& folder, const CliContext& context)
+{
+    QString vdir;
+    try {
+        vdir = AgendaSetting().inUse();
+    } catch (const EInOutError& error) {
+        Error(context, error.reason());
+        return ExitFailed;
+    }
+    if (vdir.isEmpty()) {
+        Error(context, QStringLiteral("aucun agenda partagé n'est choisi (QUOTIDOR_AGENDA, ou "
+                                      "« Agenda partagé… » dans la fenêtre)"));
+        return ExitFailed;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        Error(context, QStringLiteral("dossier introuvable : %1").arg(folder));
+        return ExitFailed;
+    }
+    DiaryFolder diary = DiaryFolder::open(folder);
+    if (diary.fd() < 0) {
+        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
+        return ExitFailed;
+    }
+    // The pages are written through PageStore alone, under the folder's
+    // writers' lock of each save, beside a window that may be running.
+    Agenda agenda(AgendaPlace{std::move(diary), vdir, {}, context.timeZone});
+    const Day today = Now().day;
+    AgendaReport report = agenda.start(today);
+    const auto tell = [&](const AgendaReport& said) {
+        for (const QString& notice : said.notices)
+            Error(context, notice);
+        if (!said.withheldNotice.isEmpty())
+            Error(context, said.withheldNotice);
+    };
+    tell(report);
+    bool failed = report.failed;
+    if (report.withheldRemovals > 0 && arguments.removeAbsent) {
+        report = agenda.removeWithheld(today);
+        tell(report);
+        failed = failed || report.failed;
+    }
+    return failed || report.withheldRemovals > 0 ? ExitFailed : ExitDone;
 }

@@ -9,5 +9,8 @@
 // commands find it.
 int ExportCalendarFile(const Arguments& arguments, const QString& folder,
                        const CliContext& context);
+// --lire-agenda: the shared agenda's vdir read as the window's start reads
+// it (agenda/Agenda.h), its notices on the error output.
+int ReadSharedAgenda(const Arguments& arguments, const QString& folder, const CliContext& context);
 int ImportCalendarFile(const Arguments& arguments, const QString& folder,
                        const CliContext& context);

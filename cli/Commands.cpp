@@ -54,6 +54,13 @@ Commandes :
                              déjà là n'est pas répété ; les rendez-vous répétés
                              et les caractères qu'une page ne peut pas garder
                              ne sont pas repris et sont nommés
+      --lire-agenda [--retirer-absents]
+                             lit l'agenda partagé ($QUOTIDOR_AGENDA, sinon
+                             celui choisi dans la fenêtre) comme la fenêtre à
+                             son ouverture, et dit ce qu'elle dirait ; quand
+                             bien des rendez-vous manquent à la fois, aucun
+                             n'est retiré des pages, sauf avec
+                             --retirer-absents
       --help                 affiche cette aide et quitte
       --version              affiche la version et quitte
 
@@ -64,8 +71,8 @@ Options :
 DATE s'écrit JJ/MM/AAAA, « aujourd'hui » ou « demain ».
 
 Code de sortie : 0 si la commande a réussi, 1 si rien n'a été trouvé, si
-l'écriture a été refusée ou si un fichier n'a pas pu être lu ou écrit, 2 si la
-commande est mal formée.
+l'écriture a été refusée, si un fichier n'a pas pu être lu ou écrit ou si des
+rendez-vous absents n'ont pas été retirés, 2 si la commande est mal formée.
 )";
 
 constexpr char kVersion[] = R"(quotidor (Quotidor) )" QUOTIDOR_VERSION R"(
@@ -313,6 +320,9 @@ int Run(const QStringList& commandLine, const Output& output)
     case Command::Import:
         return ImportCalendarFile(arguments, FolderPath(arguments, output.context()),
                                   output.context());
+    case Command::ReadAgenda:
+        return ReadSharedAgenda(arguments, FolderPath(arguments, output.context()),
+                                output.context());
     }
     return ExitUsage;
 }

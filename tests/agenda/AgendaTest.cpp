@@ -461,10 +461,12 @@ TEST_F(AgendaTest, AnEventRemovedElsewhereLeavesThePageOnlyWhenThePageStillHolds
     setSlot(kDay, 5, QStringLiteral("Travail"));
     start();
     setSlot(kDay, 8, QStringLiteral("Coiffeur à 11 h 15"));
-    QFile::remove(vdirPath(QStringLiteral("a.ics")));
-    QFile::remove(vdirPath(QStringLiteral("b.ics")));
-    QFile::remove(vdirPath(QStringLiteral("c.ics")));
-    vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics"), QStringLiteral("c.ics")});
+    // One at a time, as a user deletes them: all of them at once would be
+    // withheld as a vdir emptied.
+    for (const char* name : {"a.ics", "b.ics", "c.ics"}) {
+        QFile::remove(vdirPath(QString::fromLatin1(name)));
+        vdirChanged({QString::fromLatin1(name)});
+    }
     EXPECT_EQ(slot(5), QStringLiteral("Travail"));
     EXPECT_EQ(slot(8), QStringLiteral("Coiffeur à 11 h 15"));
     EXPECT_EQ(memo(), QString());
@@ -478,10 +480,12 @@ TEST_F(AgendaTest, AnOwnEventRemovedElsewhereIsWrittenAgainWhenThePageChangedMea
     setSlot(kDay, 2, QStringLiteral("Banque"));
     setSlot(kDay, 3, QStringLiteral("Poste"));
     start();
+    // One at a time: both at once would be withheld as a vdir emptied.
     QFile::remove(vdirPath(QStringLiteral("quotidor-20270105-0800.ics")));
+    vdirChanged(); // a full reading finds what is gone
     QFile::remove(vdirPath(QStringLiteral("quotidor-20270105-0830.ics")));
     setSlot(kDay, 3, QStringLiteral("Poste, colis"));
-    vdirChanged(); // a full reading finds what is gone
+    vdirChanged();
     EXPECT_EQ(slot(2), QString());
     EXPECT_EQ(slot(3), QStringLiteral("Poste, colis"));
     EXPECT_EQ(vdirEntries(), QStringList{"quotidor-20270105-0830.ics"});
@@ -1136,3 +1140,223 @@ TEST(AgendaOnWorkers, TwoFirstExportsRunSideBySide)
     EXPECT_TRUE(QFile(places[1].vdir + QStringLiteral("/quotidor-20270105-0700.ics"))
                     .open(QIODevice::ReadOnly));
 }
+
+// --- A vdir that reads empty or swapped ---
+
+namespace
+{
+
+const QString kWithheld =
+    QStringLiteral("L'agenda « %1 » ne contient plus %2 rendez-vous : rien n'a été retiré des "
+                   "pages.");
+
+// An event a day from kDay on, at 9 h 30 (slot 5).
+QString GuardName(int index)
+{
+    return QStringLiteral("e%1.ics").arg(index);
+}
+
+class GuardTest : public AgendaTest
+{
+protected:
+    void putEvents(int count, int from = 0)
+    {
+        for (int i = from; i < from + count; ++i) {
+            const Day day = kDay + std::chrono::days{i};
+            const QByteArray start =
+                ";TZID=Europe/Paris:" +
+                QByteArray::number(int(day.year()) * 10000 + day.month() * 100 + day.dayOfMonth()) +
+                "T093000";
+            putEvent(GuardName(i), Ics("e" + QByteArray::number(i), start,
+                                       "Rendez-vous " + QByteArray::number(i)));
+        }
+    }
+    void removeEvents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(QFile::remove(vdirPath(GuardName(i))));
+    }
+    // The vdir's path given to a new, empty folder; the old one kept aside.
+    void swapVdir()
+    {
+        ASSERT_TRUE(QDir().rename(vdirPath(), vdirPath() + QStringLiteral(".old")));
+        ASSERT_TRUE(QDir().mkdir(vdirPath()));
+    }
+    // Every page file's bytes.
+    std::map<QString, QByteArray> pageBytes() const
+    {
+        std::map<QString, QByteArray> bytes;
+        const QDir diary(m_diary.path());
+        for (const QString& name : diary.entryList(QDir::Files)) {
+            QFile file(diary.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes[name] = file.readAll();
+        }
+        return bytes;
+    }
+    QString eventSlot(int index) const { return slot(5, kDay + std::chrono::days{index}); }
+    QStringList withheld(int count) const { return {kWithheld.arg(vdirPath()).arg(count)}; }
+};
+
+struct GuardRow {
+    const char* name;
+    int recorded;
+    int removed;
+    bool withheld;
+};
+
+class GuardRuleTest : public GuardTest, public ::testing::WithParamInterface<GuardRow>
+{
+};
+
+TEST_P(GuardRuleTest, ManyRemovalsAtOnceAreWithheldAndTold)
+{
+    const GuardRow& row = GetParam();
+    putEvents(row.recorded);
+    start();
+    const auto before = pageBytes();
+    removeEvents(row.removed);
+    const AgendaReport report = vdirChanged();
+    if (row.withheld) {
+        EXPECT_EQ(report.withheldRemovals, row.removed);
+        EXPECT_EQ(report.withheldNotice, withheld(row.removed).front());
+        EXPECT_EQ(report.changedDays, QList<Day>{});
+        EXPECT_EQ(pageBytes(), before);
+    } else {
+        EXPECT_EQ(report.withheldRemovals, 0);
+        EXPECT_EQ(report.withheldNotice, QString());
+        EXPECT_EQ(eventSlot(0), QString());
+        EXPECT_EQ(eventSlot(row.removed - 1), QString());
+    }
+    EXPECT_EQ(eventSlot(row.removed), QStringLiteral("Rendez-vous %1").arg(row.removed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, GuardRuleTest,
+                         ::testing::Values(GuardRow{"OneOfTwoAloneGoes", 2, 1, false},
+                                           GuardRow{"TwoOfTen", 10, 2, false},
+                                           GuardRow{"ThreeOfFourIsMoreThanAQuarter", 4, 3, true},
+                                           GuardRow{"AQuarterOfTwenty", 20, 5, false},
+                                           GuardRow{"SixOfAHundredIsMoreThanFive", 100, 6, true},
+                                           GuardRow{"AQuarterOfFortyIsMoreThanFive", 40, 10, true}),
+                         RowName());
+
+TEST_F(GuardTest, AVdirEmptiedUnderARunningAgendaTakesNothingOutAndTellsOncePerNumber)
+{
+    putEvents(8);
+    start();
+    const auto before = pageBytes();
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << GuardName(i);
+    removeEvents(8);
+    // As the watch names them, then read whole.
+    EXPECT_EQ(vdirChanged(names).withheldNotice, withheld(8).front());
+    AgendaReport again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 8);
+    EXPECT_EQ(again.withheldNotice, QString());
+    EXPECT_EQ(pageBytes(), before);
+    restart();
+    EXPECT_EQ(pageBytes(), before);
+
+    // Filled again, the events are simply there; emptied again, told again.
+    putEvents(8);
+    again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 0);
+    EXPECT_EQ(pageBytes(), before);
+    removeEvents(8);
+    EXPECT_EQ(vdirChanged().withheldNotice, withheld(8).front());
+    putEvents(2);
+    again = vdirChanged();
+    EXPECT_EQ(again.withheldRemovals, 6);
+    EXPECT_EQ(again.withheldNotice, withheld(6).front());
+    EXPECT_EQ(pageBytes(), before);
+}
+
+TEST_F(GuardTest, AStartFromThePreviousStateOnAnEmptiedVdirTakesNothingOut)
+{
+    putEvents(8);
+    start();
+    restart();
+    const auto before = pageBytes();
+    swapVdir();
+    const AgendaReport report = start();
+    EXPECT_EQ(report.withheldRemovals, 8);
+    EXPECT_EQ(report.withheldNotice, withheld(8).front());
+    EXPECT_EQ(report.notices, QStringList{});
+    EXPECT_EQ(pageBytes(), before);
+}
+
+TEST_F(GuardTest, AnotherFolderAtTheVdirsPathWithholdsEvenOneRemoval)
+{
+    putEvents(3);
+    start();
+    restart();
+    swapVdir();
+    putEvents(2, 1);
+    AgendaReport report = start();
+    EXPECT_EQ(report.withheldRemovals, 1);
+    EXPECT_EQ(report.withheldNotice, withheld(1).front());
+    EXPECT_EQ(eventSlot(0), QStringLiteral("Rendez-vous 0"));
+
+    // Said to go ahead: this folder is the vdir from now on.
+    report = agenda().removeWithheld(kToday);
+    EXPECT_EQ(report.withheldRemovals, 0);
+    EXPECT_EQ(eventSlot(0), QString());
+    EXPECT_EQ(eventSlot(1), QStringLiteral("Rendez-vous 1"));
+    ASSERT_TRUE(QFile::remove(vdirPath(GuardName(1))));
+    restart();
+    EXPECT_EQ(start().withheldRemovals, 0);
+    EXPECT_EQ(eventSlot(1), QString());
+}
+
+TEST_F(GuardTest, RemovingTheWithheldTakesThemOutAndTheirEventsComeBackAsNew)
+{
+    putEvents(8);
+    start();
+    removeEvents(8);
+    putEvents(1, 8);
+    EXPECT_EQ(vdirChanged().withheldRemovals, 8);
+    AgendaReport report = agenda().removeWithheld(kToday);
+    EXPECT_EQ(report.withheldRemovals, 0);
+    EXPECT_EQ(report.changedDays.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(eventSlot(i), QString()) << i;
+    EXPECT_EQ(eventSlot(8), QStringLiteral("Rendez-vous 8"));
+    EXPECT_EQ(vdirChanged(), AgendaReport{});
+    putEvents(1);
+    vdirChanged();
+    EXPECT_EQ(eventSlot(0), QStringLiteral("Rendez-vous 0"));
+}
+
+// A save reads again the files of its day's events: those it finds gone are
+// weighed as a reading's.
+TEST_F(GuardTest, ASaveAfterTheVdirWasSwappedTakesNothingOut)
+{
+    putEvents(6);
+    setSlot(kDay, 3, QStringLiteral("Réunion"));
+    setSlot(kDay, 20, QStringLiteral("Fin"));
+    start();
+    const auto before = pageBytes();
+    swapVdir();
+    AgendaReport report = saved(kDay);
+    EXPECT_EQ(report.withheldRemovals, 3);
+    EXPECT_EQ(report.withheldNotice, withheld(3).front());
+    EXPECT_EQ(pageBytes(), before);
+    EXPECT_EQ(vdirChanged().withheldRemovals, 8);
+    EXPECT_EQ(saved(kDay).withheldRemovals, 8);
+    EXPECT_EQ(pageBytes(), before);
+    EXPECT_EQ(vdirEntries(), QStringList{});
+}
+
+TEST_F(GuardTest, ASaveWhileTheVdirIsNotThereTakesNothingOut)
+{
+    setSlot(kDay, 3, QStringLiteral("Réunion"));
+    start();
+    const auto before = pageBytes();
+    ASSERT_TRUE(QDir(vdirPath()).removeRecursively());
+    const AgendaReport report = saved(kDay);
+    EXPECT_EQ(report.withheldRemovals, 1);
+    EXPECT_EQ(pageBytes(), before);
+}
+
+} // namespace

@@ -923,4 +923,118 @@ TEST_F(CalendarFileTest, ARoundTripGivesTheSameSlotFiles)
     EXPECT_EQ(imported, slotFiles);
 }
 
+// --- --lire-agenda ---
+
+// A variable set for a test, put back after it.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedVariable()
+    {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
+};
+
+// A vdir and the agenda's state beside the diary; the choice of the window
+// in a config folder of its own, QUOTIDOR_AGENDA unset unless a test sets it.
+class ReadAgendaTest : public CommandsTest
+{
+protected:
+    ReadAgendaTest()
+    {
+        qunsetenv("QUOTIDOR_AGENDA");
+        QDir(places.path()).mkpath("vdir");
+    }
+    ~ReadAgendaTest() override { qunsetenv("QUOTIDOR_AGENDA"); }
+
+    QString vdir(const QString& name = {}) const
+    {
+        return places.filePath(name.isEmpty() ? QStringLiteral("vdir") : "vdir/" + name);
+    }
+    // An event at 09:30 on each of count days from 16 May 2024 on.
+    void putEvents(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            WriteFile(vdir("e" + n + ".ics"),
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ailleurs//FR\r\n"
+                      "BEGIN:VEVENT\r\nUID:e" +
+                          n + "\r\nDTSTAMP:20240501T120000Z\r\nDTSTART;TZID=Europe/Paris:202405" +
+                          QByteArray::number(16 + i) + "T093000\r\nSUMMARY:Rendez-vous " + n +
+                          "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        }
+    }
+    void removeEvents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(QFile::remove(vdir(QStringLiteral("e%1.ics").arg(i))));
+    }
+
+    QTemporaryDir places;
+    ScopedVariable state{"XDG_STATE_HOME", places.filePath("state")};
+    ScopedVariable config{"XDG_CONFIG_HOME", places.filePath("config")};
+};
+
+TEST_F(ReadAgendaTest, TakesInTheVdirOfTheWindowsChoice)
+{
+    EXPECT_EQ(run({"--lire-agenda"}).status, 1);
+    QDir(places.path()).mkpath("config/quotidor");
+    WriteFile(places.filePath("config/quotidor/agenda"), vdir().toUtf8());
+    putEvents(1);
+    const Outcome result = run({"--lire-agenda"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(files().value("2024137.tx2").contains("Rendez-vous 0"));
+}
+
+TEST_F(ReadAgendaTest, AnEmptiedVdirTakesNothingOutUnlessTold)
+{
+    const ScopedVariable agenda("QUOTIDOR_AGENDA", vdir());
+    putEvents(8);
+    ASSERT_EQ(run({"--lire-agenda"}).status, 0);
+    const QMap<QString, QByteArray> before = files();
+    ASSERT_EQ(before.size(), 8);
+    removeEvents(8);
+    const QString told =
+        QStringLiteral("quotidor : L'agenda « %1 » ne contient plus 8 rendez-vous : rien n'a "
+                       "été retiré des pages.\n")
+            .arg(vdir());
+
+    Outcome result = run({"--lire-agenda"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, told);
+    EXPECT_EQ(files(), before);
+
+    result = run({"--lire-agenda", "--retirer-absents"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, told);
+    EXPECT_TRUE(files().isEmpty()) << files().keys().join(' ').toStdString();
+    EXPECT_EQ(run({"--lire-agenda"}).status, 0);
+}
+
+TEST_F(ReadAgendaTest, AMalformedCommandLineIsAUsageError)
+{
+    const ScopedVariable agenda("QUOTIDOR_AGENDA", vdir());
+    EXPECT_EQ(run({"--lire-agenda", "vdir"}).status, 2);
+    EXPECT_EQ(run({"--retirer-absents"}).status, 2);
+    EXPECT_EQ(run({"--agenda", "--retirer-absents"}).status, 2);
+    EXPECT_EQ(run({"--lire-agenda", "--retirer-absents=oui"}).status, 2);
+    EXPECT_FALSE(QDir(places.filePath("state")).exists());
+}
+
 } // namespace

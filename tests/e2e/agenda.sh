@@ -13,7 +13,10 @@
 #   - an event in a slot that holds text of its own keeps both texts;
 #   - the calendar's part of such a slot edited in the window renames that one
 #     event, and a later move of it in the vdir is still followed by the page;
-#   - a repeated event is not taken in, and a notice says so while the user types.
+#   - a repeated event is not taken in, and a notice says so while the user types;
+#   - the vdir put aside and an empty folder made at its path (a mount not
+#     there yet, a folder vdirsyncer makes anew) takes nothing out of the
+#     pages, and a notice says so.
 # With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
 # saved there at the end.
 source "$(dirname "$0")/harness.sh"
@@ -299,6 +302,28 @@ shown="$(slot_text 21)"
 [ -z "$shown" ] || e2e_fail "the repeated appointment went into its slot: '$shown'"
 e2e_answer_notice "$notice"
 
+# The vdir swapped for an empty folder while the window runs: not one byte of
+# the pages changes, and a notice offers to take the events out. The save of
+# the text just typed has reached the vdir first.
+wait_for 10 vdir_holds 'Fin' || e2e_fail "no event for the slot typed last: $(vdir_summaries)"
+sleep 2
+pages_bytes() { (cd "$WORK" && for page in *; do printf '%s\n' "$page"; od -An -c "$page"; done); }
+pages_before="$(pages_bytes)"
+mv "$VDIR" "$VDIR.aside"
+mkdir "$VDIR"
+if [ -n "${E2E_PROBE:-}" ]; then
+    wait_for 15 grep -q 'ne contient plus 6 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
+        e2e_fail "no notice of the emptied vdir: $(cat "$BOXES_LOG")"
+fi
+wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
+notice="$(e2e_boxes | tail -n1)"
+# Minute ticks and readings of the empty folder go by.
+sleep 3
+[ "$(pages_bytes)" = "$pages_before" ] || e2e_fail "the pages changed when the vdir read empty"
+[ -z "$(ls -A "$VDIR")" ] || e2e_fail "the window wrote into the empty folder: $(ls -A "$VDIR")"
+e2e_answer_notice "$notice"
+e2e_log "an emptied vdir took nothing out of the pages"
+
 if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then
     e2e_click $(slot_point 1)
     # Beside the window, which openbox placed at the left.
@@ -313,5 +338,5 @@ fi
 
 e2e_close
 # The window took nothing into the vdir but its own events' files.
-[ -z "$(ls -A "$VDIR" | grep -v '\.ics$')" ] || e2e_fail "leftovers in the vdir: $(ls -A "$VDIR")"
+[ -z "$(ls -A "$VDIR.aside" | grep -v '\.ics$')" ] || e2e_fail "leftovers in the vdir: $(ls -A "$VDIR.aside")"
 e2e_log "whole case: $SECONDS s"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 QStringList ScriptedBoxes::messages() const
 {
     QStringList out;
@@ -144,4 +146,20 @@ std::optional<QString> ScriptedBoxes::ChooseFolder(const QString& text, const QS
     if (!chosen)
         return std::nullopt;
     return folder;
+}
+
+void ScriptedBoxes::ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+                                         std::function<void()> onAction)
+{
+    m_noticeAction = std::move(onAction);
+    opened({"Notice", {}, actionLabel, text});
+}
+
+bool ScriptedBoxes::pressNoticeAction()
+{
+    if (!m_noticeAction)
+        return false;
+    // The box closes with its action: pressed once.
+    std::exchange(m_noticeAction, {})();
+    return true;
 }

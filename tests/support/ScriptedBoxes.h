@@ -54,6 +54,13 @@ public:
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
     void ShowNotice(const QString& text) override;
+    // Recorded as a "Notice" with the action's label as its prompt; the
+    // action waits for pressNoticeAction.
+    void ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+                              std::function<void()> onAction) override;
+    // Presses the action of the last notice shown with one, as the user
+    // would; false when there is none left to press.
+    bool pressNoticeAction();
     // Records the folder in use as the box's text.
     std::optional<QString> ChooseFolder(const QString& text, const QString& current) override;
     // Notifications are recorded apart from the boxes: "title\ntext".
@@ -69,4 +76,5 @@ private:
     std::deque<std::optional<QString>> m_folders;
     std::deque<Asked> m_asked;
     QStringList m_notifications;
+    std::function<void()> m_noticeAction;
 };

@@ -84,6 +84,10 @@ public:
         return record("vdirChanged " + names.join(u','));
     }
     void setDiaryFolder(DiaryFolder) override { record("setDiaryFolder"); }
+    AgendaReport removeWithheld(Day today) override
+    {
+        return record("removeWithheld " + DayText(today));
+    }
 
 private:
     AgendaReport record(const QString& call)
@@ -385,6 +389,36 @@ TEST_F(AgendaCommandTest, WhatTheAgendaSaysIsANoticeToldOnce)
     // The typing goes on in the slot.
     QTest::keyClicks(slot(3), "Paul");
     EXPECT_EQ(slot(3)->text(), QStringLiteral("Appeler Paul"));
+}
+
+TEST_F(AgendaCommandTest, RemovalsWithheldAreOfferedBesideTheNoticeAndCarriedOutOnTheWorker)
+{
+    const QString withheld = QStringLiteral("L'agenda « /vdir » ne contient plus 8 rendez-vous : "
+                                            "rien n'a été retiré des pages.");
+    calls->answer = [&](const QString& call) {
+        AgendaReport report;
+        if (call.startsWith("start")) {
+            report.withheldRemovals = 8;
+            report.withheldNotice = withheld;
+        }
+        return report;
+    };
+    variable.set(vdir());
+    attach();
+    form.show();
+    slot(3)->setFocus();
+    form.beginAgenda();
+    waitFor("start vdir 2024-05-15");
+    ASSERT_EQ(boxes.notices(), QStringList{withheld});
+    EXPECT_EQ(boxes.asked().back().prompt, QStringLiteral("Retirer des pages"));
+    EXPECT_FALSE(calls->seen().contains("removeWithheld 2024-05-15"));
+    // The typing goes on while the notice is there.
+    QTest::keyClicks(slot(3), "Paul");
+    EXPECT_EQ(slot(3)->text(), QStringLiteral("Paul"));
+
+    ASSERT_TRUE(boxes.pressNoticeAction());
+    waitFor("removeWithheld 2024-05-15");
+    EXPECT_FALSE(boxes.pressNoticeAction());
 }
 
 TEST_F(AgendaCommandTest, ThePageShownFollowsAPageTheAgendaWrote)

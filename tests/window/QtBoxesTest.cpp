@@ -309,6 +309,41 @@ TEST_F(QtBoxesTest, ANoticeLeavesTheKeyboardToTheFieldAndStaysUntilAnswered)
     EXPECT_TRUE(window.findChildren<QMessageBox*>("Notice").isEmpty());
 }
 
+// A notice with an action: its button sits beside the OK, takes no focus
+// either, and runs its action once as the notice closes.
+TEST_F(QtBoxesTest, ANoticesActionTakesNoKeyboardAndRunsWhenPressed)
+{
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    QCoreApplication::processEvents();
+
+    int pressed = 0;
+    boxes.ShowNoticeWithAction("Rien n'a été retiré.", "Retirer des pages", [&] { ++pressed; });
+    QCoreApplication::processEvents();
+    const auto notices = window.findChildren<QMessageBox*>("Notice");
+    ASSERT_EQ(notices.size(), 1);
+    QMessageBox& notice = *notices.front();
+    ASSERT_EQ(notice.buttons().size(), 2);
+    for (const QAbstractButton* button : notice.buttons())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::keyClicks(field, "ab");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(pressed, 0);
+
+    auto* action = notice.findChild<QPushButton*>("NoticeAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "Retirer des pages");
+    QTest::mouseClick(action, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(window.findChildren<QMessageBox*>("Notice").isEmpty());
+}
+
 // A reminder's box that opens just as a key comes does not take that key as
 // its answer: for its first second no key closes it; then the keys do.
 TEST_F(QtBoxesTest, AReminderBoxTakesNoKeyInItsFirstSecond)

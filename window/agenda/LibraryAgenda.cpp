@@ -18,6 +18,7 @@ public:
     {
         return m_agenda.vdirChanged(today, names);
     }
+    AgendaReport removeWithheld(Day today) override { return m_agenda.removeWithheld(today); }
     void setDiaryFolder(DiaryFolder folder) override { m_agenda.setDiaryFolder(std::move(folder)); }
 
 private:

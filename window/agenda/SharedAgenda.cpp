@@ -147,6 +147,14 @@ void SharedAgenda::pageSaved(Day day, Day today)
         true);
 }
 
+void SharedAgenda::removeWithheld(Day today)
+{
+    ask([today, inbox = m_inbox, this](AgendaWork& work) {
+        AgendaReport report = work.removeWithheld(today);
+        inbox->post([this, report = std::move(report)] { emit reported(report); });
+    });
+}
+
 void SharedAgenda::lookAgain(const DiaryFolder& diary)
 {
     if (!(diary == m_diary)) {

@@ -159,6 +159,12 @@ void QtBoxes::ShowError(const QString& text)
 // The same text already in sight is not shown twice.
 void QtBoxes::ShowNotice(const QString& text)
 {
+    ShowNoticeWithAction(text, {}, {});
+}
+
+void QtBoxes::ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+                                   std::function<void()> onAction)
+{
     EnsureFrenchTranslation();
     if (m_parent) {
         for (QMessageBox* open : m_parent->findChildren<QMessageBox*>(QStringLiteral("Notice"),
@@ -168,6 +174,15 @@ void QtBoxes::ShowNotice(const QString& text)
     }
     auto* box =
         new QMessageBox(QMessageBox::Information, BoxCaption, text, QMessageBox::Ok, m_parent);
+    if (onAction) {
+        // Beside the OK, which stays the default: a key typed as the box
+        // opens answers neither, since the box never takes the keyboard.
+        QPushButton* action = box->addButton(actionLabel, QMessageBox::ActionRole);
+        action->setObjectName(QStringLiteral("NoticeAction"));
+        QObject::connect(action, &QPushButton::clicked, box,
+                         [onAction = std::move(onAction)] { onAction(); });
+        box->setDefaultButton(QMessageBox::Ok);
+    }
     box->setObjectName(QStringLiteral("Notice"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStringList>
 #include <QTextBlock>
@@ -466,6 +467,16 @@ void MainWindow::agendaReported(const AgendaReport& report)
 {
     for (const QString& text : report.notices)
         tellAgendaOnce(text);
+    // The agenda tells it again only when the number changed: each is shown.
+    if (!report.withheldNotice.isEmpty())
+        m_boxes.ShowNoticeWithAction(report.withheldNotice, QStringLiteral("Retirer des pages"),
+                                     [agenda = QPointer<SharedAgenda>(m_agenda)] {
+                                         // The agenda chosen since, or none, is left alone.
+                                         RunGuarded([&] {
+                                             if (agenda)
+                                                 agenda->removeWithheld(Now().day);
+                                         });
+                                     });
     // The page shown follows at once rather than at the watch's next look.
     if (m_pageLoaded && report.changedDays.contains(m_shownDate))
         followDiskTellingOnce();

@@ -54,6 +54,16 @@ struct AgendaReport {
     // another program's version kept aside, a failure to read or write. Each is given once in the
     // life of the state file, not at every call.
     QStringList notices;
+    // The events a reading found gone but did not take out of the pages: so
+    // many at once (or a vdir folder that is not the one read before) look
+    // like a vdir emptied or swapped rather than deleted appointments. A
+    // notice says so, once for each number; removeWithheld() takes them out.
+    int withheldRemovals = 0;
+    // That notice, when this call tells it (apart from notices, for the
+    // window to offer the removal beside it).
+    QString withheldNotice;
+    // A read or write of this call failed (its notice is among notices).
+    bool failed = false;
 
     bool operator==(const AgendaReport&) const = default;
 };
@@ -91,6 +101,11 @@ public:
     // whole vdir (an overflowed watch, a new start). Names that start with a
     // dot or do not end in ".ics" are ignored.
     AgendaReport vdirChanged(Day today, const QStringList& names = {});
+
+    // The events the last reading withheld (AgendaReport::withheldRemovals)
+    // taken out of the pages all the same, the user having said so: the
+    // vdir is read whole again, and those of them still gone are removed.
+    AgendaReport removeWithheld(Day today);
 
     // The diary's folder looked up again (the window's minute tick).
     void setDiaryFolder(DiaryFolder folder);

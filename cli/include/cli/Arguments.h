@@ -12,7 +12,7 @@
 // its options, GNU style (--option VALUE or --option=VALUE, -- ends them).
 // The names are fixed: scripts rely on them.
 
-enum class Command { Help, Version, Agenda, Add, Search, Export, Import };
+enum class Command { Help, Version, Agenda, Add, Search, Export, Import, ReadAgenda };
 
 struct Arguments {
     Command command = Command::Help;
@@ -30,6 +30,8 @@ struct Arguments {
     QString text;
     // --exporter, --importer.
     QString file;
+    // --lire-agenda: the events withheld are taken out all the same.
+    bool removeAbsent = false;
 };
 
 // A command line that cannot be carried out: the one French line that says why.

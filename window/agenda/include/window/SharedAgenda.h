@@ -27,6 +27,8 @@ public:
     virtual AgendaReport pageSaved(Day day, Day today) = 0;
     virtual AgendaReport vdirChanged(Day today, const QStringList& names) = 0;
     virtual void setDiaryFolder(DiaryFolder folder) = 0;
+    // The removals the last reading withheld, carried out (Agenda::removeWithheld).
+    virtual AgendaReport removeWithheld(Day /*today*/) { return {}; }
 };
 
 // Makes the work of a diary and a vdir; called on the worker's thread, so
@@ -63,6 +65,8 @@ public:
     // The minute tick's look: the diary's folder as it is now, and a vdir
     // whose watch was lost (removed and put back) watched again and read.
     void lookAgain(const DiaryFolder& diary);
+    // The user said to take out of the pages the events a reading withheld.
+    void removeWithheld(Day today);
 
 signals:
     void reported(const AgendaReport& report);

@@ -4,6 +4,7 @@
 #include "runtime/Colors.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Every modal box of the program goes through here: Qt's dialogs in the
@@ -36,6 +37,14 @@ public:
     // never takes the keyboard, stays in sight until the user dismisses it,
     // and is announced to a screen reader. Waits for nothing.
     virtual void ShowNotice(const QString& text) = 0;
+    // The same notice with one action beside its OK (actionLabel): onAction
+    // runs when the user presses it, on the window's thread, and the box
+    // closes. A seam without buttons shows the plain notice.
+    virtual void ShowNoticeWithAction(const QString& text, const QString& /*actionLabel*/,
+                                      std::function<void()> /*onAction*/)
+    {
+        ShowNotice(text);
+    }
     // A folder to choose, or none: text says what it is for and current is
     // the folder chosen now (empty for none). The folder picked, the empty
     // text for none, std::nullopt when the user cancels (which a seam that

@@ -26,6 +26,8 @@ public:
     void ShowError(const QString& text) override;
     bool Confirm(const QString& text, const QString& goAhead, const QString& stay) override;
     void ShowNotice(const QString& text) override;
+    void ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+                              std::function<void()> onAction) override;
     // A question first ("Choisir un dossier…", "Aucun", "Annuler"), then Qt's
     // folder dialog.
     std::optional<QString> ChooseFolder(const QString& text, const QString& current) override;
