@@ -121,9 +121,9 @@ private:
     void tellRemoved(Record& record);
     // A file changed elsewhere is taken in before the agenda writes it.
     bool readyToWrite(const QString& name);
-    // Written, or taken in when it had changed.
+    // Written, or taken in when it had changed. `fresh` as VdirFiles::write.
     enum class Write { Done, Failed, TakenIn };
-    Write write(const QString& name, const QByteArray& bytes);
+    Write write(const QString& name, const QByteArray& bytes, bool fresh = false);
 
     AgendaParts& m;
     VdirToPages& m_fromVdir;

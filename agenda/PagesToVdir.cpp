@@ -27,12 +27,12 @@ void PagesToVdir::commitBatch()
     }
 }
 
-PagesToVdir::Write PagesToVdir::write(const QString& name, const QByteArray& bytes)
+PagesToVdir::Write PagesToVdir::write(const QString& name, const QByteArray& bytes, bool fresh)
 {
     // A file waiting in the batch is named first, then written again.
     if (m.vdir.waitsInBatch(name))
         commitBatch();
-    switch (m.vdir.write(name, bytes)) {
+    switch (m.vdir.write(name, bytes, fresh)) {
     case VdirFiles::Write::Done:
         return Write::Done;
     case VdirFiles::Write::Failed:
@@ -62,7 +62,8 @@ void PagesToVdir::writeOwn(Day day, int slot, const QString& text)
     const Write written =
         own && !readyToWrite(name)
             ? Write::TakenIn
-            : write(name, m.zone.eventFile(uid, day, SlotStartMinute(slot + 1), text));
+            : write(name, m.zone.eventFile(uid, day, SlotStartMinute(slot + 1), text),
+                    own == nullptr);
     if (written == Write::TakenIn) {
         // Taken in first: look again at what the slot holds now.
         const QString now = m.ownText(day, slot);

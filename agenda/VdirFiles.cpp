@@ -6,8 +6,6 @@
 #include "runtime/TextFile.h"
 #include "storage/PageTexts.h"
 
-#include <QFileInfo>
-
 namespace
 {
 
@@ -142,9 +140,10 @@ void VdirFiles::tellKept(const QString& name, const QString& keptAs)
                        .arg(pathOf(name), m_folder.filePath(keptAs)));
 }
 
-VdirFiles::Write VdirFiles::write(const QString& name, const QByteArray& bytes)
+VdirFiles::Write VdirFiles::write(const QString& name, const QByteArray& bytes, bool fresh)
 {
-    const std::optional<FileStamp> expected = expectedOnDisk(name);
+    const std::optional<FileStamp> expected =
+        fresh ? std::optional<FileStamp>(FileStamp{}) : expectedOnDisk(name);
     if (!expected)
         return Write::Changed;
     try {
@@ -224,7 +223,7 @@ QString VdirFiles::ownFileName(Day day, int slot) const
         const QString name = (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + kIcs;
         // A name another event holds, or a file the agenda did not write, is
         // not taken.
-        if (m_store.uidsOfFile(name).isEmpty() && !QFileInfo::exists(pathOf(name)))
+        if (m_store.uidsOfFile(name).isEmpty() && !QuickStampOf(m_folder, name).exists)
             return name;
     }
 }

@@ -69,8 +69,10 @@ public:
         Changed, // the file had changed, or another had taken its name: not written
     };
     // New files go into the batch while batching; a file waiting there must
-    // be named (commitBatch) before it is written again.
-    Write write(const QString& name, const QByteArray& bytes);
+    // be named (commitBatch) before it is written again. A new file's name
+    // just found free (`fresh`, by ownFileName) is not looked at again: the
+    // replace itself never puts the file over one that came meanwhile.
+    Write write(const QString& name, const QByteArray& bytes, bool fresh = false);
     // Removes the file; Done once it is gone from its name.
     Write remove(const QString& name);
 

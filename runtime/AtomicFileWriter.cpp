@@ -50,27 +50,42 @@ AtomicFileWriter::AtomicFileWriter(const DiaryFolder& folder, const QString& pat
     : m_folder(folder), m_path(path), m_target(path)
 {
     NoteFileChange(path);
-    // A link is followed to the file it names, which is the one replaced. A
-    // link that leads nowhere is refused: following it would create its
-    // missing target, wherever that points. Neither is a file put in the
-    // place of a pipe or a device.
-    if (const std::optional<QString> reason = BrokenLinkReason(folder, path))
-        fail(*reason);
-    if (const std::optional<struct stat> status = StatusOf(folder, path);
-        status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
-        fail(NotPlainFile());
-    QString target = path;
-    int depth = 0;
-    for (; depth < 128 && IsSymLink(folder, QFile::encodeName(target)); ++depth) {
-        const std::optional<QString> next = LinkTarget(folder, target);
-        if (!next)
+    // Most writes make a new file or replace a plain one, which one look at
+    // the name tells: the first export makes thousands.
+    struct stat named {
+    };
+    // Nothing there, or nothing to be reached, which the creation of the
+    // temporary tells in its own words.
+    const bool there = ::fstatat(folder.fd(), QFile::encodeName(path).constData(), &named,
+                                 AT_SYMLINK_NOFOLLOW) == 0;
+    std::optional<struct stat> old;
+    if (there && !S_ISLNK(named.st_mode)) {
+        // Not a file put in the place of a pipe or a device.
+        if (!S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+            fail(NotPlainFile());
+        old = named;
+    } else if (there) {
+        // A link is followed to the file it names, which is the one
+        // replaced. A link that leads nowhere is refused: following it would
+        // create its missing target, wherever that points.
+        if (const std::optional<QString> reason = BrokenLinkReason(folder, path))
+            fail(*reason);
+        if (const std::optional<struct stat> status = StatusOf(folder, path);
+            status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
+            fail(NotPlainFile());
+        QString target = path;
+        int depth = 0;
+        for (; depth < 128 && IsSymLink(folder, QFile::encodeName(target)); ++depth) {
+            const std::optional<QString> next = LinkTarget(folder, target);
+            if (!next)
+                fail(FrenchSystemReason(ELOOP));
+            target = *next;
+        }
+        if (IsSymLink(folder, QFile::encodeName(target)))
             fail(FrenchSystemReason(ELOOP));
-        target = *next;
+        m_target = target;
+        old = StatusOf(folder, m_target);
     }
-    if (IsSymLink(folder, QFile::encodeName(target)))
-        fail(FrenchSystemReason(ELOOP));
-    m_target = target;
-    const std::optional<struct stat> old = StatusOf(folder, m_target);
     if (old && S_ISDIR(old->st_mode))
         fail(FrenchSystemReason(EISDIR));
     const QByteArray targetName = QFile::encodeName(m_target);
