@@ -358,6 +358,31 @@ TEST_F(AgendaTest, AnEventInATakenSlotGoesAfterItsTextAndIsNotPartOfTheSlotsOwnE
                     .contains("SUMMARY:Travail \\; Pharmacie\r\n"));
 }
 
+// The slot's own text already holding an event's text when that event comes
+// (a page from another machine that took it in): the text is the event's, the
+// slot's own event keeps the rest, and goes when nothing is left.
+TEST_F(AgendaTest, AnEventWhoseTextTheSlotsOwnTextHoldsTakesItFromTheOwnEvent)
+{
+    const QString own = QStringLiteral("quotidor-20270105-0930.ics");
+    setSlot(kDay, 5, QStringLiteral("Café ; Dentiste"));
+    setSlot(kDay, 6, QStringLiteral("Pharmacie"));
+    start();
+    ASSERT_TRUE(event(own).contains("SUMMARY:Café \\; Dentiste\r\n"));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T100000", "Pharmacie"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics")}), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Café ; Dentiste"));
+    EXPECT_EQ(slot(6), QStringLiteral("Pharmacie"));
+    EXPECT_TRUE(event(own).contains("SUMMARY:Café\r\n")) << event(own).toStdString();
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics", own}));
+
+    // The event gone, its text goes and the own event keeps its own.
+    QFile::remove(vdirPath(QStringLiteral("a.ics")));
+    vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Café"));
+    EXPECT_TRUE(event(own).contains("SUMMARY:Café\r\n"));
+}
+
 // Taken into the notes as quotidor-cli and an import add a note: in their
 // empty last line when they end with a line break, so that a window editing
 // them merges it in rather than keeping a conflict copy.
@@ -1174,8 +1199,8 @@ protected:
 };
 
 const QString kOwnName = QStringLiteral("quotidor-20270105-0930.ics");
-// vdirsyncer names a file it brings by the event's UID.
-const QString kOwnNameByUid = QStringLiteral("quotidor-20270105-0930@quotidor.ics");
+// vdirsyncer gives a file it brings from the server a name of its own.
+const QString kOwnNameOfSync = QStringLiteral("0dd1eaf8-c03c-446e-af22-e62fcbff6afb.ics");
 
 // The page's text exported by B as its own before the event that A took in
 // reached B's vdir: both machines find out that the text is that event's,
@@ -1237,12 +1262,13 @@ TEST_P(TakenInOnOneMachineTest, IsNeverTheOtherMachinesOwnEvent)
     EXPECT_TRUE(file.readAll().contains("SUMMARY:Dentiste à 10 h\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Syncs, TakenInOnOneMachineTest,
-                         ::testing::Values(TakenInRow{"BActsFirst", kOwnName, false},
-                                           TakenInRow{"BActsFirstNamedByUid", kOwnNameByUid, false},
-                                           TakenInRow{"AActsFirst", kOwnName, true},
-                                           TakenInRow{"AActsFirstNamedByUid", kOwnNameByUid, true}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Syncs, TakenInOnOneMachineTest,
+    ::testing::Values(TakenInRow{"BActsFirst", kOwnName, false},
+                      TakenInRow{"BActsFirstNamedBySync", kOwnNameOfSync, false},
+                      TakenInRow{"AActsFirst", kOwnName, true},
+                      TakenInRow{"AActsFirstNamedBySync", kOwnNameOfSync, true}),
+    RowName());
 
 // B's own event, its text the event's that A took in, reaches A for a day
 // too old for A to export, so A keeps it; B then removes it, and A's page
@@ -1318,7 +1344,7 @@ TEST_P(TypedOnOneMachineTest, IsTheSameOwnEventOnBoth)
 
 INSTANTIATE_TEST_SUITE_P(Syncs, TypedOnOneMachineTest,
                          ::testing::Values("quotidor-20270105-0930.ics",
-                                           "quotidor-20270105-0930@quotidor.ics"));
+                                           "0dd1eaf8-c03c-446e-af22-e62fcbff6afb.ics"));
 
 TEST(UserTimeZone, ComesFromTz)
 {
