@@ -58,7 +58,9 @@ void PagesToVdir::writeOwn(Day day, int slot, const QString& text)
     if (own && own->summary == text)
         return;
     const QString name = own ? own->file : m.vdir.ownFileName(day, slot);
-    const QString uid = OwnEventUid(name);
+    // Another diary's file of the event (through a server, under the name the
+    // server gave it) keeps its UID.
+    const QString uid = own ? own->uid : OwnEventUid(name);
     const Write written =
         own && !readyToWrite(name)
             ? Write::TakenIn

@@ -42,16 +42,17 @@ QString OwnEventUid(const QString& name)
     return name.chopped(kIcs.size()) + QStringLiteral("@quotidor");
 }
 
-bool IsOwnEventOf(const QString& name, const QString& uid, Day day, int slot)
+bool IsOwnUidOf(const QString& uid, Day day, int slot)
 {
-    if (slot < 0 || !name.endsWith(kIcs) || uid != OwnEventUid(name))
+    const QString domain = QStringLiteral("@quotidor");
+    if (slot < 0 || !uid.endsWith(domain))
         return false;
     const QString base = OwnFileBase(day, slot);
-    const QString stem = name.chopped(kIcs.size());
+    const QStringView stem = QStringView(uid).chopped(domain.size());
     if (!stem.startsWith(base))
         return false;
     // "-2", "-3"... when the first name was taken.
-    const QStringView rest = QStringView(stem).mid(base.size());
+    const QStringView rest = stem.mid(base.size());
     bool number = rest.isEmpty();
     if (rest.startsWith(u'-'))
         number = rest.mid(1).toInt(&number) > 1 && number;

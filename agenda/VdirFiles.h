@@ -22,9 +22,9 @@ inline constexpr qint64 kMaxEventFileBytes = 4 * 1024 * 1024;
 // The UID of the diary's own event in the file name: its name without
 // ".ics", then "@quotidor".
 QString OwnEventUid(const QString& name);
-// Whether the file and UID are those the diary gives the own event of the
-// slot (VdirFiles::ownFileName).
-bool IsOwnEventOf(const QString& name, const QString& uid, Day day, int slot);
+// Whether the UID is one the diary gives the own event of the slot, in any
+// file: the diaries of two machines that share their pages give the same.
+bool IsOwnUidOf(const QString& uid, Day day, int slot);
 
 // The vdir's files, each read, written or removed in the place of exactly
 // the version the agenda last read or wrote (the stamps of AgendaStore).

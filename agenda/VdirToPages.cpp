@@ -121,15 +121,30 @@ void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const 
         readAgainLater(name);
         return;
     }
-    // A state built again takes the diary's own files back as the slots'
-    // own events, with the slot's text as it is: written again if it
-    // changed, never a second file of the same event.
+    // The diary's own UID for this day and slot is that slot's own event,
+    // whoever wrote it: this diary (a state built again), or another machine
+    // that shares its pages and its server. It is adopted with the slot's
+    // text as it is, never a second copy of that text nor a second event.
     const Place& place = placing.place;
-    const bool adopted = m.store.rebuilding() && !placing.unstorable &&
-                         IsOwnEventOf(name, uid, place.day, place.slot) &&
+    const bool adopted = !placing.unstorable && IsOwnUidOf(uid, place.day, place.slot) &&
                          !m.store.ownRecord(place.day, place.slot);
-    if (!placing.text.isEmpty() && (!adopted || m.ownText(place.day, place.slot).isEmpty()))
-        m.pages.addText(placing.place, placing.text);
+    const QString ownNow = place.slot >= 0 ? m.ownText(place.day, place.slot) : QString();
+    if (adopted) {
+        // Its text another event's (the other machine wrote the page's text
+        // as its own before that event reached it): the slot's export
+        // removes it.
+        if (ownNow.isEmpty() && m.pages.holds(place, placing.text))
+            m.pages.touchedSlots().emplace(DayNumber(place.day), place.slot);
+        else if (ownNow.isEmpty() && !placing.text.isEmpty())
+            m.pages.addText(place, placing.text);
+    } else if (HasPart(ownNow, placing.text)) {
+        // The slot's own text already holds this event's (a page of another
+        // machine's that took it in first): the text is the event's, and
+        // the slot's own event keeps the rest, or goes.
+        m.pages.touchedSlots().emplace(DayNumber(place.day), place.slot);
+    } else if (!placing.text.isEmpty()) {
+        m.pages.addText(place, placing.text);
+    }
     Record record;
     record.own = record.written = adopted;
     record.uid = uid;

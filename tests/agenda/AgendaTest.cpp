@@ -358,6 +358,31 @@ TEST_F(AgendaTest, AnEventInATakenSlotGoesAfterItsTextAndIsNotPartOfTheSlotsOwnE
                     .contains("SUMMARY:Travail \\; Pharmacie\r\n"));
 }
 
+// The slot's own text already holding an event's text when that event comes
+// (a page from another machine that took it in): the text is the event's, the
+// slot's own event keeps the rest, and goes when nothing is left.
+TEST_F(AgendaTest, AnEventWhoseTextTheSlotsOwnTextHoldsTakesItFromTheOwnEvent)
+{
+    const QString own = QStringLiteral("quotidor-20270105-0930.ics");
+    setSlot(kDay, 5, QStringLiteral("Café ; Dentiste"));
+    setSlot(kDay, 6, QStringLiteral("Pharmacie"));
+    start();
+    ASSERT_TRUE(event(own).contains("SUMMARY:Café \\; Dentiste\r\n"));
+    putEvent(QStringLiteral("a.ics"), Ics("a", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    putEvent(QStringLiteral("b.ics"), Ics("b", ";TZID=Europe/Paris:20270105T100000", "Pharmacie"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("a.ics"), QStringLiteral("b.ics")}), AgendaReport{});
+    EXPECT_EQ(slot(5), QStringLiteral("Café ; Dentiste"));
+    EXPECT_EQ(slot(6), QStringLiteral("Pharmacie"));
+    EXPECT_TRUE(event(own).contains("SUMMARY:Café\r\n")) << event(own).toStdString();
+    EXPECT_EQ(vdirEntries(), (QStringList{"a.ics", "b.ics", own}));
+
+    // The event gone, its text goes and the own event keeps its own.
+    QFile::remove(vdirPath(QStringLiteral("a.ics")));
+    vdirChanged({QStringLiteral("a.ics")});
+    EXPECT_EQ(slot(5), QStringLiteral("Café"));
+    EXPECT_TRUE(event(own).contains("SUMMARY:Café\r\n"));
+}
+
 // Taken into the notes as quotidor-cli and an import add a note: in their
 // empty last line when they end with a line break, so that a window editing
 // them merges it in rather than keeping a conflict copy.
@@ -1094,6 +1119,236 @@ INSTANTIATE_TEST_SUITE_P(
                                     "DESCRIPTION:" + QByteArray(5 * 1024 * 1024, 'x') + "\r\n"));
                  }}),
     RowName());
+
+// Two machines, each with its diary, vdir and state: the test carries the
+// pages between the diaries as Syncthing does, and the events between the
+// vdirs as their syncs with one server do.
+class TwoMachinesTest : public ::testing::Test
+{
+protected:
+    struct Machine {
+        DiaryFolder diary;
+        QString vdir;
+        QString state;
+        std::unique_ptr<Agenda> agenda;
+
+        Agenda& get()
+        {
+            if (!agenda)
+                agenda = std::make_unique<Agenda>(
+                    AgendaPlace{diary, vdir, state, QStringLiteral("Europe/Paris")});
+            return *agenda;
+        }
+        AgendaReport start(Day today = kToday) { return get().start(today); }
+        AgendaReport saved() { return get().pageSaved(kDay, kToday); }
+        AgendaReport vdirChanged(const QStringList& names = {}, Day today = kToday)
+        {
+            return get().vdirChanged(today, names);
+        }
+        QString file(const QString& name) const { return vdir + u'/' + name; }
+        QStringList files() const
+        {
+            return QDir(vdir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        }
+        QString slot(int index, Day day = kDay) const
+        {
+            const QString name = SlotFileName(day);
+            return QFileInfo::exists(diary.filePath(name)) ? ReadSlotFile(diary, name)[index]
+                                                           : QString();
+        }
+        void setSlot(int index, const QString& text) const
+        {
+            SlotTexts texts = QFileInfo::exists(diary.filePath(SlotFileName(kDay)))
+                                  ? ReadSlotFile(diary, SlotFileName(kDay))
+                                  : SlotTexts{};
+            texts[index] = text;
+            WriteSlotFile(diary, SlotFileName(kDay), texts);
+        }
+    };
+
+    TwoMachinesTest() : a(machine(QStringLiteral("a"))), b(machine(QStringLiteral("b"))) {}
+
+    Machine machine(const QString& name) const
+    {
+        QDir root(m_root.path());
+        root.mkpath(name + QStringLiteral("/diary"));
+        root.mkpath(name + QStringLiteral("/vdir"));
+        return {DiaryFolder::open(root.filePath(name + QStringLiteral("/diary"))),
+                root.filePath(name + QStringLiteral("/vdir")),
+                root.filePath(name + QStringLiteral("/state")),
+                {}};
+    }
+
+    // Syncthing: the day's page as the other diary has it.
+    static void carryPage(const Machine& from, const Machine& to, Day day = kDay)
+    {
+        const QString name = SlotFileName(day);
+        QFile::remove(to.diary.filePath(name));
+        ASSERT_TRUE(QFile::copy(from.diary.filePath(name), to.diary.filePath(name)));
+    }
+    // The server: the event into the other vdir, under the name its sync
+    // gives it there.
+    static void carryEvent(const Machine& from, const QString& name, const Machine& to,
+                           QString as = {})
+    {
+        if (as.isEmpty())
+            as = name;
+        QFile::remove(to.file(as));
+        ASSERT_TRUE(QFile::copy(from.file(name), to.file(as)));
+    }
+
+    QTemporaryDir m_root;
+    Machine a;
+    Machine b;
+};
+
+const QString kOwnName = QStringLiteral("quotidor-20270105-0930.ics");
+// vdirsyncer gives a file it brings from the server a name of its own.
+const QString kOwnNameOfSync = QStringLiteral("0dd1eaf8-c03c-446e-af22-e62fcbff6afb.ics");
+
+// The page's text exported by B as its own before the event that A took in
+// reached B's vdir: both machines find out that the text is that event's,
+// and the own event goes whichever of them acts first, leaving the text
+// in both pages.
+struct TakenInRow {
+    const char* name;
+    QString ownOnA; // the name B's own event has in A's vdir
+    bool aFirst;
+};
+
+class TakenInOnOneMachineTest : public TwoMachinesTest,
+                                public ::testing::WithParamInterface<TakenInRow>
+{
+};
+
+TEST_P(TakenInOnOneMachineTest, IsNeverTheOtherMachinesOwnEvent)
+{
+    const TakenInRow& row = GetParam();
+    const QString dentist = QStringLiteral("dentiste.ics");
+    {
+        QFile file(a.file(dentist));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Ics("dentiste-1", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    }
+    a.start();
+    ASSERT_EQ(a.slot(5), QStringLiteral("Dentiste"));
+    carryPage(a, b);
+    b.start();
+    ASSERT_EQ(b.files(), (QStringList{kOwnName}));
+
+    // The syncs with the server: each vdir gets the other's event.
+    carryEvent(a, dentist, b);
+    carryEvent(b, kOwnName, a, row.ownOnA);
+    if (row.aFirst) {
+        EXPECT_EQ(a.vdirChanged({row.ownOnA}), AgendaReport{});
+        // A removed it: the server, then B's sync, remove it from B's vdir.
+        if (!QFileInfo::exists(a.file(row.ownOnA)))
+            QFile::remove(b.file(kOwnName));
+        EXPECT_EQ(b.vdirChanged(), AgendaReport{});
+    } else {
+        EXPECT_EQ(b.vdirChanged({dentist}), AgendaReport{});
+        EXPECT_EQ(a.vdirChanged({row.ownOnA}), AgendaReport{});
+        if (!QFileInfo::exists(b.file(kOwnName)))
+            QFile::remove(a.file(row.ownOnA));
+        EXPECT_EQ(a.vdirChanged({row.ownOnA}), AgendaReport{});
+    }
+    for (Machine* machine : {&a, &b}) {
+        SCOPED_TRACE(machine == &a ? "A" : "B");
+        EXPECT_EQ(machine->files(), (QStringList{dentist}));
+        EXPECT_EQ(machine->slot(5), QStringLiteral("Dentiste"));
+    }
+    // Edited on B, the text is the event's: renamed in place, no own event.
+    b.setSlot(5, QStringLiteral("Dentiste à 10 h"));
+    b.saved();
+    EXPECT_EQ(b.files(), (QStringList{dentist}));
+    QFile file(b.file(dentist));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("SUMMARY:Dentiste à 10 h\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syncs, TakenInOnOneMachineTest,
+    ::testing::Values(TakenInRow{"BActsFirst", kOwnName, false},
+                      TakenInRow{"BActsFirstNamedBySync", kOwnNameOfSync, false},
+                      TakenInRow{"AActsFirst", kOwnName, true},
+                      TakenInRow{"AActsFirstNamedBySync", kOwnNameOfSync, true}),
+    RowName());
+
+// B's own event, its text the event's that A took in, reaches A for a day
+// too old for A to export, so A keeps it; B then removes it, and A's page
+// keeps the text, which is still that other event's.
+TEST_F(TwoMachinesTest, AnOwnEventRemovedByTheOtherMachineLeavesTheTextAnotherEventHolds)
+{
+    const Day old = kToday - std::chrono::days{40};
+    const Day thenToday = old + std::chrono::days{1};
+    const QString dentist = QStringLiteral("dentiste.ics");
+    const QString own = QStringLiteral("quotidor-20261116-0930.ics");
+    {
+        QFile file(a.file(dentist));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Ics("dentiste-1", ";TZID=Europe/Paris:20261116T093000", "Dentiste"));
+    }
+    a.start();
+    ASSERT_EQ(a.slot(5, old), QStringLiteral("Dentiste"));
+    carryPage(a, b, old);
+    // B last ran when the day was recent.
+    b.start(thenToday);
+    ASSERT_EQ(b.files(), (QStringList{own}));
+
+    carryEvent(b, own, a);
+    a.vdirChanged({own});
+    EXPECT_EQ(a.slot(5, old), QStringLiteral("Dentiste"));
+    carryEvent(a, dentist, b);
+    b.vdirChanged({dentist}, thenToday);
+    EXPECT_EQ(b.files(), (QStringList{dentist}));
+    EXPECT_EQ(b.slot(5, old), QStringLiteral("Dentiste"));
+
+    // The server, then A's sync, remove it from A's vdir.
+    QFile::remove(a.file(own));
+    a.vdirChanged({own});
+    EXPECT_EQ(a.files(), (QStringList{dentist}));
+    EXPECT_EQ(a.slot(5, old), QStringLiteral("Dentiste"));
+}
+
+// A slot typed on A reaches B as A's own event and as A's page: B takes the
+// event as the slot's own, so that a change made on B is the same event on
+// the server, under the same UID.
+class TypedOnOneMachineTest : public TwoMachinesTest,
+                              public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(TypedOnOneMachineTest, IsTheSameOwnEventOnBoth)
+{
+    const QString onB = QString::fromUtf8(GetParam());
+    a.setSlot(5, QStringLiteral("Réunion"));
+    a.start();
+    ASSERT_EQ(a.files(), (QStringList{kOwnName}));
+    carryEvent(a, kOwnName, b, onB);
+    carryPage(a, b);
+    EXPECT_EQ(b.start(), AgendaReport{});
+    EXPECT_EQ(b.files(), (QStringList{onB}));
+    EXPECT_EQ(b.slot(5), QStringLiteral("Réunion"));
+
+    b.setSlot(5, QStringLiteral("Réunion ; Café"));
+    EXPECT_EQ(b.saved(), AgendaReport{});
+    EXPECT_EQ(b.files(), (QStringList{onB}));
+    QFile file(b.file(onB));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("UID:quotidor-20270105-0930@quotidor\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("SUMMARY:Réunion \\; Café\r\n"));
+
+    // Back on A through the server, before the page: the same event renamed.
+    carryEvent(b, onB, a, kOwnName);
+    EXPECT_EQ(a.vdirChanged({kOwnName}).notices, QStringList{});
+    EXPECT_EQ(a.files(), (QStringList{kOwnName}));
+    EXPECT_EQ(a.slot(5), QStringLiteral("Réunion ; Café"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Syncs, TypedOnOneMachineTest,
+                         ::testing::Values("quotidor-20270105-0930.ics",
+                                           "0dd1eaf8-c03c-446e-af22-e62fcbff6afb.ics"));
 
 TEST(UserTimeZone, ComesFromTz)
 {

@@ -40,64 +40,9 @@ mkdir -p "$XDG_CONFIG_HOME/vdirsyncer" "$XDG_CONFIG_HOME/khal" "$XDG_DATA_HOME" 
 
 # --- the peers -------------------------------------------------------------------
 
-# wait_for SECONDS COMMAND...: until COMMAND succeeds, at most SECONDS.
-wait_for()
-{
-    local limit=$(($1 * 10))
-    shift
-    for _ in $(seq "$limit"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-PORT="$(e2e_free_port)" || e2e_fail "no free port"
-CALENDAR="http://127.0.0.1:$PORT/quotidor/agenda/"
-cat >"$E2E_TMP/radicale.conf" <<EOF
-[server]
-hosts = 127.0.0.1:$PORT
-[auth]
-type = none
-[storage]
-filesystem_folder = $E2E_TMP/radicale
-[logging]
-level = warning
-EOF
-radicale --config "$E2E_TMP/radicale.conf" >"$E2E_TMP/radicale.log" 2>&1 &
-RADICALE_PID=$!
-server() { curl -sS --max-time 5 -u quotidor:secret "$@"; }
-wait_for 15 server -o /dev/null "http://127.0.0.1:$PORT/" 2>/dev/null ||
-    e2e_fail "Radicale did not start: $(tail -n 5 "$E2E_TMP/radicale.log")"
-[ "$(server -o /dev/null -w '%{http_code}' -X MKCALENDAR "$CALENDAR")" = 201 ] ||
-    e2e_fail "the calendar could not be made on the server"
-
-cat >"$XDG_CONFIG_HOME/vdirsyncer/config" <<EOF
-[general]
-status_path = "$XDG_DATA_HOME/vdirsyncer/status/"
-
-[pair agenda]
-a = "agenda_local"
-b = "agenda_server"
-collections = null
-conflict_resolution = "b wins"
-
-[storage agenda_local]
-type = "filesystem"
-path = "$VDIR/"
-fileext = ".ics"
-
-[storage agenda_server]
-type = "caldav"
-url = "$CALENDAR"
-username = "quotidor"
-password = "secret"
-EOF
-sync_calendar()
-{
-    vdirsyncer sync >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
-        e2e_fail "vdirsyncer sync failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
-}
+e2e_radicale_start
+e2e_vdirsyncer_config "$XDG_CONFIG_HOME/vdirsyncer/config" "$VDIR" "$XDG_DATA_HOME/vdirsyncer/status"
+sync_calendar() { e2e_vdirsyncer "$XDG_CONFIG_HOME/vdirsyncer/config" sync; }
 
 cat >"$XDG_CONFIG_HOME/khal/config" <<EOF
 [calendars]
@@ -118,42 +63,18 @@ EOF
 # khal's lines for 15 May 2024: "HH:MM-HH:MM SUMMARY".
 khal_day() { khal list --format '{start-time}-{end-time} {title}' 2024-05-15 1d 2>>"$E2E_TMP/khal.log"; }
 
-# put_event NAME UID START SUMMARY: an event of 30 minutes from START
-# (YYYYMMDDTHHMMSS, Paris time) put on the server as a phone does.
-put_event()
-{
-    local name="$1" uid="$2" start="$3" summary="$4" end
-    end="$(date -d "${start:0:4}-${start:4:2}-${start:6:2} ${start:9:2}:${start:11:2} 30 min" +%Y%m%dT%H%M%S)"
-    printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
-        "UID:$uid" DTSTAMP:20240510T080000Z "DTSTART;TZID=Europe/Paris:$start" \
-        "DTEND;TZID=Europe/Paris:$end" "SUMMARY:$summary" END:VEVENT END:VCALENDAR \
-        >"$E2E_TMP/$name"
-    local status
-    status="$(server -o /dev/null -w '%{http_code}' -T "$E2E_TMP/$name" \
-        -H 'Content-Type: text/calendar; charset=utf-8' "$CALENDAR$name")"
-    [[ $status == 20[14] ]] || e2e_fail "the server answered $status to the PUT of $name"
-}
-# The summaries of the server's events (read whole first: grep -q would end
-# the pipe under curl), and whether one of them is TEXT.
-server_summaries()
-{
-    local calendar
-    calendar="$(server "$CALENDAR")"
-    printf '%s\n' "$calendar" | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort
-}
+# Whether one of the server's events is TEXT.
 on_server()
 {
     local summaries
-    summaries="$(server_summaries)"
+    summaries="$(e2e_server_summaries)"
     grep -qxF -- "$1" <<<"$summaries"
 }
 
 # The peers together, before any Quotidor: an event from the server reaches
 # the vdir and khal.
-put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste'
-# discover asks before it makes a collection; yes ends on a closed pipe.
-{ yes || true; } | vdirsyncer discover >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
-    e2e_fail "vdirsyncer discover failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
+e2e_put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste'
+e2e_vdirsyncer "$XDG_CONFIG_HOME/vdirsyncer/config" discover
 sync_calendar
 khal_day | grep -qxF '10:30-11:00 Dentiste' || e2e_fail "khal does not list the server's event: $(khal_day)"
 e2e_log "Radicale, vdirsyncer and khal in step after $SECONDS s"
@@ -203,10 +124,10 @@ slot_shows 8 'Dentiste' 10
 
 # A slot typed in the window: in the vdir, in khal's list, on the server.
 type_slot 3 'Réunion'
-wait_for 10 vdir_holds 'Réunion' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
+e2e_wait_for 10 vdir_holds 'Réunion' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal does not list the slot: $(khal_day)"
 sync_calendar
-on_server 'Réunion' || e2e_fail "the server does not hold the slot's event: $(server_summaries)"
+on_server 'Réunion' || e2e_fail "the server does not hold the slot's event: $(e2e_server_summaries)"
 e2e_log "a typed slot on the server after $SECONDS s"
 
 # An event made with khal while the window is open: 14:00 is slot 15.
@@ -214,22 +135,22 @@ khal new 2024-05-15 14:00 14:30 'Appeler Paul' >>"$E2E_TMP/khal.log" 2>&1 || e2e
 slot_shows 15 'Appeler Paul' 6
 
 # A rename on the server is followed by the slot, then a removal empties it.
-put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste Dr Martin'
+e2e_put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste Dr Martin'
 sync_calendar
 slot_shows 8 'Dentiste Dr Martin' 6
-[ "$(server -o /dev/null -w '%{http_code}' -X DELETE "${CALENDAR}tel-1.ics")" = 200 ] ||
+[ "$(e2e_caldav -o /dev/null -w '%{http_code}' -X DELETE "${CALENDAR}tel-1.ics")" = 200 ] ||
     e2e_fail "the server did not remove the event"
 sync_calendar
 slot_shows 8 '' 6
 
 # An event in a slot that holds text of its own: both texts, no word lost, and
 # the slot's own event still says only its own text.
-put_event tel-2.ics tel-2@example.org 20240515T080000 'Café avec Anne'
+e2e_put_event tel-2.ics tel-2@example.org 20240515T080000 'Café avec Anne'
 sync_calendar
 slot_shows 3 'Réunion ; Café avec Anne' 6
 vdir_holds 'Réunion' || e2e_fail "the slot's own event changed: $(vdir_summaries)"
 sync_calendar
-on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(server_summaries)"
+on_server 'Réunion' && on_server 'Café avec Anne' || e2e_fail "the server lost an event: $(e2e_server_summaries)"
 khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's event: $(khal_day)"
 
 # The calendar's part of a joined slot edited in the window: that event is
@@ -237,7 +158,7 @@ khal_day | grep -qxF '08:00-08:30 Réunion' || e2e_fail "khal lost the slot's ev
 # the page, and a later move of the event is still followed by the page.
 # 12:00 is slot 11, 13:00 slot 13.
 type_slot 11 'Café avec Hélène'
-wait_for 10 vdir_holds 'Café avec Hélène' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
+e2e_wait_for 10 vdir_holds 'Café avec Hélène' || e2e_fail "no event for the typed slot: $(vdir_summaries)"
 khal new 2024-05-15 12:00 12:30 'Point projet' >>"$E2E_TMP/khal.log" 2>&1 || e2e_fail "khal new failed"
 slot_shows 11 'Café avec Hélène ; Point projet' 6
 project_file="$(grep -lx $'SUMMARY:Point projet\r\\?' "$VDIR"/*.ics)" ||
@@ -246,14 +167,14 @@ project_uid="$(tr -d '\r' <"$project_file" | sed -n 's/^UID://p')"
 e2e_click $(slot_point 11)
 e2e_key End
 e2e_type End ' (apporter dossier)' 'Café avec Hélène ; Point projet'
-wait_for 10 vdir_holds 'Point projet (apporter dossier)' ||
+e2e_wait_for 10 vdir_holds 'Point projet (apporter dossier)' ||
     e2e_fail "the event was not renamed in the vdir: $(vdir_summaries)"
 sync_calendar
 # "UID SUMMARY" of each of the server's events of the slot.
 server_events()
 {
     local calendar
-    calendar="$(server "$CALENDAR")"
+    calendar="$(e2e_caldav "$CALENDAR")"
     printf '%s\n' "$calendar" | tr -d '\r' | awk '
         /^BEGIN:VEVENT/ { uid = ""; summary = "" }
         /^UID:/ { uid = substr($0, 5) }
@@ -289,13 +210,13 @@ printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVE
     UID:tel-3@example.org DTSTAMP:20240510T080000Z 'DTSTART;TZID=Europe/Paris:20240515T170000' \
     'DTEND;TZID=Europe/Paris:20240515T180000' 'RRULE:FREQ=WEEKLY' 'SUMMARY:Yoga' END:VEVENT \
     END:VCALENDAR >"$E2E_TMP/tel-3.ics"
-server -o /dev/null -T "$E2E_TMP/tel-3.ics" -H 'Content-Type: text/calendar' "${CALENDAR}tel-3.ics"
+e2e_caldav -o /dev/null -T "$E2E_TMP/tel-3.ics" -H 'Content-Type: text/calendar' "${CALENDAR}tel-3.ics"
 e2e_click $(slot_point 26)
 sync_calendar
 if [ -n "${E2E_PROBE:-}" ]; then
-    wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
+    e2e_wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
 fi
-wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
+e2e_wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
 notice="$(e2e_boxes | tail -n1)"
 e2e_type End 'Fin'
 shown="$(slot_text 21)"

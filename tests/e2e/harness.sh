@@ -646,6 +646,94 @@ e2e_locale()
     export LOCPATH="$E2E_TMP/locale"
 }
 
+# --- A CalDAV server and vdirsyncer, for the agenda's cases ----------------------
+
+# e2e_wait_for SECONDS COMMAND...: until COMMAND succeeds, at most SECONDS.
+e2e_wait_for()
+{
+    local limit=$(($1 * 10))
+    shift
+    for _ in $(seq "$limit"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A request to the server, bounded to 5 s.
+e2e_caldav() { curl -sS --max-time 5 -u quotidor:secret "$@"; }
+
+# A Radicale CalDAV server on 127.0.0.1 with its data under the case's
+# folder, and one calendar made on it, whose address is CALENDAR. The case
+# stops RADICALE_PID in its clean-up.
+e2e_radicale_start()
+{
+    local port
+    port="$(e2e_free_port)" || e2e_fail "no free port"
+    CALENDAR="http://127.0.0.1:$port/quotidor/agenda/"
+    printf '%s\n' '[server]' "hosts = 127.0.0.1:$port" '[auth]' 'type = none' '[storage]' \
+        "filesystem_folder = $E2E_TMP/radicale" '[logging]' 'level = warning' \
+        >"$E2E_TMP/radicale.conf"
+    radicale --config "$E2E_TMP/radicale.conf" >"$E2E_TMP/radicale.log" 2>&1 &
+    RADICALE_PID=$!
+    e2e_wait_for 15 e2e_caldav -o /dev/null "http://127.0.0.1:$port/" 2>/dev/null ||
+        e2e_fail "Radicale did not start: $(tail -n 5 "$E2E_TMP/radicale.log")"
+    [ "$(e2e_caldav -o /dev/null -w '%{http_code}' -X MKCALENDAR "$CALENDAR")" = 201 ] ||
+        e2e_fail "the calendar could not be made on the server"
+}
+
+# e2e_put_event NAME UID START SUMMARY: an event of 30 minutes from START
+# (YYYYMMDDTHHMMSS, Paris time) put on the server as a phone does.
+e2e_put_event()
+{
+    local name="$1" uid="$2" start="$3" summary="$4" end
+    end="$(date -d "${start:0:4}-${start:4:2}-${start:6:2} ${start:9:2}:${start:11:2} 30 min" +%Y%m%dT%H%M%S)"
+    printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
+        "UID:$uid" DTSTAMP:20240510T080000Z "DTSTART;TZID=Europe/Paris:$start" \
+        "DTEND;TZID=Europe/Paris:$end" "SUMMARY:$summary" END:VEVENT END:VCALENDAR \
+        >"$E2E_TMP/$name"
+    local status
+    status="$(e2e_caldav -o /dev/null -w '%{http_code}' -T "$E2E_TMP/$name" \
+        -H 'Content-Type: text/calendar; charset=utf-8' "$CALENDAR$name")"
+    [[ $status == 20[14] ]] || e2e_fail "the server answered $status to the PUT of $name"
+}
+
+# e2e_vdirsyncer_config FILE VDIR STATUS: vdirsyncer's pair of VDIR and the
+# server's CALENDAR, the server winning a conflict.
+e2e_vdirsyncer_config()
+{
+    mkdir -p "$(dirname "$1")" "$2"
+    printf '%s\n' '[general]' "status_path = \"$3/\"" '' '[pair agenda]' 'a = "agenda_local"' \
+        'b = "agenda_server"' 'collections = null' 'conflict_resolution = "b wins"' '' \
+        '[storage agenda_local]' 'type = "filesystem"' "path = \"$2/\"" 'fileext = ".ics"' '' \
+        '[storage agenda_server]' 'type = "caldav"' "url = \"$CALENDAR\"" \
+        'username = "quotidor"' 'password = "secret"' >"$1"
+}
+
+# e2e_vdirsyncer CONFIG discover|sync: logged in vdirsyncer.log; a failure
+# ends the case.
+e2e_vdirsyncer()
+{
+    local config="$1" command="$2"
+    if [ "$command" = discover ]; then
+        # discover asks before it makes a collection; yes ends on a closed pipe.
+        { yes || true; } | vdirsyncer -c "$config" discover >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
+            e2e_fail "vdirsyncer discover failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
+    else
+        vdirsyncer -c "$config" "$command" >>"$E2E_TMP/vdirsyncer.log" 2>&1 ||
+            e2e_fail "vdirsyncer $command failed: $(tail -n 5 "$E2E_TMP/vdirsyncer.log")"
+    fi
+}
+
+# The summaries of the server's events, sorted (read whole first: grep -q
+# would end the pipe under curl).
+e2e_server_summaries()
+{
+    local calendar
+    calendar="$(e2e_caldav "$CALENDAR")"
+    printf '%s\n' "$calendar" | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort
+}
+
 # --- Failure report -----------------------------------------------------------
 
 e2e_dump()

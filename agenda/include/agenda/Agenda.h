@@ -14,8 +14,11 @@
 // item each, as khal and vdirsyncer keep them), both ways. Each slot with
 // text of its own, from 31 days ago on, is a 30-minute event; an event
 // written by another program is copied into the page of its day. The memo is
-// not exported. Quotidor never deletes, replaces or renames a file it did
-// not write; the one write into another's file is a SUMMARY changed in place
+// not exported. An event whose UID is the one the diary gives a slot's own
+// event is that slot's own event whoever wrote it (another machine that
+// shares the pages and the server): never a second event of the same text.
+// Quotidor never deletes, replaces or renames a file it did not write, other
+// than those events'; the one write into another's file is a SUMMARY changed in place
 // when that event's part of its slot (between the " ; ") is edited, laid
 // against the slot's text as the agenda last saw it. Each write or
 // removal takes the place of exactly the version last read or written

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Two machines, each with its calendar, keep the same events once. Two diary
+# folders kept in step by a Syncthing pair, two vdirs each synced by
+# vdirsyncer with one Radicale on 127.0.0.1, and a Quotidor window on each
+# (15 May 2024, TZ=Europe/Paris, the clock 60 times faster):
+#   - A's window takes in an event made on the server; its page reaches B;
+#   - B's window, started before its vdir has that event, exports the page's
+#     text as the slot's own event, and is closed;
+#   - after the syncs (A, B, A with A's window acting, B's window again, B, A)
+#     the server and both vdirs hold the event once, both pages still show
+#     it, and neither window told of an event gone or changed.
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/syncthing_pair.sh"
+for tool in syncthing radicale vdirsyncer curl jq; do
+    command -v "$tool" >/dev/null || {
+        echo "SKIP: $tool is not installed (Debian packages syncthing radicale vdirsyncer curl jq)" >&2
+        exit 77
+    }
+done
+e2e_init "$1"
+e2e_case_cleanup()
+{
+    st_pair_stop
+    [ -z "${RADICALE_PID:-}" ] || e2e_stop_pid "$RADICALE_PID"
+}
+grep -q QUOTIDOR_AGENDA "$PROGRAM" || {
+    echo "SKIP: this build of the program has no shared agenda (QUOTIDOR_AGENDA)" >&2
+    exit 77
+}
+SECONDS=0
+
+export TZ=Europe/Paris
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
+export XDG_STATE_HOME="$E2E_TMP/state" XDG_CACHE_HOME="$E2E_TMP/cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
+
+# --- the peers -------------------------------------------------------------------
+
+e2e_radicale_start
+for side in A B; do
+    e2e_vdirsyncer_config "$E2E_TMP/vdirsyncer-$side.conf" "$E2E_TMP/vdir-$side" \
+        "$XDG_DATA_HOME/vdirsyncer-$side"
+done
+sync_side() { e2e_vdirsyncer "$E2E_TMP/vdirsyncer-$1.conf" sync; }
+# The summaries of SIDE's vdir, sorted.
+vdir_summaries() { cat "$E2E_TMP/vdir-$1"/*.ics 2>/dev/null | tr -d '\r' | sed -n 's/^SUMMARY://p' | sort; }
+vdir_is() { [ "$(vdir_summaries "$1")" = "$2" ]; }
+vdir_files() { ls "$E2E_TMP/vdir-$1" | tr '\n' ' '; }
+
+DIR_A="$E2E_TMP/A" DIR_B="$E2E_TMP/B"
+mkdir -p "$DIR_A" "$DIR_B"
+st_pair_start "$DIR_A" "$DIR_B"
+
+# An event made on the server (as a phone does): 10:30 is slot 8.
+e2e_put_event tel-1.ics tel-1@example.org 20240515T103000 'Dentiste'
+e2e_vdirsyncer "$E2E_TMP/vdirsyncer-A.conf" discover
+e2e_vdirsyncer "$E2E_TMP/vdirsyncer-B.conf" discover
+sync_side A
+[ "$(vdir_summaries A)" = Dentiste ] || e2e_fail "A's vdir does not hold the server's event: $(vdir_files A)"
+e2e_log "Radicale, vdirsyncer and the Syncthing pair in step after $SECONDS s"
+
+# --- the windows -----------------------------------------------------------------
+
+export E2E_TIME='@2024-05-15 10:12:00 x60' E2E_BY_PID=1
+side_start()
+{
+    local side="$1"
+    WORK="$E2E_TMP/$side"
+    QUOTIDOR_AGENDA="$E2E_TMP/vdir-$side" e2e_start
+    eval "PID_$side=$APP_PID WID_$side=$MAIN_WID BOXES_$side=$BOXES_LOG"
+}
+page_file=2024136.tx2 # the slots of 15 May 2024
+page_holds() { [ -f "$1/$page_file" ] && grep -qF "$2" "$1/$page_file"; }
+
+# A's window takes the server's event into its page.
+side_start A
+e2e_wait_for 10 page_holds "$DIR_A" 'Dentiste' || e2e_fail "A's page did not take the event in: $(ls "$DIR_A")"
+st_sync
+page_holds "$DIR_B" 'Dentiste' || e2e_fail "A's page did not reach B: $(ls "$DIR_B")"
+
+# B's window, on B's folder, before B's vdir has the event: the page's text
+# is exported as the slot's own event. B is then closed, as a machine put
+# away before its calendar synced.
+side_start B
+B_OWN="$E2E_TMP/vdir-B/quotidor-20240515-1030.ics"
+e2e_wait_for 10 test -f "$B_OWN" || e2e_fail "B did not export the page's text: $(vdir_files B)"
+e2e_close
+e2e_log "B exported the page's text as its own after $SECONDS s"
+
+# The syncs: A, B (B's own event reaches the server), A again (it reaches A,
+# whose window takes it for what it is: the text of the event A took in).
+sync_side A
+sync_side B
+sync_side A
+e2e_wait_for 10 vdir_is A Dentiste ||
+    e2e_fail "A kept B's own event beside the one it took in: $(vdir_files A)"
+# B's agenda acts: B's window again, its vdir holding the event now.
+side_start B
+e2e_wait_for 10 test ! -e "$B_OWN" || e2e_fail "B kept its own event of the event's text: $(vdir_files B)"
+sync_side B
+sync_side A
+sleep 1
+st_sync
+
+summaries="$(e2e_server_summaries)"
+[ "$summaries" = Dentiste ] || e2e_fail "the server holds '$(tr '\n' '|' <<<"$summaries")', expected the event once"
+for side in A B; do
+    vdir_is "$side" Dentiste ||
+        e2e_fail "$side's vdir holds '$(vdir_summaries $side | tr '\n' '|')': $(vdir_files $side)"
+done
+for dir in "$DIR_A" "$DIR_B"; do
+    page_holds "$dir" 'Dentiste' || e2e_fail "the page of $dir lost the event's text"
+    [ -z "$(ls "$dir" | grep -i conflict)" ] || e2e_fail "a conflict copy in $dir: $(ls "$dir")"
+done
+if [ -n "${E2E_PROBE:-}" ]; then
+    for boxes in "$BOXES_A" "$BOXES_B"; do
+        ! grep -q -e "n'est plus dans la page" -e "a changé" "$boxes" ||
+            e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
+    done
+fi
+
+for side in B A; do
+    pid="PID_$side" wid="WID_$side" boxes="BOXES_$side"
+    APP_PID="${!pid}" MAIN_WID="${!wid}" BOXES_LOG="${!boxes}" WORK="$E2E_TMP/$side"
+    e2e_close
+done
+e2e_log "whole case: $SECONDS s"
