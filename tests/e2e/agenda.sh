@@ -226,17 +226,17 @@ e2e_answer_notice "$notice"
 # The vdir swapped for an empty folder while the window runs: not one byte of
 # the pages changes, and a notice offers to take the events out. The save of
 # the text just typed has reached the vdir first.
-wait_for 10 vdir_holds 'Fin' || e2e_fail "no event for the slot typed last: $(vdir_summaries)"
+e2e_wait_for 10 vdir_holds 'Fin' || e2e_fail "no event for the slot typed last: $(vdir_summaries)"
 sleep 2
 pages_bytes() { (cd "$WORK" && for page in *; do printf '%s\n' "$page"; od -An -c "$page"; done); }
 pages_before="$(pages_bytes)"
 mv "$VDIR" "$VDIR.aside"
 mkdir "$VDIR"
 if [ -n "${E2E_PROBE:-}" ]; then
-    wait_for 15 grep -q 'ne contient plus 6 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
+    e2e_wait_for 15 grep -q 'ne contient plus 6 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
         e2e_fail "no notice of the emptied vdir: $(cat "$BOXES_LOG")"
 fi
-wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
+e2e_wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
 notice="$(e2e_boxes | tail -n1)"
 # Minute ticks and readings of the empty folder go by.
 sleep 3
