@@ -406,7 +406,14 @@ e2e_wait_title()
 # The program's visible windows other than the main one (its boxes).
 e2e_boxes()
 {
-    xdotool search --onlyvisible --class '^quotidor$' 2>/dev/null | grep -vx "$MAIN_WID" || true
+    # With two programs side by side, the other one's window is no box of
+    # this one.
+    if [ "${E2E_BY_PID:-0}" = 1 ] && [ -n "${APP_PID:-}" ]; then
+        xdotool search --onlyvisible --all --pid "$APP_PID" --class '^quotidor$' 2>/dev/null |
+            grep -vx "$MAIN_WID" || true
+    else
+        xdotool search --onlyvisible --class '^quotidor$' 2>/dev/null | grep -vx "$MAIN_WID" || true
+    fi
 }
 
 # Waits for one box of the program to open; sets BOX_WID and gives it the focus.
