@@ -2,6 +2,7 @@
 // The commands of quotidor-cli, run in-process on a scratch diary at a fixed
 // time: what they print, their exit status and what they leave in the folder.
 #include "cli/Commands.h"
+#include "ScopedVariable.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
 
@@ -924,31 +925,6 @@ TEST_F(CalendarFileTest, ARoundTripGivesTheSameSlotFiles)
 }
 
 // --- --lire-agenda ---
-
-// A variable set for a test, put back after it.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const QString& value)
-        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVariable()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_was;
-    QByteArray m_old;
-};
 
 // A vdir and the agenda's state beside the diary; the choice of the window
 // in a config folder of its own, QUOTIDOR_AGENDA unset unless a test sets it.

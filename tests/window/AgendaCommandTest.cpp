@@ -3,6 +3,7 @@
 // stores, QUOTIDOR_AGENDA before it, and what passes between the window and
 // the agenda's worker (the saves, the vdir's changes, the notices), with a
 // stand-in for the agenda library that records what it is asked.
+#include "ScopedVariable.h"
 #include "WindowFixture.h"
 
 #include "storage/AgendaSetting.h"
@@ -108,29 +109,6 @@ public:
     ScopedAgendaVariable() { qunsetenv("QUOTIDOR_AGENDA"); }
     ~ScopedAgendaVariable() { qunsetenv("QUOTIDOR_AGENDA"); }
     void set(const QString& vdir) { qputenv("QUOTIDOR_AGENDA", vdir.toUtf8()); }
-};
-
-// Another variable, set for a test and put back after it.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const QString& value)
-        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVariable()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_was;
-    QByteArray m_old;
 };
 
 class AgendaCommandTest : public WindowTest
