@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -97,8 +98,8 @@ TEST_F(QtBoxesTest, InputQueryChangesTheValueOnlyOnOk)
     EXPECT_EQ(value, "");
 }
 
-// The window manager cuts a caption that does not fit the title bar beside
-// its icon and buttons: the box is wide enough for its whole caption.
+// The title bar cuts a caption that does not fit beside its icon and buttons:
+// the box is wide enough for its whole caption.
 TEST_F(QtBoxesTest, InputBoxesAreWideEnoughForTheirCaption)
 {
     const std::pair<const char*, const char*> boxesAsked[] = {
@@ -113,14 +114,20 @@ TEST_F(QtBoxesTest, InputBoxesAreWideEnoughForTheirCaption)
         WhenOpen<QInputDialog>([&](QInputDialog& dialog) {
             QFont titleFont = dialog.font();
             titleFont.setBold(true);
-            captionWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle());
+            QFont waylandTitleFont = dialog.font();
+            waylandTitleFont.setPixelSize(14);
+            captionWidth =
+                std::max(QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()),
+                         QFontMetrics(waylandTitleFont).horizontalAdvance(dialog.windowTitle()));
             width = dialog.width();
             dialog.reject();
         });
         QString value = "0";
         boxes.InputQuery(QString::fromUtf8(caption), QString::fromUtf8(prompt), value);
-        // About 100 pixels of the title bar go to its icon and three buttons.
-        EXPECT_GE(width, captionWidth + 100);
+        // About 100 pixels of the title bar go to its icon and three buttons;
+        // the title Qt draws under Wayland is centred across the whole bar,
+        // so as much again lies on the other side.
+        EXPECT_GE(width, captionWidth + 2 * 100);
     }
 }
 

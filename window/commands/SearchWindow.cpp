@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
@@ -141,6 +142,9 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     m_field->setObjectName("searchField");
     m_field->setPlaceholderText(QStringLiteral("Mots à chercher"));
     m_field->setClearButtonEnabled(true);
+    m_field->setAccessibleName(QStringLiteral("Mots à chercher"));
+    for (QToolButton* clear : m_field->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Effacer les mots"));
     m_field->installEventFilter(this);
 
     m_progress->setObjectName("searchProgress");
@@ -148,6 +152,7 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
 
     m_results->setObjectName("searchResults");
     m_results->setModel(m_model);
+    m_results->setAccessibleName(QStringLiteral("Lignes trouvées"));
     m_results->setRootIsDecorated(false);
     m_results->setUniformRowHeights(true);
     m_results->setAllColumnsShowFocus(true);
