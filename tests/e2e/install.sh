@@ -48,7 +48,8 @@ fi
 
 metainfo="$usr/share/metainfo/$app.metainfo.xml"
 if [ -f "$metainfo" ]; then
-    appstreamcli validate --pedantic --no-net "$metainfo" || problem "appstreamcli refuses the metainfo"
+    # With the network: an address given must be one that answers.
+    appstreamcli validate --pedantic "$metainfo" || problem "appstreamcli refuses the metainfo"
     grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
         problem "the AppStream data does not launch $app.desktop"
     appstreamcli validate-tree --no-net "$tmp/root" || problem "appstreamcli refuses the installed tree"
