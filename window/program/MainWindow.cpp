@@ -184,6 +184,12 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     connect(m_page, &DayPage::saved, this, tellAgenda);
     connect(m_watch, &DiskWatch::pageFileChanged, this, tellAgenda);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
+    connect(m_page, &DayPage::erasedFilesKept, this, [this](Day day, const QString& why) {
+        RunGuarded([&] {
+            m_boxes.ShowNotice(
+                QStringLiteral("La page du %1 n'a pas été effacée.\n%2").arg(DateToStr(day), why));
+        });
+    });
     connect(m_page, &DayPage::pageWithoutFiles, this, [this](Day day) {
         RunGuarded([&] {
             m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
