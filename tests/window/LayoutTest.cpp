@@ -389,6 +389,8 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
         {Child<QAction>(form, "Couleur1"), "Couleur1", "Couleur"},
         {Child<QAction>(form, "Couleurauhazard1"), "Couleurauhazard1", "Couleur au hasard"},
         {Child<QAction>(form, "PrAlarme1"), "PrAlarme1", "Pré Alarme"},
+        {Child<QAction>(form, "Ouvriralaconnexion1"), "Ouvriralaconnexion1",
+         "Ouvrir à la connexion"},
         {Child<QAction>(form, "Agendapartage1"), "Agendapartage1", "Agenda partagé…"}};
 
     const auto check = [](const QList<QAction*>& actions, const auto& items) {

@@ -3,6 +3,7 @@
 
 #include "window/LayoutFont.h"
 #include "window/MenuBarKey.h"
+#include "window/StartAtLoginItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,8 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
         emit randomColoursToggled();
     });
     command(AddItem(options, "PrAlarme1", "&Pré Alarme"), &MainMenu::leadTimeAsked);
+    new StartAtLoginItem(*AddItem(options, "Ouvriralaconnexion1", "&Ouvrir à la connexion"),
+                         QCoreApplication::applicationDirPath());
     m_agenda = AddItem(options, "Agendapartage1", "&Agenda partagé…");
     m_agenda->setEnabled(false);
     command(m_agenda, &MainMenu::agendaAsked);
