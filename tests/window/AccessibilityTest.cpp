@@ -90,6 +90,35 @@ TEST(Accessibility, SlotsMemoAndArrowsAreNamedForWhatTheyHoldAndDo)
     }
 }
 
+// A text joined by a merge or taken from an agenda can be wider than its
+// field: its tooltip and its description hold it whole, and only then.
+TEST(Accessibility, ASlotTextWiderThanItsFieldIsWholeInItsTooltipAndDescription)
+{
+    TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
+    bench.form.show();
+    QLineEdit* slot = bench.form.slotColumn().slotEdit(7);
+    const QString joined = QString::fromUtf8(
+        "Apéro chez Paul et Zoé ; Appel maman ; Dentiste à 10 h ; Pharmacie avant midi");
+    const struct {
+        const char* name;
+        QString text;
+        bool whole;
+    } rows[] = {
+        {"a text that fits", "Dentiste", false},
+        {"two texts joined", joined, true},
+        {"emptied", "", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        slot->setText(row.text);
+        ASSERT_EQ(slot->fontMetrics().horizontalAdvance(row.text) > slot->width(), row.whole);
+        EXPECT_EQ(slot->toolTip(), row.whole ? row.text : QString());
+        EXPECT_EQ(Read(slot, QAccessible::Description),
+                  row.whole ? "Rendez-vous de 10:00 à 10:30 : " + row.text
+                            : QStringLiteral("Rendez-vous de 10:00 à 10:30"));
+    }
+}
+
 TEST(Accessibility, TheRedBlockTellsTheDateInFullAndTheHolidayLineIsNeverSilent)
 {
     TestWindow bench(MomentAt(2024, 5, 15, 10, 12));
