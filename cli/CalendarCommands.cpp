@@ -4,6 +4,7 @@
 #include "agenda/Agenda.h"
 #include "agenda/CalendarFile.h"
 #include "runtime/AtomicFileWriter.h"
+#include "runtime/SystemReasons.h"
 #include "runtime/Clock.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
@@ -83,14 +84,16 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
     if (!file.open(QIODevice::ReadOnly)) {
         Error(
             context,
-            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+            QStringLiteral("%1 ne peut pas être lu : %2")
+                .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         Error(
             context,
-            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+            QStringLiteral("%1 ne peut pas être lu : %2")
+                .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     // Made when missing, as --ajouter makes it.

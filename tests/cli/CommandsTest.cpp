@@ -871,9 +871,9 @@ TEST_F(CalendarFileTest, AFileThatCannotBeReadWritesNothing)
 {
     Outcome result = run({"--importer", outside("absent.ics")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(
-        result.err.startsWith("quotidor : " + outside("absent.ics") + " ne peut pas être lu"))
-        << result.err.toStdString();
+    // The reason in French too, whatever the language of the system.
+    EXPECT_EQ(result.err, "quotidor : " + outside("absent.ics") +
+                              " ne peut pas être lu : aucun fichier ou dossier de ce nom\n");
     EXPECT_EQ(diary.entries(), QStringList{});
     EXPECT_EQ(run({"--importer"}).status, 2);
     EXPECT_EQ(run({"--importer", "a.ics", "b.ics"}).status, 2);
