@@ -4,6 +4,7 @@
 #include "window/QtBoxes.h"
 
 #include "desktop/DesktopNotifier.h"
+#include "window/DrawableText.h"
 #include "window/FrenchTranslation.h"
 #include "window/QtColors.h"
 
@@ -202,10 +203,12 @@ void QtBoxes::ShowNotice(const QString& text)
     ShowNoticeWithAction(text, {}, {});
 }
 
-void QtBoxes::ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+void QtBoxes::ShowNoticeWithAction(const QString& given, const QString& actionLabel,
                                    std::function<void()> onAction)
 {
     EnsureFrenchTranslation();
+    // A title from a calendar may hold an emoji the desktop has no font for.
+    const QString text = NamedWhereUndrawable(given, QApplication::font("QMessageBox"));
     if (m_parent) {
         for (QMessageBox* open : m_parent->findChildren<QMessageBox*>(QStringLiteral("Notice"),
                                                                       Qt::FindDirectChildrenOnly))

@@ -172,7 +172,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
-    auto* notice = new UnstorableNotice(m_boxes, this);
+    auto* notice = new UnstorableNotice(m_boxes, *m_typingPause, this);
     // The calendar follows every page, saved here or changed by another
     // program (quotidor-cli, a sync engine bringing the other machine's).
     const auto tellAgenda = [this](Day day) {
