@@ -169,7 +169,6 @@ bool PassedThrough(QAccessibleInterface* node)
     case QAccessible::ListItem:
     case QAccessible::ColumnHeader:
     case QAccessible::RowHeader:
-    case QAccessible::StaticText:
         return true;
     default:
         return false;

@@ -171,6 +171,7 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     m_results->header()->setStretchLastSection(true);
 
     m_status->setObjectName("searchStatus");
+    m_status->setText(QStringLiteral("Tapez les mots à chercher"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_field);
@@ -239,8 +240,10 @@ void SearchWindow::showHits(const QString& words, const QList<SearchHit>& hits)
     if (!hits.isEmpty())
         m_results->setCurrentIndex(m_model->index(current ? RowOf(hits, *current) : 0, 0));
 
+    // Never an empty line, which a screen reader would meet as a label
+    // without a name.
     if (words.trimmed().isEmpty())
-        m_status->clear();
+        m_status->setText(QStringLiteral("Tapez les mots à chercher"));
     else if (hits.isEmpty())
         m_status->setText(QStringLiteral("Aucune page ne contient ces mots"));
     else if (days.size() >= DiaryIndex::MaxDays)

@@ -170,6 +170,9 @@ bool QtBoxes::InputQuery(const QString& caption, const QString& prompt, QString&
     // titre").
     if (auto* field = dialog.findChild<QLineEdit*>())
         field->setAccessibleName(prompt.isEmpty() ? caption : prompt);
+    // Without a prompt its label is empty: it reads the caption.
+    if (auto* label = dialog.findChild<QLabel*>(); label && prompt.isEmpty())
+        label->setAccessibleName(caption);
     const QSize size = dialog.sizeHint();
     dialog.setMinimumWidth(std::max(size.width(), WidthForCaption(dialog, caption)));
     dialog.resize(dialog.minimumWidth(), size.height());
@@ -294,6 +297,11 @@ bool QtBoxes::ExecuteColorDialog(TColor& color)
     QColorDialog dialog(ToQColor(color), m_parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     // Qt leaves its pickers of the colour without a name for a screen reader.
+    // The line that tells the colour under the pointer while one is picked
+    // from the screen holds only a line break until then.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().trimmed().isEmpty() && label->pixmap().isNull())
+            label->setAccessibleName(QStringLiteral("Couleur sous le pointeur"));
     const std::pair<const char*, const char*> pickers[] = {
         {"QColorPicker", "Teinte et saturation"},
         {"QColorLuminancePicker", "Luminosité"},
