@@ -61,6 +61,10 @@ Commandes :
                              bien des rendez-vous manquent à la fois, aucun
                              n'est retiré des pages, sauf avec
                              --retirer-absents
+      --imprimer FICHIER.pdf [--jour | --semaine | --mois] [--du DATE]
+                             écrit dans FICHIER.pdf, prêt à imprimer, le jour,
+                             la semaine (par défaut, du lundi au dimanche) ou
+                             le mois de DATE (aujourd'hui par défaut)
       --help                 affiche cette aide et quitte
       --version              affiche la version et quitte
 
@@ -323,6 +327,12 @@ int Run(const QStringList& commandLine, const Output& output)
     case Command::ReadAgenda:
         return ReadSharedAgenda(arguments, FolderPath(arguments, output.context()),
                                 output.context());
+    case Command::Print:
+        if (!output.context().print) {
+            output.error(QStringLiteral("quotidor : l'impression n'est pas disponible ici"));
+            return ExitFailed;
+        }
+        return output.context().print(arguments, FolderPath(arguments, output.context()));
     }
     return ExitUsage;
 }
