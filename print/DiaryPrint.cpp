@@ -284,7 +284,6 @@ void DrawDay(QPainter& painter, QSizeF area, const PrintedPage& page, const Inks
              Qt::AlignHCenter);
     DrawLine(painter, rect("Label34"), font("Label34"), ink("Label34"), HolidayName(day),
              Qt::AlignHCenter);
-    DrawWrapped(painter, rect("Memo1"), font("Memo1"), ink("Memo1"), MemoLines(page.memo));
     DrawLine(painter, rect("Label5"), font("Label5"), ink("Label5"),
              QStringLiteral("Jours %1, Semaines %2").arg(DayOfYear(day)).arg(WeekNumber(day)),
              Qt::AlignHCenter);
@@ -295,6 +294,9 @@ void DrawDay(QPainter& painter, QSizeF area, const PrintedPage& page, const Inks
         DrawLine(painter, rect(field), font(field), ink(field),
                  page.slotTexts[std::size_t(slot - 1)]);
     }
+    // The notes after the slots, as on the other sheets: a reader of the
+    // text takes a day's slots, then its notes.
+    DrawWrapped(painter, rect("Memo1"), font("Memo1"), ink("Memo1"), MemoLines(page.memo));
 }
 
 // The week: a column of the time labels, then seven of the slots, each with
