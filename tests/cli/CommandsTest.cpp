@@ -74,7 +74,8 @@ protected:
                        .noColour = false,
                        .writeOut = {},
                        .writeErr = {},
-                       .beforeWrite = {}};
+                       .beforeWrite = {},
+                       .print = {}};
 };
 
 // A notes file as the program writes it.
