@@ -213,6 +213,22 @@ TEST(DiaryPrintTest, TheCalendarsNamesHeadTheSheets)
     }
 }
 
+TEST(DiaryPrintTest, TheLastWeekOfTheCalendarEndsOnItsLastDay)
+{
+    const Day last = DayAt(9999, 12, 31);
+    const std::vector<Day> week = PrintedDays(PrintSpan::Week, last);
+    ASSERT_EQ(week.size(), 5u);
+    EXPECT_EQ(week.front(), DayAt(9999, 12, 27));
+    EXPECT_EQ(week.back(), last);
+    EXPECT_EQ(PrintedDayBoxes(PrintSpan::Week, last, {780, 540}).size(), week.size());
+    PrintedPage page{last, {}, QStringLiteral("Fin")};
+    const QString raw = PdfRawText(
+        DiaryPdf(PrintSpan::Week, last, {page}, QLocale(QLocale::French, QLocale::France)));
+    EXPECT_TRUE(raw.contains(u"au Vendredi 31 Décembre 9999")) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(u"Fin"));
+    EXPECT_FALSE(raw.contains(u"Samedi"));
+}
+
 TEST(DiaryPrintTest, ThePaperIsTheLocalesTheWeekLandscape)
 {
     const QLocale french(QLocale::French, QLocale::France);

@@ -385,12 +385,8 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
     };
     const Item help[] = {{Child<QAction>(form, "Aide1"), "Aide1", "Aide"},
                          {Child<QAction>(form, "Credit1"), "Credit1", "Credit"}};
-    // Printing first, apart from the settings.
-    QAction* printApart = Child<QMenu>(form, "toto1")->actions().value(1);
-    ASSERT_TRUE(printApart && printApart->isSeparator());
     const Item options[] = {
         {Child<QAction>(form, "Imprimer1"), "Imprimer1", "Imprimer…"},
-        {printApart, "", ""},
         {Child<QAction>(form, "Couleur1"), "Couleur1", "Couleur"},
         {Child<QAction>(form, "Couleurauhazard1"), "Couleurauhazard1", "Couleur au hasard"},
         {Child<QAction>(form, "PrAlarme1"), "PrAlarme1", "Pré Alarme"},
