@@ -4,6 +4,7 @@
 # any is missing. As root it runs apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 
+# qt6-base-dev brings Qt's PrintSupport too (libqt6printsupport6, its CUPS plugin).
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev
     libcanberra-dev pkgconf sound-theme-freedesktop fonts-liberation libsqlite3-dev scdoc
     libical-dev tzdata)
