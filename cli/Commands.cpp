@@ -111,9 +111,7 @@ QString FolderPath(const Arguments& arguments, const CliContext& context)
 {
     if (arguments.folder)
         return *arguments.folder;
-    if (!context.quotidorHome.isEmpty())
-        return context.quotidorHome;
-    return QDir(context.home).filePath(QStringLiteral("Quotidor"));
+    return WindowFolderPath(context);
 }
 
 // The folder, open; empty with the message given when it is not there.
@@ -251,11 +249,14 @@ int Add(const Arguments& arguments, const Output& output)
         if (save.merge)
             texts = save.merge->texts;
     }
+    // Exported even when the page held the text already: an export that
+    // failed before is made now.
+    const bool exported = WriteThroughToAgenda(path, {date}, {}, output.context());
     if (toMemo)
         PrintMemo(output, texts.memo);
     else
         output.line(SlotTimeText(slot) + u' ' + texts.slotTexts[std::size_t(slot - 1)]);
-    return ExitDone;
+    return exported ? ExitDone : ExitFailed;
 }
 
 int Search(const Arguments& arguments, const Output& output)
