@@ -70,6 +70,10 @@ Options :
 
 DATE s'écrit JJ/MM/AAAA, « aujourd'hui » ou « demain ».
 
+Avec un agenda partagé ($QUOTIDOR_AGENDA, sinon celui choisi dans la
+fenêtre), --ajouter et --importer y écrivent aussi les jours changés avant de
+rendre la main, pour le dossier qu'ouvre la fenêtre seulement.
+
 Code de sortie : 0 si la commande a réussi, 1 si rien n'a été trouvé, si
 l'écriture a été refusée, si un fichier n'a pas pu être lu ou écrit ou si des
 rendez-vous absents n'ont pas été retirés, 2 si la commande est mal formée.
