@@ -68,6 +68,7 @@ struct Agenda::State {
         parts.today = today;
         fromVdir.beginReading();
         vdir.lookUpAgain();
+        fromVdir.followHorizon();
         if (store.rebuilding())
             notices.tell(QStringLiteral("state-rebuilt"),
                          QStringLiteral("L'état de l'agenda (%1) était abîmé : il est refait à "
@@ -104,14 +105,19 @@ struct Agenda::State {
             store.setVdirFolder(now->first, now->second);
         wholeRead = false;
         confirmed.clear();
-        report.withheldRemovals = int(withheld.size());
+        // A series, and the days an event goes on into, are one event.
+        QSet<QString> events;
+        for (const QString& key : std::as_const(withheld))
+            events.insert(key.section(u'\n', 0, 0));
+        const qsizetype count = events.size();
+        report.withheldRemovals = int(count);
         // Told again only when the number changed, not at every reading.
-        if (!withheld.isEmpty() && withheld.size() != toldWithheld)
+        if (count > 0 && count != toldWithheld)
             report.withheldNotice = QStringLiteral("L'agenda « %1 » ne contient plus %2 "
                                                    "rendez-vous : rien n'a été retiré des pages.")
                                         .arg(where.vdir)
-                                        .arg(withheld.size());
-        toldWithheld = withheld.size();
+                                        .arg(count);
+        toldWithheld = count;
     }
 
     void readWholeVdir()

@@ -52,6 +52,7 @@ void AgendaStore::clear()
     m_byFile.clear();
     m_files.clear();
     m_told.clear();
+    m_series.clear();
     m_slotBases.clear();
     m_lastBytes.clear();
     m_damaged.clear();
@@ -106,6 +107,7 @@ void AgendaStore::load()
             m_slotBases[place] = std::move(text);
         m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
     }
+    loadSeries();
     m_dirtyYears.clear();
     m_dirtyCommon = false;
     for (const QString& name : repaired) {
@@ -349,6 +351,54 @@ namespace
 // format stays as it was: no notice key starts with it.
 const QString kVdirFolderKey = QStringLiteral("vdir-folder\n");
 } // namespace
+
+namespace
+{
+// The series' files, kept the same way: "series\nDAY\nNAME".
+const QString kSeriesKey = QStringLiteral("series\n");
+QString SeriesKey(const QString& name, int day)
+{
+    return kSeriesKey + QString::number(day) + u'\n' + name;
+}
+} // namespace
+
+void AgendaStore::loadSeries()
+{
+    for (const QString& key : std::as_const(m_told)) {
+        if (!key.startsWith(kSeriesKey))
+            continue;
+        const qsizetype split = key.indexOf(u'\n', kSeriesKey.size());
+        bool read = false;
+        const int day = key.mid(kSeriesKey.size(), split - kSeriesKey.size()).toInt(&read);
+        if (split > 0 && read)
+            m_series[key.mid(split + 1)] = day;
+    }
+}
+
+void AgendaStore::setSeriesFile(const QString& name, std::optional<int> placedFor)
+{
+    const auto found = m_series.find(name);
+    if (found != m_series.end()) {
+        if (placedFor && found->second == *placedFor)
+            return;
+        m_told.remove(SeriesKey(name, found->second));
+        m_series.erase(found);
+        m_dirtyCommon = true;
+    }
+    if (!placedFor)
+        return;
+    m_series[name] = *placedFor;
+    m_told.insert(SeriesKey(name, *placedFor));
+    m_dirtyCommon = true;
+}
+
+int AgendaStore::eventCount() const
+{
+    QSet<QString> uids;
+    for (const auto& [key, record] : m_records)
+        uids.insert(record.uid);
+    return int(uids.size());
+}
 
 std::optional<std::pair<quint64, quint64>> AgendaStore::vdirFolder() const
 {

@@ -53,7 +53,7 @@ struct AgendaReport {
     QList<Day> changedDays;
     // French texts to show, each once (Boxes::ShowNotice): an event kept
     // beside a page's text, a removal to make in the calendar, characters a
-    // page cannot hold, repeated appointments, a file that is not iCalendar,
+    // page cannot hold, a series changed in a page, a file that is not iCalendar,
     // another program's version kept aside, a failure to read or write. Each is given once in the
     // life of the state file, not at every call.
     QStringList notices;
