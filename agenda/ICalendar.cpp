@@ -234,8 +234,23 @@ QString InstanceId(icaltimetype time)
     if (time.is_date)
         return QString::asprintf("%04d%02d%02d", time.year, time.month, time.day);
     return QString::asprintf("%04d%02d%02dT%02d%02d%02d%s", time.year, time.month, time.day,
-                             time.hour, time.minute, time.second,
-                             icaltime_is_utc(time) ? "Z" : "");
+                             time.hour, time.minute, time.second, icaltime_is_utc(time) ? "Z" : "");
+}
+
+// A time of a zone in UTC. A time the clocks skip (02:30 the night they go
+// forward) is read with the offset before the change, 03:30 after it, where
+// libical 3.0 takes the offset after, 01:30.
+icaltimetype InUtc(icaltimetype time)
+{
+    icaltimezone* utc = icaltimezone_get_utc_timezone();
+    if (!time.zone || icaltime_is_utc(time))
+        return time;
+    icaltimetype inUtc = icaltime_convert_to_zone(time, utc);
+    icaltimetype back = icaltime_convert_to_zone(inUtc, const_cast<icaltimezone*>(time.zone));
+    const int skipped = icaldurationtype_as_int(icaltime_subtract(time, back));
+    if (skipped > 0)
+        icaltime_adjust(&inUtc, 0, 0, 0, skipped);
+    return inUtc;
 }
 
 // A time in the user's zone: a floating one is the user's own local time.
@@ -249,7 +264,7 @@ std::optional<EventStart> UserStart(icaltimetype time, icaltimezone* user)
         return std::nullopt;
     }
     if (time.zone || icaltime_is_utc(time))
-        time = icaltime_convert_to_zone(time, user);
+        time = icaltime_convert_to_zone(InUtc(time), user);
     if (const std::optional<Day> day = DayOfTime(time))
         return EventStart{*day, time.hour * 60 + time.minute};
     return std::nullopt;
@@ -394,14 +409,28 @@ ReadCalendar AgendaZone::read(const QByteArray& bytes, const std::optional<Horiz
         std::vector<icaltimetype> times;
         for (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
              rule; rule = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-            const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-            icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, start);
+            icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+            // The rule walks the wall clock of the series' zone, without it:
+            // libical's walk with the zone carries an occurrence pushed out
+            // of the hour the clocks skip into every later one. Its UNTIL is
+            // read on that clock too.
+            icaltimetype wall = start;
+            wall.zone = nullptr;
+            if (!icaltime_is_null_time(recurrence.until) && !recurrence.until.is_date &&
+                start.zone && icaltime_is_utc(recurrence.until)) {
+                recurrence.until = icaltime_convert_to_zone(recurrence.until,
+                                                            const_cast<icaltimezone*>(start.zone));
+                recurrence.until.zone = nullptr;
+            }
+            icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, wall);
             if (!iterator)
                 continue;
             // A rule with a COUNT is walked from its start: libical will not
             // start it later, since the count runs from the first.
-            if (recurrence.count == 0 && icaltime_compare(from, start) > 0)
-                icalrecur_iterator_set_start(iterator, from);
+            icaltimetype wallFrom = from;
+            wallFrom.zone = nullptr;
+            if (recurrence.count == 0 && icaltime_compare(wallFrom, wall) > 0)
+                icalrecur_iterator_set_start(iterator, wallFrom);
             for (int step = 0; step < kMostSteps; ++step) {
                 icaltimetype next = icalrecur_iterator_next(iterator);
                 if (icaltime_is_null_time(next))
@@ -417,8 +446,7 @@ ReadCalendar AgendaZone::read(const QByteArray& bytes, const std::optional<Horiz
         for (icalproperty* date = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
              date; date = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype value = icalproperty_get_rdate(date);
-            icaltimetype time =
-                icaltime_is_null_time(value.time) ? value.period.start : value.time;
+            icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
             if (icaltime_is_null_time(time))
                 continue;
             time = Zoned(root.get(), date, time);

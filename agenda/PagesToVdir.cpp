@@ -231,6 +231,11 @@ QString PagesToVdir::ownTextAgainstBase(Day day, int slot, const QString& base,
         Record* record = holder[i];
         if (!record) {
             own << parts[i];
+        } else if (parts[i] != baseParts[i] && record->series) {
+            // What the user left of an occurrence stays the page's alone:
+            // never an event of the diary's own beside the series.
+            record->placed = parts[i];
+            missing << record;
         } else if (parts[i] != baseParts[i] &&
                    (record->unstorable || parts[i].isEmpty() || !editSummary(*record, parts[i]))) {
             missing << record;
@@ -250,10 +255,16 @@ void PagesToVdir::exportSlot(Day day, int slot)
     }
     QList<Record*> missing;
     const std::optional<QString> base = m.store.slotBase(day, slot);
-    const QString remaining = base ? ownTextAgainstBase(day, slot, *base, records, missing)
-                                   : ownTextByParts(day, slot, records, missing);
+    const QString kept = base ? ownTextAgainstBase(day, slot, *base, records, missing)
+                              : ownTextByParts(day, slot, records, missing);
     for (Record* record : missing)
         tellRemoved(*record);
+    QString remaining = kept;
+    for (const QString& uid : m.store.uidsOfDay(day)) {
+        const Record& record = m.store.at(uid);
+        if (record.series && record.detached && record.slot == slot && !record.placed.isEmpty())
+            remaining = WithoutPart(remaining, record.placed);
+    }
     if (day >= m.today - std::chrono::days{kExportedDaysBack}) {
         Record* own = m.store.ownRecord(day, slot);
         if (remaining.isEmpty()) {

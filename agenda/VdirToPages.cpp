@@ -12,7 +12,9 @@ QString AgendaParts::ownText(Day day, int slot)
     QString text = pages.textAt({day, slot});
     for (const QString& uid : store.uidsOfDay(day)) {
         const Record& record = store.at(uid);
-        if (!record.own && !record.detached && record.slot == slot)
+        // What the user left of an occurrence of a series is no text of the
+        // slot's own either.
+        if (!record.own && (!record.detached || record.series) && record.slot == slot)
             text = WithoutPart(text, record.placed);
     }
     return text;
@@ -42,8 +44,8 @@ void VdirToPages::takeInFile(const QString& name, bool again)
         m.store.setSeriesFile(name, std::nullopt);
         return;
     }
-    m.store.setSeriesFile(name, calendar.series ? std::optional<int>(DayNumber(m.today))
-                                                : std::nullopt);
+    m.store.setSeriesFile(name,
+                          calendar.series ? std::optional<int>(DayNumber(m.today)) : std::nullopt);
     QSet<QString> present;
     int index = 0;
     for (const ReadEvent& event : calendar.events) {
@@ -59,8 +61,7 @@ void VdirToPages::takeInFile(const QString& name, bool again)
              FollowingDays(*event.start, event.end, event.summary, CutSpacing::KeptWhenSpacesOnly))
             placings.push_back(std::move(following));
         for (const Placing& placing : placings) {
-            const int part =
-                int((placing.place.day.days() - event.start->day.days()).count());
+            const int part = int((placing.place.day.days() - event.start->day.days()).count());
             const QString key = RecordKey(uid, event.recurrenceId, part);
             present.insert(key);
             if (Record* found = m.store.find(key))
@@ -177,8 +178,8 @@ void VdirToPages::pagesWritten(const QList<Day>& failed)
     m_undo.clear();
 }
 
-void VdirToPages::takeIn(const ReadEvent& event, const QString& uid, int part,
-                         const QString& name, const Placing& placing)
+void VdirToPages::takeIn(const ReadEvent& event, const QString& uid, int part, const QString& name,
+                         const Placing& placing)
 {
     if (PageCache::pageless(placing.place.day))
         return;
