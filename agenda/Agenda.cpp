@@ -4,6 +4,7 @@
 #include "AgendaRules.h"
 #include "runtime/FileStamp.h"
 #include "runtime/TextFile.h"
+#include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
+#include <set>
 
 namespace
 {
@@ -131,6 +134,18 @@ struct Agenda::State {
     {
         const PageCache::Written written = pages.writeAll();
         report.changedDays << written.days;
+        // A page that holds a series' occurrences, exported whole in this
+        // call, is known by its stamps: as long as they hold, a start has
+        // nothing of it to export and does not read it.
+        for (const auto& [day, placed] : written.placed) {
+            if (!exported.contains(DayNumber(day)))
+                continue;
+            const QStringList keys = store.uidsOfDay(day);
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](const QString& key) { return store.at(key).series; }))
+                store.setPlacedPage(day, placed);
+        }
+        exported.clear();
         fromVdir.pagesWritten(written.failed);
     }
 
@@ -149,6 +164,29 @@ struct Agenda::State {
         done.failed = notices.failed();
         done.notices = notices.take();
         return done;
+    }
+
+    void exportDay(Day day)
+    {
+        toVdir.exportDay(day);
+        exported.insert(DayNumber(day));
+    }
+    std::set<int> exported; // the days exported whole since the pages were last written
+
+    // The page is as the agenda last exported it (by the status of its files
+    // alone): its slots were exported then, and nothing came since.
+    bool unchangedSincePlaced(Day day)
+    {
+        const PlacedPage* placed = store.placedPage(day);
+        if (!placed || !placed->slotHalf ||
+            LooksChanged(*placed->slotHalf, QuickStampOf(where.diary, SlotFileName(day))))
+            return false;
+        bool memoEvents = false;
+        for (const QString& key : store.uidsOfDay(day))
+            memoEvents |= store.at(key).slot < 0;
+        return !memoEvents ||
+               (placed->memoHalf &&
+                !LooksChanged(*placed->memoHalf, QuickStampOf(where.diary, MemoFileName(day))));
     }
 
     AgendaReport report;
@@ -198,9 +236,9 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (!name || name->isMemo)
             continue;
         const Day day = name->day;
-        if (day < first)
+        if (day < first || m->unchangedSincePlaced(day))
             continue;
-        m->toVdir.exportDay(day);
+        m->exportDay(day);
         // The pages read are let go as the walk goes on.
         if (++since == 256) {
             since = 0;
@@ -215,7 +253,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
 AgendaReport Agenda::pageSaved(Day day, Day today)
 {
     m->beginCall(today);
-    m->toVdir.exportDay(day);
+    m->exportDay(day);
     return m->finish();
 }
 

@@ -13,7 +13,7 @@ namespace
 // "QAG2" since, each record with its RECURRENCE-ID after its UID, and the
 // slots' bases after the records; "QAG3" since series are placed, each
 // record ending with its day after the event's first, its start and whether
-// it is of a series.
+// it is of a series, and the pages the agenda wrote after the bases.
 constexpr quint32 kStateMagicV1 = 0x51414731; // "QAG1"
 constexpr quint32 kStateMagicV2 = 0x51414732; // "QAG2"
 constexpr quint32 kStateMagic = 0x51414733;   // "QAG3"
@@ -76,7 +76,8 @@ QDataStream& operator>>(QDataStream& in, FileStamp& s)
 
 QByteArray StateBytes(const QList<QString>& toldList,
                       const std::vector<std::pair<QString, FileStamp>>& stamps,
-                      const std::vector<const Record*>& kept, const std::vector<SlotBase>& bases)
+                      const std::vector<const Record*>& kept, const std::vector<SlotBase>& bases,
+                      const std::vector<std::pair<int, PlacedPage>>& placed)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -90,6 +91,15 @@ QByteArray StateBytes(const QList<QString>& toldList,
     out << quint32(bases.size());
     for (const auto& [place, text] : bases)
         out << qint32(place.first) << qint32(place.second) << text;
+    out << quint32(placed.size());
+    for (const auto& [day, page] : placed) {
+        out << qint32(day);
+        for (const std::optional<FileStamp>& half : {page.slotHalf, page.memoHalf}) {
+            out << half.has_value();
+            if (half)
+                out << *half;
+        }
+    }
     return bytes;
 }
 
@@ -126,6 +136,24 @@ std::optional<StateFile> ParseStateFile(const QByteArray& bytes)
         QString text;
         in >> day >> slot >> text;
         parsed.bases.push_back({{day, slot}, std::move(text)});
+    }
+    quint32 placedCount = 0;
+    if (magic == kStateMagic)
+        in >> placedCount;
+    for (quint32 i = 0; i < placedCount && in.status() == QDataStream::Ok; ++i) {
+        qint32 day = 0;
+        PlacedPage page;
+        in >> day;
+        for (std::optional<FileStamp>* half : {&page.slotHalf, &page.memoHalf}) {
+            bool known = false;
+            in >> known;
+            if (known) {
+                FileStamp stamp;
+                in >> stamp;
+                *half = stamp;
+            }
+        }
+        parsed.placed.emplace_back(day, std::move(page));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;

@@ -54,6 +54,7 @@ void AgendaStore::clear()
     m_told.clear();
     m_series.clear();
     m_slotBases.clear();
+    m_placedPages.clear();
     m_lastBytes.clear();
     m_damaged.clear();
 }
@@ -105,6 +106,8 @@ void AgendaStore::load()
             add(std::move(record));
         for (auto& [place, text] : parsed->bases)
             m_slotBases[place] = std::move(text);
+        for (auto& [day, page] : parsed->placed)
+            m_placedPages[day] = std::move(page);
         m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
     }
     loadSeries();
@@ -179,8 +182,13 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
         for (auto it = m_slotBases.lower_bound({first, -1});
              it != m_slotBases.end() && it->first.first <= last; ++it)
             bases.emplace_back(it->first, it->second);
-        const QByteArray bytes =
-            kept.empty() && bases.empty() ? QByteArray() : StateBytes({}, stamps, kept, bases);
+        std::vector<std::pair<int, PlacedPage>> placed;
+        for (auto it = m_placedPages.lower_bound(first);
+             it != m_placedPages.end() && it->first <= last; ++it)
+            placed.emplace_back(it->first, it->second);
+        const QByteArray bytes = kept.empty() && bases.empty() && placed.empty()
+                                     ? QByteArray()
+                                     : StateBytes({}, stamps, kept, bases, placed);
         if (!writeFile(QString::number(year) + QStringLiteral(".state"), bytes, fail))
             return;
     }
@@ -325,6 +333,21 @@ void AgendaStore::setSlotBase(Day day, int slot, std::optional<QString> text)
         m_slotBases[place] = std::move(*text);
     else
         m_slotBases.erase(found);
+    m_dirtyYears.insert(day.year());
+}
+
+const PlacedPage* AgendaStore::placedPage(Day day) const
+{
+    const auto found = m_placedPages.find(DayNumber(day));
+    return found == m_placedPages.end() ? nullptr : &found->second;
+}
+
+void AgendaStore::setPlacedPage(Day day, const PlacedPage& page)
+{
+    PlacedPage& known = m_placedPages[DayNumber(day)];
+    if (known == page)
+        return;
+    known = page;
     m_dirtyYears.insert(day.year());
 }
 

@@ -45,6 +45,13 @@ struct Record {
     bool series = false; // an occurrence of a series: its file is never written
 };
 
+// A page as the agenda last wrote it: each half's stamp, when known.
+struct PlacedPage {
+    std::optional<FileStamp> slotHalf;
+    std::optional<FileStamp> memoHalf;
+    bool operator==(const PlacedPage&) const = default;
+};
+
 int DayNumber(Day day);
 Day DayOfNumber(int number);
 
@@ -104,6 +111,11 @@ public:
     std::optional<std::pair<quint64, quint64>> vdirFolder() const;
     void setVdirFolder(quint64 device, quint64 inode);
 
+    // The pages the agenda wrote, as it wrote them: one found so at a start
+    // has nothing new to export, and is not read.
+    const PlacedPage* placedPage(Day day) const;
+    void setPlacedPage(Day day, const PlacedPage& page);
+
     int recordCount() const { return int(m_records.size()); }
     // The events recorded, a series and the days an event goes on into
     // counted once.
@@ -137,6 +149,7 @@ private:
     std::multimap<QString, QString> m_byFile; // file -> key
     std::map<QString, FileStamp> m_files;
     std::map<std::pair<int, int>, QString> m_slotBases; // (day number, slot) -> text
+    std::map<int, PlacedPage> m_placedPages;            // by day number
     QSet<QString> m_told;
     std::map<QString, int> m_series; // kept among m_told
     // What changed since the state was last written: the years of the records

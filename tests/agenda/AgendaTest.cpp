@@ -838,6 +838,13 @@ TEST_F(AgendaTest, ASeriesIsPlacedInEachOfItsSlotsOfTheHorizonAndNeverWritten)
     EXPECT_EQ(start(), AgendaReport{});
     EXPECT_EQ(saved(), AgendaReport{});
     EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    // A page of the series typed in while the program was away is exported
+    // at the next start.
+    restart();
+    setSlot(WeeksAfter(kDay, 3), 5, QStringLiteral("Travail"));
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{QStringLiteral("chorale.ics"),
+                                          QStringLiteral("quotidor-20270126-0930.ics")}));
 }
 
 TEST_F(AgendaTest, AsTheDaysPassNewOccurrencesComeIntoTheHorizon)
