@@ -219,7 +219,10 @@ Record& AgendaStore::add(Record record)
     m_byDay.emplace(DayNumber(record.day), uid);
     m_byFile.emplace(record.file, uid);
     touch(record);
-    if (uidsOfFile(record.file).size() == 1)
+    // The file's first record: its stamp moves from the common file. Asked
+    // of the index itself, since a series' file holds hundreds of records.
+    const auto [first, last] = m_byFile.equal_range(record.file);
+    if (first != last && std::next(first) == last)
         m_dirtyCommon = true;
     Record& added = m_records[uid] = std::move(record);
     return added;
@@ -235,7 +238,7 @@ void AgendaStore::erase(const QString& uid)
     EraseIndex(m_byDay, DayNumber(found->second.day), uid);
     EraseIndex(m_byFile, file, uid);
     m_records.erase(found);
-    if (uidsOfFile(file).isEmpty())
+    if (m_byFile.find(file) == m_byFile.end())
         m_dirtyCommon = true;
 }
 
