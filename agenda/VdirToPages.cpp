@@ -246,6 +246,12 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
     }
     if (!record.detached)
         noteChange(record.key(), &record, {old.day, placing.place.day});
+    if (record.detached && record.series) {
+        // What the user left of it stays where it is, the page's alone.
+        record.summary = placing.summary;
+        m.store.touch(record);
+        return;
+    }
     if (record.detached) {
         // Taken out of the page here: it stays out.
         record.summary = placing.summary;

@@ -883,6 +883,16 @@ TEST_F(AgendaTest, AnOccurrenceChangedInThePageKeepsTheUsersTextTheFileAndTellsO
     EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale annulée"));
     EXPECT_EQ(slot(kChoraleSlot, next), QString());
     EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    // The series renamed: those two days stay as the user left them, and
+    // still nothing of the diary's own is written.
+    putEvent(QStringLiteral("chorale.ics"), Weekly("Chorale du mardi"));
+    vdirChanged({QStringLiteral("chorale.ics")});
+    saved();
+    saved(next);
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale annulée"));
+    EXPECT_EQ(slot(kChoraleSlot, next), QString());
+    EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, 2)), QStringLiteral("Chorale du mardi"));
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
 }
 
 TEST_F(AgendaTest, ASeriesChangedOrRemovedInTheCalendarChangesEverySlotThatStillHoldsItsText)
