@@ -2,11 +2,17 @@
 #include "window/UnstorableNotice.h"
 
 #include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
 #include "window/Boxes.h"
+#include "window/DayPage.h"
 #include "window/StorableText.h"
 
-UnstorableNotice::UnstorableNotice(Boxes& boxes, QObject* parent) : QObject(parent), m_boxes(boxes)
+UnstorableNotice::UnstorableNotice(Boxes& boxes, DayPage& page, QObject* parent)
+    : QObject(parent), m_boxes(boxes)
 {
+    connect(&page, &DayPage::unstorableLeftOut, this, &UnstorableNotice::tell);
+    connect(&page, &DayPage::pageWithoutFiles, this,
+            [this](Day day) { RunGuarded([&] { tellNoPage(day); }); });
 }
 
 void UnstorableNotice::tell(const QString& characters)
@@ -36,4 +42,12 @@ void UnstorableNotice::tell(const QString& characters)
             });
         },
         Qt::QueuedConnection);
+}
+
+void UnstorableNotice::tellNoPage(Day day)
+{
+    m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
+                                      "fichiers serait celui d'un autre jour. Rien n'y "
+                                      "est enregistré.")
+                           .arg(DateToStr(day)));
 }
