@@ -216,12 +216,11 @@ sync_calendar
 if [ -n "${E2E_PROBE:-}" ]; then
     e2e_wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
 fi
-e2e_wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
-notice="$(e2e_boxes | tail -n1)"
+e2e_wait_notice 5 || e2e_fail "no notice in sight"
 e2e_type End 'Fin'
 shown="$(slot_text 21)"
 [ -z "$shown" ] || e2e_fail "the repeated appointment went into its slot: '$shown'"
-e2e_answer_notice "$notice"
+e2e_answer_notice
 
 # The vdir swapped for an empty folder while the window runs: not one byte of
 # the pages changes, and a notice offers to take the events out. The save of
@@ -236,13 +235,12 @@ if [ -n "${E2E_PROBE:-}" ]; then
     e2e_wait_for 15 grep -q 'ne contient plus 6 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
         e2e_fail "no notice of the emptied vdir: $(cat "$BOXES_LOG")"
 fi
-e2e_wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
-notice="$(e2e_boxes | tail -n1)"
+e2e_wait_notice 15 || e2e_fail "no notice in sight for the emptied vdir"
 # Minute ticks and readings of the empty folder go by.
 sleep 3
 [ "$(pages_bytes)" = "$pages_before" ] || e2e_fail "the pages changed when the vdir read empty"
 [ -z "$(ls -A "$VDIR")" ] || e2e_fail "the window wrote into the empty folder: $(ls -A "$VDIR")"
-e2e_answer_notice "$notice"
+e2e_answer_notice
 e2e_log "an emptied vdir took nothing out of the pages"
 
 if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then

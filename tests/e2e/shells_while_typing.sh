@@ -59,14 +59,14 @@ problem()
 close_window()
 {
     local box status=0 late=0
-    for box in $(e2e_boxes); do e2e_answer_notice "$box"; done
+    e2e_answer_notices
     xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
     for _ in $(seq 100); do
         e2e_running || break
         for box in $(e2e_boxes); do
             late=$((late + 1))
-            e2e_answer_notice "$box"
+            e2e_answer_box "$box"
         done
         sleep 0.1
     done
