@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -31,6 +32,22 @@ bool Set(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// The second start has handed its request over; the program running on the
+// folder could not bring its window to the front: the user is told why, on
+// the error output (the second start has no window of its own).
+void TellWhyNotInFront(RaiseOutcome outcome)
+{
+    if (outcome == RaiseOutcome::WithoutToken)
+        std::fputs("quotidor : ce carnet est déjà ouvert, mais sa fenêtre ne peut pas passer au "
+                   "premier plan : ce lancement n'a reçu aucun jeton d'activation du bureau "
+                   "(XDG_ACTIVATION_TOKEN)\n",
+                   stderr);
+    else if (outcome == RaiseOutcome::Refused)
+        std::fputs("quotidor : ce carnet est déjà ouvert, mais le bureau a refusé de mettre sa "
+                   "fenêtre au premier plan\n",
+                   stderr);
 }
 
 } // namespace
@@ -68,8 +85,12 @@ int main(int argc, char* argv[])
     if (!lock.claim()) {
         // A second start has no page to save: a signal ends it as usual.
         ReleaseTerminationSignals();
-        if (AskRunningProgramToRaise(QDir::currentPath()))
+        const std::optional<RaiseOutcome> outcome = AskRunningProgramToRaise(
+            QDir::currentPath(), qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        if (outcome) {
+            TellWhyNotInFront(*outcome);
             return 0;
+        }
         if (!ClaimWorkingFolder(lock, boxes))
             return 1;
     }
@@ -97,8 +118,18 @@ int main(int argc, char* argv[])
         return saved;
     });
     RaiseListener secondStarts(folder.path());
-    QObject::connect(&secondStarts, &RaiseListener::raiseRequested, &window,
-                     [&window] { BringToFront(window); });
+    secondStarts.setRaiser(
+        [&window](const QString& token, std::function<void(RaiseOutcome)> answer) {
+            // A Wayland compositor brings a window to the front only with a
+            // token; without one, Qt asks for one of its own, which comes
+            // from no user's click and is refused.
+            const bool tokenWanted = QGuiApplication::platformName() == QLatin1String("wayland");
+            BringToFrontWithToken(window, token, [token, tokenWanted, answer](bool active) {
+                answer(active                           ? RaiseOutcome::Raised
+                       : token.isEmpty() && tokenWanted ? RaiseOutcome::WithoutToken
+                                                        : RaiseOutcome::Refused);
+            });
+        });
     secondStarts.listen();
     // At the end of the desktop session the page and the position are saved
     // as at a close, and the session manager then ends the program itself. A
