@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -50,18 +53,49 @@ void TellWhyNotInFront(RaiseOutcome outcome)
                    stderr);
 }
 
+// Why the Wayland display named by WAYLAND_DISPLAY cannot be used, or
+// nothing when it can: Qt's Wayland plugin must be installed and the
+// compositor's socket there. Qt would otherwise fall back to X11, and with
+// no DISPLAY end on an abort.
+QByteArray WaylandFault()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const bool plugin = std::any_of(folders.cbegin(), folders.cend(), [](const QString& folder) {
+        return QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-generic.so")) ||
+               QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-egl.so"));
+    });
+    if (!plugin)
+        return "(WAYLAND_DISPLAY est défini, mais le module Wayland de Qt, du paquet "
+               "qt6-wayland, n'est pas installé, et DISPLAY ne l'est pas)";
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket = QDir::isAbsolutePath(name)
+                               ? name
+                               : QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
+    if (!QFileInfo::exists(socket))
+        return QStringLiteral("(l'affichage Wayland « %1 » n'existe pas, et DISPLAY n'est pas "
+                              "défini)")
+            .arg(socket)
+            .toLocal8Bit();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Without any display Qt would end the program with an abort and a
     // message about its platform plugins: the user is told in one line.
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
-        std::fputs("quotidor : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) ; "
-                   "la fenêtre ne peut pas s'ouvrir (voir « quotidor --help » pour les "
-                   "commandes sans fenêtre)\n",
-                   stderr);
-        return 1;
+    if (!Set("DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        const QByteArray waylandFault = WaylandFault();
+        if (!Set("WAYLAND_DISPLAY") || !waylandFault.isEmpty()) {
+            std::fprintf(stderr,
+                         "quotidor : aucun affichage graphique %s ; la fenêtre ne peut pas "
+                         "s'ouvrir (voir « quotidor --help » pour les commandes sans fenêtre)\n",
+                         Set("WAYLAND_DISPLAY") ? waylandFault.constData()
+                                                : "(ni DISPLAY ni WAYLAND_DISPLAY)");
+            return 1;
+        }
     }
     // A termination signal that comes while the program starts waits until
     // the window can close on it, instead of ending the program on the spot;
