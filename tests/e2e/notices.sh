@@ -7,6 +7,8 @@
 # the field, and the notice stays in sight over the page, in the window, until
 # it is answered by its OK or by Échap. On X11 also: "ł", which the files
 # cannot store, is left out of the slot and named in a notice of its own.
+# With E2E_SCREENSHOT=FILE, mutter's window with the notice in sight is saved
+# there in the Wayland row.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 
@@ -64,6 +66,9 @@ wayland_row()
     type_while_told
     sleep 1
     e2e_notices | grep -q "$COPY" || UNSEEN+=" the notice went by itself;"
+    if [ -n "${E2E_SCREENSHOT:-}" ]; then
+        import -window "$WAYLAND_WID" "$E2E_SCREENSHOT" && e2e_log "screenshot: $E2E_SCREENSHOT"
+    fi
     e2e_key Escape
     e2e_wait_for 5 test -z "$(e2e_notices)" || UNSEEN+=" Échap did not answer the notice;"
     xdotool type --delay 100 -- 'mn'

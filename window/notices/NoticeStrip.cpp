@@ -111,6 +111,7 @@ QWidget* NoticeStrip::addRow(const Notice& notice)
     label->setObjectName(QStringLiteral("NoticeText"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFocusPolicy(Qt::NoFocus);
     line->addWidget(label, 1);
     if (notice.onAction) {
@@ -164,7 +165,10 @@ void NoticeStrip::place()
     if (!page || isHidden())
         return;
     const QRect area = page->geometry();
-    const int height = std::min(sizeHint().height(), area.height() / 2);
+    // The wrapped texts as high as the page's width makes them.
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(area.width())
+                                                     : sizeHint().height();
+    const int height = std::min(wanted, area.height() / 2);
     QRect strip(area.left(), area.top(), area.width(), height);
     // The window's own focus, which it keeps while another window is active.
     if (const QWidget* focused = m_window.focusWidget();
