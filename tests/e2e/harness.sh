@@ -493,7 +493,8 @@ e2e_answer_box()
 e2e_notices() { cat "${1:-$BOXES_LOG}.notices" 2>/dev/null || true; }
 
 # e2e_wait_notice [SECONDS [LOG]]: until a notice is in sight.
-e2e_wait_notice() { e2e_wait_for "${1:-10}" test -n "$(e2e_notices "${2:-}")"; }
+e2e_wait_notice() { e2e_wait_for "${1:-10}" e2e_notice_in_sight "${2:-}"; }
+e2e_notice_in_sight() { [ -n "$(e2e_notices "${1:-}")" ]; }
 
 # e2e_answer_notice [WID [LOG]]: clicks the OK of the newest notice in the
 # strip of the window WID (default the main window) and waits until it has
@@ -508,9 +509,11 @@ e2e_answer_notice()
     xdotool windowraise "$wid" 2>/dev/null || true
     sleep 0.2
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    e2e_wait_for 5 test "$(e2e_notices "$log" | wc -l)" -lt "$count" ||
+    e2e_wait_for 5 e2e_notices_fewer_than "$count" "$log" ||
         e2e_fail "the notice did not close: $(e2e_notices "$log" | tail -n1)"
 }
+
+e2e_notices_fewer_than() { [ "$(e2e_notices "$2" | wc -l)" -lt "$1" ]; }
 
 # e2e_answer_notices [WID [LOG]]: every notice in sight, newest first.
 e2e_answer_notices()

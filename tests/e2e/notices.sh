@@ -50,7 +50,7 @@ x11_row()
     sleep 1
     e2e_answer_notice
     e2e_key Escape
-    e2e_wait_for 5 test -z "$(e2e_notices)" || e2e_fail "Échap did not answer the notice"
+    e2e_wait_for 5 e2e_notices_fewer_than 1 || e2e_fail "Échap did not answer the notice"
     e2e_copy_field_until End "${LETTERS}mn"
     [ "$E2E_FIELD" = "${LETTERS}mn" ] || e2e_fail "the slot holds '$E2E_FIELD', expected '${LETTERS}mn'"
     e2e_close
@@ -70,7 +70,7 @@ wayland_row()
         import -window "$WAYLAND_WID" "$E2E_SCREENSHOT" && e2e_log "screenshot: $E2E_SCREENSHOT"
     fi
     e2e_key Escape
-    e2e_wait_for 5 test -z "$(e2e_notices)" || UNSEEN+=" Échap did not answer the notice;"
+    e2e_wait_for 5 e2e_notices_fewer_than 1 || UNSEEN+=" Échap did not answer the notice;"
     xdotool type --delay 100 -- 'mn'
     sleep 0.5
     kill -TERM "$APP_PID"

@@ -56,7 +56,7 @@ side_told()
 {
     local side="$1" pattern="$2" boxes="BOXES_$1" wid="WID_$1"
     st_wait 10 grep -qE "$pattern" "${!boxes}" || e2e_fail "$side was not told /$pattern/ ($(cat "${!boxes}"))"
-    st_wait 5 test -n "$(e2e_notices "${!boxes}")" || e2e_fail "$side shows no notice"
+    st_wait 5 e2e_notice_in_sight "${!boxes}" || e2e_fail "$side shows no notice"
     e2e_answer_notices "${!wid}" "${!boxes}"
 }
 
