@@ -178,9 +178,9 @@ int main(int argc, char* argv[])
                 manager.cancel();
         },
         Qt::DirectConnection);
-    // A notice the close's own save raised opens after the window is gone
-    // and would hold the program, and its lock, with no window: the close
-    // ends the program, whatever else is on screen.
+    // Another window of the program still open (the search window) would
+    // hold the program, and its lock, with no diary: the close ends the
+    // program, whatever else is on screen.
     QObject::connect(&window, &MainWindow::closeTaken, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();
