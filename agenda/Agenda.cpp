@@ -3,6 +3,7 @@
 
 #include "AgendaRules.h"
 #include "runtime/FileStamp.h"
+#include "runtime/FolderWritersLock.h"
 #include "runtime/TextFile.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
@@ -40,6 +41,12 @@ QString StateFolderFor(const AgendaPlace& where)
     return StateFolderOf(where.stateFolder) + QStringLiteral("/agenda-") + hash;
 }
 
+// How long a call waits for another process's call on the same state (the
+// shell's beside the window's worker): neither runs on the window's thread,
+// and a call holds the lock for the few files of a day, or between two
+// rounds of a first export.
+constexpr std::chrono::seconds kAgendaTurnWait{5};
+
 } // namespace
 
 // The parts of the agenda (docs/architecture.md): the state, the vdir's
@@ -63,8 +70,27 @@ struct Agenda::State {
     {
     }
 
+    // The state's writers' lock, then the state as the last call of any
+    // process left it: the window's worker and the shell take turns on the
+    // records, and neither saves over the other's.
+    void takeTurn()
+    {
+        QDir().mkpath(store.folder());
+        turn =
+            std::make_unique<FolderWritersLock>(DiaryFolder::open(store.folder()), kAgendaTurnWait);
+        store.reloadIfChanged();
+    }
+
+    // What this call did is saved, and the lock let go.
+    void endTurn()
+    {
+        store.save([this](const QString& text) { notices.fail(text); });
+        turn.reset();
+    }
+
     void beginCall(Day today)
     {
+        takeTurn();
         parts.today = today;
         fromVdir.beginReading();
         vdir.lookUpAgain();
@@ -137,12 +163,38 @@ struct Agenda::State {
         // Slots whose new file's name another program took meanwhile.
         toVdir.exportTouched();
         writePages();
-        store.save([this](const QString& text) { notices.fail(text); });
+        endTurn();
         AgendaReport done = std::move(report);
         report = {};
         done.failed = notices.failed();
         done.notices = notices.take();
         return done;
+    }
+
+    // The files of the events imported that the state does not know yet:
+    // those the vdir holds already (a phone's export of its own calendar)
+    // are taken in, and so recorded as read there, never exported again.
+    void takeInImported(const QStringList& uids)
+    {
+        QSet<QString> unknown;
+        for (const QString& uid : uids)
+            if (!uid.isEmpty() && !store.find(uid))
+                unknown.insert(uid);
+        if (unknown.isEmpty() || !QDir(where.vdir).exists())
+            return;
+        QDirIterator entries(where.vdir, {QStringLiteral("*.ics")}, QDir::Files);
+        while (entries.hasNext()) {
+            const QString name = entries.nextFileInfo().fileName();
+            if (!IsEventName(name) || vdir.unchanged(name))
+                continue;
+            const VdirFiles::Read read = vdir.read(name);
+            if (read.result != VdirFiles::Read::Result::Read)
+                continue;
+            const ReadCalendar calendar = zone.read(read.bytes);
+            if (std::any_of(calendar.events.begin(), calendar.events.end(),
+                            [&](const ReadEvent& event) { return unknown.contains(event.uid); }))
+                fromVdir.takeInFile(name);
+        }
     }
 
     AgendaReport report;
@@ -152,6 +204,7 @@ struct Agenda::State {
     bool wholeRead = false;
     // Those withheld that the user said to remove.
     QSet<QString> confirmed;
+    std::unique_ptr<FolderWritersLock> turn;
 };
 
 QString UserTimeZoneName()
@@ -201,6 +254,9 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
             m->toVdir.exportTouched();
             m->toVdir.commitBatch();
             m->writePages();
+            // A shell's call waits for no more than a round.
+            m->endTurn();
+            m->takeTurn();
         }
     }
     return m->finish();
@@ -210,6 +266,22 @@ AgendaReport Agenda::pageSaved(Day day, Day today)
 {
     m->beginCall(today);
     m->toVdir.exportDay(day);
+    return m->finish();
+}
+
+AgendaReport Agenda::daysChanged(const QList<Day>& days, Day today, const QStringList& importedUids)
+{
+    m->beginCall(today);
+    // The first reading: the diary's own events that another machine wrote
+    // are adopted from it, never written a second time.
+    if (m->store.rebuilding() || m->store.files().empty()) {
+        RemoveLeftoverTemporaries(m->where.vdir);
+        m->readWholeVdir();
+    } else {
+        m->takeInImported(importedUids);
+    }
+    for (const Day day : days)
+        m->toVdir.exportDay(day);
     return m->finish();
 }
 

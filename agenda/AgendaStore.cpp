@@ -55,6 +55,7 @@ void AgendaStore::clear()
     m_slotBases.clear();
     m_lastBytes.clear();
     m_damaged.clear();
+    m_onDisk.clear();
 }
 
 QString AgendaStore::previousPath(const QString& name) const
@@ -65,6 +66,11 @@ QString AgendaStore::previousPath(const QString& name) const
 void AgendaStore::load()
 {
     const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    // Taken before the bytes: a file replaced between the two is read again
+    // at the next call.
+    m_onDisk.clear();
+    for (const QString& name : names)
+        m_onDisk[name] = QuickStampOf(QDir(m_folder).filePath(name));
     QStringList repaired;
     for (const QString& name : names) {
         // A damaged file is rebuilt from the one before it; the next save
@@ -128,6 +134,7 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
             QFile::remove(previousPath(name));
             DeleteFileOrThrow(path);
             m_lastBytes.erase(name);
+            m_onDisk.erase(name);
             m_damaged.remove(name);
             return true;
         }
@@ -144,6 +151,7 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
         file.writeBytes(bytes);
         file.commit();
         m_lastBytes[name] = bytes;
+        m_onDisk[name] = QuickStampOf(path);
         m_damaged.remove(name);
         return true;
     } catch (const EInOutError& error) {
@@ -195,6 +203,23 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
             return;
     }
     m_dirtyCommon = false;
+}
+
+bool AgendaStore::reloadIfChanged()
+{
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    bool same = qsizetype(m_onDisk.size()) == names.size();
+    for (qsizetype i = 0; same && i < names.size(); ++i) {
+        const auto known = m_onDisk.find(names[i]);
+        same = known != m_onDisk.end() &&
+               known->second == QuickStampOf(QDir(m_folder).filePath(names[i]));
+    }
+    if (same)
+        return false;
+    clear();
+    m_rebuilding = false;
+    load();
+    return true;
 }
 
 Record* AgendaStore::find(const QString& uid)

@@ -57,6 +57,13 @@ public:
     // Writes what changed since the last save; a failure is given to fail.
     void save(const std::function<void(const QString&)>& fail);
 
+    // The folder's files read again when they are not those last read or
+    // written: another process of the same diary and vdir (the shell beside
+    // the window) saved its records since. Called under the agenda's lock at
+    // the start of each call, when what is kept here is what was saved.
+    // True when they were read again.
+    bool reloadIfChanged();
+
     // By Record::key().
     Record* find(const QString& key);
     Record& at(const QString& key) { return m_records.at(key); }
@@ -127,6 +134,9 @@ private:
     bool m_dirtyCommon = false;
     // Each state file as last read or written, sound.
     std::map<QString, QByteArray> m_lastBytes;
+    // Each state file's status as last read or written (a replace gives it
+    // another inode), for a save of another process to be told from ours.
+    std::map<QString, FileStamp> m_onDisk;
     // Files on disk that are not those bytes: rebuilt, to be written again.
     QSet<QString> m_damaged;
     bool m_rebuilding = false;

@@ -126,6 +126,8 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         OpenHalf* open = openHalf(day, inSlots ? PageHalf::Slots : PageHalf::Memo);
         if (!open)
             continue;
+        if (!event.uid.isEmpty())
+            result.uids << event.uid;
         if (inSlots) {
             QString& slot = open->texts.slotTexts[std::size_t(placing.place.slot)];
             const QString joined = JoinSlotTexts(slot, placing.text);

@@ -1274,6 +1274,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenInRow{"AActsFirstNamedBySync", kOwnNameOfSync, true}),
     RowName());
 
+// B's window runs on after its own event of A's taken-in text went; a slot
+// then typed on A reaches B as a page before it reaches B's vdir. B keeps
+// the taken-in event as it is, and the typed slot is the slot's own event
+// under the UID A gave it.
+TEST_F(TwoMachinesTest, APageTypedOnTheOtherMachineLeavesTheEventTakenInAsItIs)
+{
+    const QString dentist = QStringLiteral("dentiste.ics");
+    {
+        QFile file(a.file(dentist));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Ics("dentiste-1", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    }
+    a.start();
+    carryPage(a, b);
+    b.start();
+    ASSERT_EQ(b.files(), (QStringList{kOwnName}));
+    b.agenda.reset();
+    carryEvent(a, dentist, b, kOwnNameOfSync);
+    EXPECT_EQ(b.start(), AgendaReport{});
+    ASSERT_EQ(b.files(), (QStringList{kOwnNameOfSync}));
+
+    a.setSlot(9, QStringLiteral("Réunion budget"));
+    EXPECT_EQ(a.saved(), AgendaReport{});
+    const QString typed = QStringLiteral("quotidor-20270105-1130.ics");
+    ASSERT_EQ(a.files(), (QStringList{dentist, typed}));
+    carryPage(a, b);
+    const AgendaReport report = b.saved();
+    EXPECT_EQ(report.notices, QStringList{});
+    EXPECT_EQ(b.files(), (QStringList{kOwnNameOfSync, typed}));
+    EXPECT_EQ(b.slot(5), QStringLiteral("Dentiste"));
+}
+
 // B's own event, its text the event's that A took in, reaches A for a day
 // too old for A to export, so A keeps it; B then removes it, and A's page
 // keeps the text, which is still that other event's.

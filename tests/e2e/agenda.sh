@@ -17,6 +17,8 @@
 #   - the vdir put aside and an empty folder made at its path (a mount not
 #     there yet, a folder vdirsyncer makes anew) takes nothing out of the
 #     pages, and a notice says so.
+#   - with the window closed, `quotidor-cli --ajouter` is in khal's list as
+#     soon as it returns.
 # With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
 # saved there at the end.
 source "$(dirname "$0")/harness.sh"
@@ -258,4 +260,22 @@ fi
 e2e_close
 # The window took nothing into the vdir but its own events' files.
 [ -z "$(ls -A "$VDIR.aside" | grep -v '\.ics$')" ] || e2e_fail "leftovers in the vdir: $(ls -A "$VDIR.aside")"
+
+# --- the shell, no window open ---------------------------------------------------
+
+# The vdir back in its place; an addition from the shell, at the case's
+# clock, is in khal's list as soon as the command returns: 16:00 is slot 19.
+rm -r "$VDIR"
+mv "$VDIR.aside" "$VDIR"
+CLI="${E2E_CLI:-$(dirname "$PROGRAM")/../cli/quotidor-cli}"
+libfaketime="$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)"
+[ -n "$libfaketime" ] || e2e_fail "libfaketime is not installed"
+khal_day | grep -qF 'Pharmacie' && e2e_fail "khal lists the addition before it is made: $(khal_day)"
+added="$(env NO_FAKE_STAT=1 FAKETIME='@2024-05-15 15:40:00' LD_PRELOAD="$libfaketime" \
+    QUOTIDOR_HOME="$WORK" "$CLI" --ajouter "15/05/2024 16:00" "Pharmacie" 2>"$E2E_TMP/cli.err")" ||
+    e2e_fail "quotidor-cli --ajouter failed: $(cat "$E2E_TMP/cli.err")"
+[ "$added" = '16:00 Pharmacie' ] || e2e_fail "quotidor-cli printed '$added'"
+[ ! -s "$E2E_TMP/cli.err" ] || e2e_fail "quotidor-cli said: $(cat "$E2E_TMP/cli.err")"
+khal_day | grep -qxF '16:00-16:30 Pharmacie' || e2e_fail "khal does not list the shell's addition: $(khal_day)"
+e2e_log "the shell's addition in khal's list at once"
 e2e_log "whole case: $SECONDS s"

@@ -67,6 +67,11 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
 
     QMenu* options = AddMenu(bar, "toto1", "&Option");
     options->setAccessibleName("Menu Option");
+    // The bar has no room for one more item: printing heads Option.
+    m_print = AddItem(options, "Imprimer1", "&Imprimer…");
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setShortcutContext(Qt::WindowShortcut);
+    command(m_print, &MainMenu::printAsked);
     command(AddItem(options, "Couleur1", "&Couleur"), &MainMenu::colourAsked);
     m_randomColours = AddItem(options, "Couleurauhazard1", "Couleur au &hasard");
     m_randomColours->setCheckable(true);

@@ -24,6 +24,7 @@
 #include "window/MainMenu.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
+#include "window/PrintPreview.h"
 #include "window/SearchCommand.h"
 #include "window/SharpPicture.h"
 #include "window/SlotColumn.h"
@@ -164,6 +165,10 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::todayAsked, this, run(&MainWindow::today));
     connect(&menu, &MainMenu::nextDayAsked, this, run(&MainWindow::nextDay));
     connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
+    auto* print = new PrintPreview(
+        *this, m_folder, [this] { return m_shownDate; }, [this] { m_page->save(m_shownDate); },
+        this);
+    connect(&menu, &MainMenu::printAsked, this, guarded([print] { print->open(); }));
     connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
     // A double click is a second event of its own and moves one more day.

@@ -78,6 +78,11 @@ QString UserTimeZoneName();
 // One diary's agenda in one vdir. Not shared between threads: one thread at a
 // time uses it (make it and call start() on a worker, then hand it over to
 // the window's thread). Nothing here throws: failures come back as notices.
+// Several processes may each have one on the same diary and vdir (the
+// window's worker, the shell): each call takes the state's writers' lock
+// (runtime/FolderWritersLock.h, named after the state's folder) and reads
+// the state again when another saved it since, so that none saves over
+// another's records.
 class Agenda
 {
 public:
@@ -98,6 +103,16 @@ public:
     // the day's events changed elsewhere since it was last read is taken in
     // first.
     AgendaReport pageSaved(Day day, Day today);
+
+    // After a writer other than the window (the shell's --ajouter and
+    // --importer) changed the pages of days: each is exported as after the
+    // window's save. The events of importedUids that the vdir holds already
+    // but the state does not know are first taken in from their files, so
+    // that the page's copy of them is recorded as theirs rather than written
+    // again as the slot's own. A state that has read no file of the vdir yet
+    // (or is being built again) reads it whole first, as start() does.
+    AgendaReport daysChanged(const QList<Day>& days, Day today,
+                             const QStringList& importedUids = {});
 
     // After the vdir changed: names are the entries (bare file names) the
     // watch saw created, changed, moved or removed; an empty list reads the
