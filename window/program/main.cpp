@@ -155,8 +155,8 @@ int main(int argc, char* argv[])
     secondStarts.setRaiser(
         [&window](const QString& token, std::function<void(RaiseOutcome)> answer) {
             // A Wayland compositor brings a window to the front only with a
-            // token; without one, Qt asks for one of its own, which comes
-            // from no user's click and is refused.
+            // token from the user's own action (a launcher's): without one
+            // the second start is told so.
             const bool tokenWanted = QGuiApplication::platformName() == QLatin1String("wayland");
             BringToFrontWithToken(window, token, [token, tokenWanted, answer](bool active) {
                 answer(active                           ? RaiseOutcome::Raised
