@@ -5,6 +5,7 @@
 #include "runtime/FileStamp.h"
 #include "runtime/FolderWritersLock.h"
 #include "runtime/TextFile.h"
+#include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
+#include <set>
 
 namespace
 {
@@ -94,6 +97,7 @@ struct Agenda::State {
         parts.today = today;
         fromVdir.beginReading();
         vdir.lookUpAgain();
+        fromVdir.followHorizon();
         if (store.rebuilding())
             notices.tell(QStringLiteral("state-rebuilt"),
                          QStringLiteral("L'état de l'agenda (%1) était abîmé : il est refait à "
@@ -130,14 +134,19 @@ struct Agenda::State {
             store.setVdirFolder(now->first, now->second);
         wholeRead = false;
         confirmed.clear();
-        report.withheldRemovals = int(withheld.size());
+        // A series, and the days an event goes on into, are one event.
+        QSet<QString> events;
+        for (const QString& key : std::as_const(withheld))
+            events.insert(key.section(u'\n', 0, 0));
+        const qsizetype count = events.size();
+        report.withheldRemovals = int(count);
         // Told again only when the number changed, not at every reading.
-        if (!withheld.isEmpty() && withheld.size() != toldWithheld)
+        if (count > 0 && count != toldWithheld)
             report.withheldNotice = QStringLiteral("L'agenda « %1 » ne contient plus %2 "
                                                    "rendez-vous : rien n'a été retiré des pages.")
                                         .arg(where.vdir)
-                                        .arg(withheld.size());
-        toldWithheld = withheld.size();
+                                        .arg(count);
+        toldWithheld = count;
     }
 
     void readWholeVdir()
@@ -151,6 +160,18 @@ struct Agenda::State {
     {
         const PageCache::Written written = pages.writeAll();
         report.changedDays << written.days;
+        // A page that holds a series' occurrences, exported whole in this
+        // call, is known by its stamps: as long as they hold, a start has
+        // nothing of it to export and does not read it.
+        for (const auto& [day, placed] : written.placed) {
+            if (!exported.contains(DayNumber(day)))
+                continue;
+            const QStringList keys = store.uidsOfDay(day);
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](const QString& key) { return store.at(key).series; }))
+                store.setPlacedPage(day, placed);
+        }
+        exported.clear();
         fromVdir.pagesWritten(written.failed);
     }
 
@@ -195,6 +216,29 @@ struct Agenda::State {
                             [&](const ReadEvent& event) { return unknown.contains(event.uid); }))
                 fromVdir.takeInFile(name);
         }
+    }
+
+    void exportDay(Day day)
+    {
+        toVdir.exportDay(day);
+        exported.insert(DayNumber(day));
+    }
+    std::set<int> exported; // the days exported whole since the pages were last written
+
+    // The page is as the agenda last exported it (by the status of its files
+    // alone): its slots were exported then, and nothing came since.
+    bool unchangedSincePlaced(Day day)
+    {
+        const PlacedPage* placed = store.placedPage(day);
+        if (!placed || !placed->slotHalf ||
+            LooksChanged(*placed->slotHalf, QuickStampOf(where.diary, SlotFileName(day))))
+            return false;
+        bool memoEvents = false;
+        for (const QString& key : store.uidsOfDay(day))
+            memoEvents |= store.at(key).slot < 0;
+        return !memoEvents ||
+               (placed->memoHalf &&
+                !LooksChanged(*placed->memoHalf, QuickStampOf(where.diary, MemoFileName(day))));
     }
 
     AgendaReport report;
@@ -245,9 +289,9 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (!name || name->isMemo)
             continue;
         const Day day = name->day;
-        if (day < first)
+        if (day < first || m->unchangedSincePlaced(day))
             continue;
-        m->toVdir.exportDay(day);
+        m->exportDay(day);
         // The pages read are let go as the walk goes on.
         if (++since == 256) {
             since = 0;
@@ -265,7 +309,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
 AgendaReport Agenda::pageSaved(Day day, Day today)
 {
     m->beginCall(today);
-    m->toVdir.exportDay(day);
+    m->exportDay(day);
     return m->finish();
 }
 

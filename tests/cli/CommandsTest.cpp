@@ -791,8 +791,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "DTSTART;VALUE=DATE:20240516\r\nSUMMARY:Congés"}),
                    0,
                    {},
+                   // The texts of a slot in the order of their starts.
                    {{"2024136.tx2",
-                     SlotFileBytes({{1, "Appel"}, {7, "Dentiste ; Réunion"}, {26, "Train"}})},
+                     SlotFileBytes({{1, "Appel"}, {7, "Réunion ; Dentiste"}, {26, "Train"}})},
                     {"2024136.tx1", Memo({"06:59 Réveil", "20:00 Cinéma"})},
                     {"2024137.tx1", Memo({"Congés"})}}},
         ImportCase{"IntoTakenSlotsAndNotes",
@@ -805,6 +806,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {{"2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}, {8, "Café"}})},
                     {"2024136.tx1", Memo({"Appeler Paul", "Pain"})}}},
+        ImportCase{
+            "AnEventOverSeveralDaysIsOnEachDay",
+            {},
+            Calendar({"DTSTART;VALUE=DATE:20240514\r\nDTEND;VALUE=DATE:20240517\r\n"
+                      "SUMMARY:Vacances au ski",
+                      "DTSTART:20240515T230000\r\nDTEND:20240516T020000\r\n"
+                      "SUMMARY:Nuit blanche",
+                      "DTSTART:20240515T203000\r\nSUMMARY:Dîner"}),
+            0,
+            {},
+            {{"2024135.tx1", Memo({"Vacances au ski"})},
+             {"2024136.tx1",
+              Memo({"Vacances au ski (suite)", "20:30 Dîner", "23:00 Nuit blanche"})},
+             {"2024137.tx1", Memo({"Vacances au ski (suite)", "Nuit blanche (jusqu'à 02:00)"})}}},
         ImportCase{"LineBreaksAndTabsBecomeSpaces",
                    {},
                    Calendar({"DTSTART:20240515T070000\r\nSUMMARY:un\\ndeux\ttrois"}),

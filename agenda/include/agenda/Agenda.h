@@ -13,8 +13,9 @@
 // The diary's appointments in a vdir (a folder of .ics files, one calendar
 // item each, as khal and vdirsyncer keep them), both ways. Each slot with
 // text of its own, from 31 days ago on, is a 30-minute event; an event
-// written by another program is copied into the page of its day. The memo is
-// not exported. An event whose UID is the one the diary gives a slot's own
+// written by another program is copied into the page of its day; a series'
+// occurrences from 31 days ago to 366 ahead, its file never written; an
+// event over several days on each of them. The memo is not exported. An event whose UID is the one the diary gives a slot's own
 // event is that slot's own event whoever wrote it (another machine that
 // shares the pages and the server): never a second event of the same text.
 // Quotidor never deletes, replaces or renames a file it did not write, other
@@ -53,7 +54,7 @@ struct AgendaReport {
     QList<Day> changedDays;
     // French texts to show, each once (Boxes::ShowNotice): an event kept
     // beside a page's text, a removal to make in the calendar, characters a
-    // page cannot hold, repeated appointments, a file that is not iCalendar,
+    // page cannot hold, a series changed in a page, a file that is not iCalendar,
     // another program's version kept aside, a failure to read or write. Each is given once in the
     // life of the state file, not at every call.
     QStringList notices;
