@@ -41,7 +41,8 @@ QPushButton* NoticeButton(const QString& text, const QString& name, QWidget& row
 } // namespace
 
 NoticeStrip::NoticeStrip(QMainWindow& window)
-    : QFrame(&window), m_window(window), m_ok(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
+    : QFrame(&window), m_window(window), m_page(window.centralWidget()),
+      m_ok(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
     static const bool factory = [] {
         QAccessible::installFactory(NoticeAccessible);
@@ -161,10 +162,9 @@ void NoticeStrip::fillFromWaiting()
 // typed into (at the top unless that field is there).
 void NoticeStrip::place()
 {
-    const QWidget* page = m_window.centralWidget();
-    if (!page || isHidden())
+    if (!m_page || isHidden())
         return;
-    const QRect area = page->geometry();
+    const QRect area = m_page->geometry();
     // The wrapped texts as high as the page's width makes them.
     const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(area.width())
                                                      : sizeHint().height();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,7 +51,9 @@ private:
     void fillFromWaiting();
     void place();
 
-    QMainWindow& m_window;
+    QWidget& m_window;
+    // The page it lies over; gone first when the window is destroyed.
+    QPointer<QWidget> m_page;
     QShortcut* m_ok;
     QList<Notice> m_waiting;
 };
