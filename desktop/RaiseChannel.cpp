@@ -20,8 +20,41 @@
 namespace
 {
 
-const QByteArray Request = "raise\n";
-const QByteArray Answer = "ok\n";
+// "raise\n", or "raise TOKEN\n"; answered "ok\n", "no-token\n" or
+// "refused\n".
+const QByteArray Request = "raise";
+constexpr qsizetype LongestRequest = 512;
+
+QByteArray AnswerLine(RaiseOutcome outcome)
+{
+    switch (outcome) {
+    case RaiseOutcome::Raised:
+        return "ok\n";
+    case RaiseOutcome::WithoutToken:
+        return "no-token\n";
+    case RaiseOutcome::Refused:
+        break;
+    }
+    return "refused\n";
+}
+
+// The token of a request line, or std::nullopt for a line that is none.
+std::optional<QString> RequestedToken(const QByteArray& line)
+{
+    if (line == Request)
+        return QString();
+    if (!line.startsWith(Request + ' '))
+        return std::nullopt;
+    const QByteArray token = line.mid(Request.size() + 1);
+    // A token is printable and has no blank (the compositors' own are a
+    // UUID and a time).
+    for (const char c : token)
+        if (c <= ' ' || c == 0x7f)
+            return std::nullopt;
+    if (token.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(token);
+}
 
 } // namespace
 
@@ -133,37 +166,59 @@ void RaiseListener::accept()
 void RaiseListener::read(int client, QSocketNotifier* notifier)
 {
     QByteArray& heard = m_heard[client];
-    char buffer[64];
+    char buffer[256];
     ssize_t got = 0;
     while ((got = ::read(client, buffer, sizeof buffer)) > 0)
         heard.append(buffer, got);
     const bool waiting = got < 0 && (errno == EAGAIN || errno == EINTR);
     const qsizetype lineEnd = heard.indexOf('\n');
     // A caller who says nothing yet, and not too much, is waited for.
-    if (lineEnd < 0 && waiting && heard.size() <= Request.size())
+    if (lineEnd < 0 && waiting && heard.size() <= LongestRequest)
         return;
-    if (heard.left(lineEnd + 1) == Request) {
-        emit raiseRequested();
-        // Two bytes into an empty socket buffer: the write cannot be short.
-        [[maybe_unused]] const ssize_t written =
-            ::write(client, Answer.constData(), size_t(Answer.size()));
-    }
     notifier->setEnabled(false);
     notifier->deleteLater();
+    const std::optional<QString> token =
+        lineEnd < 0 ? std::nullopt : RequestedToken(heard.left(lineEnd));
     m_heard.remove(client);
+    if (!token) {
+        ::close(client);
+        return;
+    }
+    emit raiseRequested(*token);
+    if (!m_raiser) {
+        answer(client, RaiseOutcome::Raised);
+        return;
+    }
+    m_raiser(*token, [this, client](RaiseOutcome outcome) { answer(client, outcome); });
+}
+
+void RaiseListener::answer(int client, RaiseOutcome outcome)
+{
+    // A few bytes into an empty socket buffer: the write cannot be short.
+    const QByteArray line = AnswerLine(outcome);
+    [[maybe_unused]] const ssize_t written = ::write(client, line.constData(), size_t(line.size()));
     ::close(client);
 }
 
-bool AskRunningProgramToRaise(const QString& folder, int timeoutMs)
+std::optional<RaiseOutcome> AskRunningProgramToRaise(const QString& folder, const QString& token,
+                                                     int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     sockaddr_un address;
     if (!AddressOf(RaiseChannelName(folder), address))
-        return false;
+        return std::nullopt;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    bool answered = false;
+        return std::nullopt;
+    // A token that cannot go on the line (not ASCII, a blank, too long) is
+    // as none.
+    QByteArray request = Request;
+    const QByteArray bytes = token.toLatin1();
+    if (bytes.size() < LongestRequest / 2 && QString::fromLatin1(bytes) == token &&
+        RequestedToken(Request + ' ' + bytes))
+        request += ' ' + bytes;
+    request += '\n';
+    std::optional<RaiseOutcome> answered;
     // A full backlog says EAGAIN: the program is there but busy; try again
     // until the deadline.
     int connected = -1;
@@ -171,18 +226,20 @@ bool AskRunningProgramToRaise(const QString& folder, int timeoutMs)
            (errno == EAGAIN || errno == EINTR) && !deadline.hasExpired())
         ::usleep(10'000);
     if (connected == 0 && WaitFor(fd, POLLOUT, deadline) &&
-        ::send(fd, Request.constData(), size_t(Request.size()), MSG_NOSIGNAL) == Request.size()) {
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         QByteArray heard;
-        char buffer[16];
-        while (!heard.contains('\n') && heard.size() <= Answer.size() &&
-               WaitFor(fd, POLLIN, deadline)) {
+        char buffer[32];
+        while (!heard.contains('\n') && heard.size() <= 16 && WaitFor(fd, POLLIN, deadline)) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got <= 0 && !(got < 0 && (errno == EAGAIN || errno == EINTR)))
                 break;
             if (got > 0)
                 heard.append(buffer, got);
         }
-        answered = heard == Answer;
+        for (const RaiseOutcome outcome :
+             {RaiseOutcome::Raised, RaiseOutcome::WithoutToken, RaiseOutcome::Refused})
+            if (heard == AnswerLine(outcome))
+                answered = outcome;
     }
     ::close(fd);
     return answered;

@@ -28,5 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n, libcanberra0, libsqlite3-0 (>= 3.33)")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
+# Qt's Wayland plugin: on a Wayland desktop the window is then a Wayland
+# window of its own (sharp at any scale, second starts brought to the front
+# with the launcher's activation token) rather than one through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop, qt6-wayland")
 include(CPack)

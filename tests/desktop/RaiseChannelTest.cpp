@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "QtPrinters.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <future>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -39,10 +41,11 @@ protected:
 
     // The second start blocks until answered, as it does before its event
     // loop; the running program's loop turns meanwhile.
-    bool askWhileRunning(const QString& folder, int timeoutMs = 3000)
+    std::optional<RaiseOutcome> askWhileRunning(const QString& folder, int timeoutMs = 3000,
+                                                const QString& token = {})
     {
-        auto asked = std::async(std::launch::async, [folder, timeoutMs] {
-            return AskRunningProgramToRaise(folder, timeoutMs);
+        auto asked = std::async(std::launch::async, [folder, timeoutMs, token] {
+            return AskRunningProgramToRaise(folder, token, timeoutMs);
         });
         while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             QTest::qWait(10);
@@ -108,12 +111,48 @@ TEST_F(RaiseChannelTest, AStrangerOnTheSocketRaisesNothing)
     QLocalSocket stranger;
     stranger.connectToServer(RaiseChannelName(folder("agenda")));
     ASSERT_TRUE(stranger.waitForConnected(1000));
-    stranger.write("bonjour\n");
+    stranger.write("raise deux mots\n");
     stranger.flush();
     QTest::qWait(100);
 
     EXPECT_TRUE(askWhileRunning(folder("agenda")));
     EXPECT_EQ(raised.size(), 1);
+}
+
+// The token the second start was given goes to the running program, which
+// answers what came of it once it knows; a token that cannot go on the line
+// goes as none.
+TEST_F(RaiseChannelTest, TheTokenGoesOverAndTheAnswerComesBack)
+{
+    RaiseListener listener(folder("agenda"));
+    ASSERT_TRUE(listener.listen());
+    QStringList tokens;
+    RaiseOutcome outcome = RaiseOutcome::Raised;
+    listener.setRaiser([&](const QString& token, std::function<void(RaiseOutcome)> answer) {
+        tokens << token;
+        // Answered later, from the event loop, as the window does.
+        QTimer::singleShot(50, [answer, outcome] { answer(outcome); });
+    });
+    struct Row {
+        const char* token;
+        RaiseOutcome outcome;
+        const char* heard;
+    };
+    const Row rows[] = {
+        {"a1b2c3d4-0000-4f00-8000-123456789abc_TIME1234", RaiseOutcome::Raised,
+         "a1b2c3d4-0000-4f00-8000-123456789abc_TIME1234"},
+        {"", RaiseOutcome::WithoutToken, ""},
+        {"jeton-refusé", RaiseOutcome::Refused, ""},
+        {"deux mots", RaiseOutcome::Refused, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token);
+        tokens.clear();
+        outcome = row.outcome;
+        EXPECT_EQ(askWhileRunning(folder("agenda"), 3000, QString::fromUtf8(row.token)),
+                  std::optional<RaiseOutcome>(row.outcome));
+        EXPECT_EQ(tokens, QStringList{QString::fromUtf8(row.heard)});
+    }
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 // the file named by QUOTIDOR_E2E_LAYOUT once the window shows, as
 // "MENU_HEIGHT CLIENT_WIDTH CLIENT_HEIGHT": the menu bar's height follows its
 // font, and a test places its clicks below it.
+// The notices shown in the window's strip are boxes of the log too; those in
+// sight are listed in the file QUOTIDOR_E2E_BOXES.notices, rewritten as they
+// come, go or move, one a line as "X Y<TAB>text", X Y the middle of its OK
+// in the window, oldest first.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -15,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -28,6 +33,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (isNotice(watched) && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            auto* row = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show)
+                record(QStringLiteral("Quotidor"), row->property("noticeText").toString());
+            listNoticesSoon(*row->window());
+            return false;
+        }
+        if (event->type() == QEvent::Move && watched->objectName() == QLatin1String("NoticeStrip"))
+            listNoticesSoon(*static_cast<QWidget*>(watched)->window());
         if (event->type() != QEvent::Show)
             return false;
         if (auto* window = qobject_cast<QMainWindow*>(watched))
@@ -40,6 +54,35 @@ protected:
     }
 
 private:
+    static bool isNotice(QObject* object)
+    {
+        return object->isWidgetType() && object->objectName() == QLatin1String("Notice") &&
+               object->parent() && object->parent()->objectName() == QLatin1String("NoticeStrip");
+    }
+
+    // Once the strip has laid its rows out.
+    void listNoticesSoon(QWidget& window) const
+    {
+        QTimer::singleShot(0, &window, [this, &window] { listNotices(window); });
+    }
+
+    void listNotices(const QWidget& window) const
+    {
+        QString list;
+        for (const QWidget* row : window.findChildren<QWidget*>(QStringLiteral("Notice"))) {
+            const auto* ok = row->findChild<QPushButton*>(QStringLiteral("NoticeOk"));
+            if (!row->isVisible() || !ok)
+                continue;
+            const QPoint middle = ok->mapTo(&window, ok->rect().center());
+            QString text = row->property("noticeText").toString();
+            text.replace('\\', "\\\\").replace('\n', "\\n");
+            list += QStringLiteral("%1 %2\t%3\n").arg(middle.x()).arg(middle.y()).arg(text);
+        }
+        QFile file(m_path + QStringLiteral(".notices"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(list.toUtf8());
+    }
+
     static void recordLayout(const QMainWindow& window)
     {
         const QString path = qEnvironmentVariable("QUOTIDOR_E2E_LAYOUT");

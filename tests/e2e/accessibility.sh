@@ -4,7 +4,7 @@
 # and a name (the 26 slots and the memo named for what they hold, the arrows
 # for what they do, the labels by their captions), and the red block tells the
 # date in full; and so does every control of the title box and of the search
-# window.
+# window; a notice is an alert.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 
@@ -38,4 +38,19 @@ e2e_key Escape
 sleep 0.3
 e2e_key ctrl+f
 check_open_dialog "search window" "Mots à chercher"
+e2e_key Escape
+sleep 0.3
+# A notice the program raises by itself (here: a sync engine's other version
+# of the page) is an alert, with its text, and its OK a button.
+printf 'x\r\n' >"$WORK/2024196.sync-conflict-20240714-101000-ABCDEFG.tx2"
+e2e_wait_notice 10 || e2e_fail "no notice of the other version"
+/usr/bin/python3 "$E2E_HERE/accessibility.py" "$APP_PID" --dump >"$E2E_TMP/tree" 2>"$E2E_TMP/problems" || {
+    cat "$E2E_TMP/tree" >&2
+    e2e_fail "with a notice: $(cat "$E2E_TMP/problems")"
+}
+grep -q "^ *alert .La page du 14/07/2024 existe en plusieurs versions" "$E2E_TMP/tree" ||
+    e2e_fail "the notice is no alert: $(cat "$E2E_TMP/tree")"
+grep -A3 "^ *alert .La page du 14/07/2024" "$E2E_TMP/tree" | grep -q "push button 'OK'" ||
+    e2e_fail "the notice's OK is no button: $(grep -A3 "^ *alert" "$E2E_TMP/tree")"
+e2e_answer_notice
 e2e_close

@@ -272,13 +272,12 @@ if [ -n "${E2E_PROBE:-}" ]; then
     e2e_wait_for 15 grep -q 'ne contient plus 8 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
         e2e_fail "no notice of the emptied vdir: $(cat "$BOXES_LOG")"
 fi
-e2e_wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
-notice="$(e2e_boxes | tail -n1)"
+e2e_wait_notice 15 || e2e_fail "no notice in sight for the emptied vdir"
 # Minute ticks and readings of the empty folder go by.
 sleep 3
 [ "$(pages_bytes)" = "$pages_before" ] || e2e_fail "the pages changed when the vdir read empty"
 [ -z "$(ls -A "$VDIR")" ] || e2e_fail "the window wrote into the empty folder: $(ls -A "$VDIR")"
-e2e_answer_notice "$notice"
+e2e_answer_notice
 e2e_log "an emptied vdir took nothing out of the pages"
 [ "$(sha256sum <"$VDIR.aside/${chorale_file##*/}")" = "$chorale_bytes" ] ||
     e2e_fail "khal's series was written: $(cat "$VDIR.aside/${chorale_file##*/}")"

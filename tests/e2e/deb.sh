@@ -47,6 +47,9 @@ done
 # The index needs sqlite_schema, which SQLite has from 3.33 on.
 [[ ", $depends," == *", libsqlite3-0 (>= 3.33),"* ]] ||
     problem "Depends does not ask for SQLite 3.33 or later: $depends"
+# The window runs on Wayland itself once Qt's plugin is there.
+[[ ", $(dpkg-deb -f "$deb" Recommends)," == *", qt6-wayland,"* ]] ||
+    problem "Recommends lacks qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Package)" = quotidor ] || problem "the package is not named quotidor"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || problem "wrong architecture"
 

@@ -149,6 +149,34 @@ e2e_start_display()
     e2e_fail "openbox did not start"
 }
 
+# e2e_start_wayland: GNOME's compositor, mutter, nested in the case's X
+# display as a Wayland compositor alone (no Xwayland), with its socket
+# E2E_WAYLAND_DISPLAY in the runtime folder; the keys xdotool sends to its X
+# window (WAYLAND_WID) reach the Wayland window that has its focus. Both
+# mutter and Qt's Wayland plugin are test packages (scripts/deps.sh).
+e2e_start_wayland()
+{
+    command -v mutter >/dev/null || e2e_fail "mutter is not installed (scripts/deps.sh test)"
+    ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+        e2e_fail "qt6-wayland is not installed (scripts/deps.sh test)"
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || e2e_start_session_bus
+    E2E_WAYLAND_DISPLAY="quotidor-e2e"
+    setsid mutter --nested --wayland --no-x11 --wayland-display "$E2E_WAYLAND_DISPLAY" \
+        >"$E2E_TMP/mutter.log" 2>&1 </dev/null &
+    echo "$!" >>"$E2E_TMP/program.pids"
+    e2e_wait_for 15 test -S "$XDG_RUNTIME_DIR/$E2E_WAYLAND_DISPLAY" ||
+        e2e_fail "mutter did not start: $(tail -n 5 "$E2E_TMP/mutter.log")"
+    WAYLAND_WID=""
+    for _ in $(seq 100); do
+        # Named "mutter" in the tree; xdotool's search by name misses it.
+        WAYLAND_WID="$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"mutter\":" && !found { print $1; found = 1 }')"
+        [ -n "$WAYLAND_WID" ] && break
+        sleep 0.1
+    done
+    [ -n "$WAYLAND_WID" ] || e2e_fail "mutter's window did not appear"
+    export E2E_WAYLAND_DISPLAY WAYLAND_WID
+}
+
 # Starts a D-Bus session bus of the case's own and exports its address; the
 # clean-up stops it with the program.
 e2e_start_session_bus()
@@ -249,14 +277,28 @@ e2e_start()
         [ -n "$libfaketime" ] || e2e_fail "libfaketime is not installed"
         command=(env NO_FAKE_STAT=1 FAKETIME="$E2E_TIME" LD_PRELOAD="$libfaketime" "${command[@]}")
     fi
-    local locale="${E2E_LOCALE:-C.UTF-8}"
+    local locale="${E2E_LOCALE:-C.UTF-8}" display=()
+    # On the case's Wayland compositor, with no X display to fall back on.
+    [ -z "${E2E_WAYLAND_DISPLAY:-}" ] ||
+        display=(-u DISPLAY WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" QT_QPA_PLATFORM=wayland)
     # A sanitized build accepts the preloaded libraries ahead of its runtime.
-    (cd "${E2E_CWD:-$WORK}" && exec setsid env LC_ALL="$locale" LANG="$locale" \
+    (cd "${E2E_CWD:-$WORK}" && exec setsid env "${display[@]}" LC_ALL="$locale" LANG="$locale" \
         QUOTIDOR_E2E_BOXES="$BOXES_LOG" QUOTIDOR_E2E_LAYOUT="$LAYOUT_LOG" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "${command[@]}") >>"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     echo "$APP_PID" >>"$E2E_TMP/program.pids"
+    if [ -n "${E2E_WAYLAND_DISPLAY:-}" ]; then
+        # A Wayland window has no X window: it is on screen once the probe
+        # saw it show, inside the compositor's window, which takes the keys.
+        [ -n "${E2E_PROBE:-}" ] || e2e_fail "a Wayland case needs the box probe"
+        e2e_wait_for 15 test -s "$LAYOUT_LOG" || e2e_fail "the window did not appear on Wayland"
+        MAIN_WID="$WAYLAND_WID"
+        e2e_read_layout
+        timeout 3 xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
+        sleep 0.5
+        return 0
+    fi
     if [ "${E2E_BY_PID:-0}" = 1 ]; then
         # For cases that run two programs side by side: the window of this
         # process whose caption is the title (a box may open at the start).
@@ -431,9 +473,9 @@ e2e_wait_box()
     sleep 0.2
 }
 
-# e2e_answer_notice WID: clicks the OK button of a notice, which takes no
-# keys (it sits at the box's bottom right), and waits for it to close.
-e2e_answer_notice()
+# e2e_answer_box WID: clicks the OK button of a box that takes no keys (it
+# sits at the box's bottom right), and waits for it to close.
+e2e_answer_box()
 {
     local width height
     width="$(xwininfo -id "$1" | sed -n 's/^ *Width: //p')"
@@ -443,6 +485,40 @@ e2e_answer_notice()
     sleep 0.2
     xdotool mousemove --window "$1" $((width - 50)) $((height - 24)) click 1
     e2e_wait_box_gone "$1"
+}
+
+# e2e_notices [LOG]: the notices in sight in the window's strip, as the box
+# probe lists them ("X Y<TAB>text", X Y the middle of the notice's OK in the
+# window), oldest first; LOG is the program's box log ($BOXES_LOG).
+e2e_notices() { cat "${1:-$BOXES_LOG}.notices" 2>/dev/null || true; }
+
+# e2e_wait_notice [SECONDS [LOG]]: until a notice is in sight.
+e2e_wait_notice() { e2e_wait_for "${1:-10}" e2e_notice_in_sight "${2:-}"; }
+e2e_notice_in_sight() { [ -n "$(e2e_notices "${1:-}")" ]; }
+
+# e2e_answer_notice [WID [LOG]]: clicks the OK of the newest notice in the
+# strip of the window WID (default the main window) and waits until it has
+# gone.
+e2e_answer_notice()
+{
+    local wid="${1:-$MAIN_WID}" log="${2:-$BOXES_LOG}" count x y
+    count="$(e2e_notices "$log" | wc -l)"
+    [ "$count" -gt 0 ] || e2e_fail "no notice in sight to answer"
+    read -r x y _ <<<"$(e2e_notices "$log" | tail -n1)"
+    # Above any other window that lies over it (another program's).
+    xdotool windowraise "$wid" 2>/dev/null || true
+    sleep 0.2
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    e2e_wait_for 5 e2e_notices_fewer_than "$count" "$log" ||
+        e2e_fail "the notice did not close: $(e2e_notices "$log" | tail -n1)"
+}
+
+e2e_notices_fewer_than() { [ "$(e2e_notices "$2" | wc -l)" -lt "$1" ]; }
+
+# e2e_answer_notices [WID [LOG]]: every notice in sight, newest first.
+e2e_answer_notices()
+{
+    while [ -n "$(e2e_notices "${2:-}")" ]; do e2e_answer_notice "$@"; done
 }
 
 e2e_wait_box_gone()

@@ -39,4 +39,14 @@ err="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" 2>&1)" || 
 [ "$status" -eq 1 ] || e2e_fail "without a display the program ended with $status: $err"
 [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || e2e_fail "without a display it said: $err"
 case "$err" in "quotidor : aucun affichage graphique"*) ;; *) e2e_fail "without a display: '$err'" ;; esac
+# The same with WAYLAND_DISPLAY alone, naming a compositor that is not there
+# (or with no Wayland plugin of Qt's): Qt would fall back to X11 and abort.
+status=0
+err="$(env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-quotidor-absent \
+    XDG_RUNTIME_DIR="$tmp" "$window" 2>&1)" || status=$?
+[ "$status" -eq 1 ] || e2e_fail "with an absent Wayland display the program ended with $status: $err"
+[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || e2e_fail "with an absent Wayland display it said: $err"
+case "$err" in "quotidor : aucun affichage graphique (l'affichage Wayland « $tmp/wayland-quotidor-absent » n'existe pas"*) ;;
+    *) e2e_fail "with an absent Wayland display: '$err'" ;;
+esac
 echo "ok"

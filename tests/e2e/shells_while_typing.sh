@@ -31,29 +31,27 @@ problem()
     problems=$((problems + 1))
 }
 
-# Closes the window with Alt+F4 once its notices are answered, answering
-# those that come during the close. The notice of the slots that the close's
-# own save joined opens once the window has gone, and the program then stays
-# without a window after it is answered: that is a fault of the close, not
-# of the saves this case is about. It is said, and the program is stopped
-# without the save a SIGTERM makes, so that the files are as the close left
-# them.
+# Closes the window with Alt+F4 once its notices are answered. A notice the
+# close's own save raises goes into the closing window's strip and holds
+# nothing; a box that opens during the close (an error) is answered and
+# said. A program left without its window is stopped without the save a
+# SIGTERM makes, so that the files are as the close left them.
 close_window()
 {
     local box status=0 late=0
-    for box in $(e2e_boxes); do e2e_answer_notice "$box"; done
+    e2e_answer_notices
     xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
     for _ in $(seq 100); do
         e2e_running || break
         for box in $(e2e_boxes); do
             late=$((late + 1))
-            e2e_answer_notice "$box"
+            e2e_answer_box "$box"
         done
         sleep 0.1
     done
     [ "$late" -eq 0 ] ||
-        e2e_log "$late notices came after Alt+F4: $(tail -n "$late" "$BOXES_LOG" | tr '\n\t' '  ')"
+        e2e_log "$late boxes came after Alt+F4: $(tail -n "$late" "$BOXES_LOG" | tr '\n\t' '  ')"
     if e2e_running; then
         if xwininfo -id "$MAIN_WID" 2>/dev/null | grep -q IsViewable; then
             e2e_fail "the window was still open 10 s after Alt+F4"

@@ -50,24 +50,14 @@ side()
     timeout 3 xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || true
 }
 
-# The boxes SIDE shows now, other than its window.
-side_boxes()
-{
-    local pid="PID_$1" wid="WID_$1"
-    xdotool search --all --onlyvisible --pid "${!pid}" --class '^quotidor$' 2>/dev/null |
-        grep -vx "${!wid}" || true
-}
-
 # Waits for SIDE to tell its user something matching PATTERN (as the box
 # probe saw it) and answers its notice.
 side_told()
 {
-    local side="$1" pattern="$2" boxes="BOXES_$1" box
+    local side="$1" pattern="$2" boxes="BOXES_$1" wid="WID_$1"
     st_wait 10 grep -qE "$pattern" "${!boxes}" || e2e_fail "$side was not told /$pattern/ ($(cat "${!boxes}"))"
-    st_wait 5 test -n "$(side_boxes "$side")" || e2e_fail "$side shows no box"
-    for box in $(side_boxes "$side"); do
-        e2e_answer_notice "$box"
-    done
+    st_wait 5 e2e_notice_in_sight "${!boxes}" || e2e_fail "$side shows no notice"
+    e2e_answer_notices "${!wid}" "${!boxes}"
 }
 
 # The text of slot N in SIDE's window.

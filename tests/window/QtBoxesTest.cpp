@@ -281,77 +281,6 @@ TEST_F(TranslationOnFirstUseTest, TheFirstBoxOpensInFrench)
 
 } // namespace
 
-// A notice opens beside the window while the user types: the field keeps the
-// keyboard, nothing is modal, and the notice stays until its button is clicked.
-TEST_F(QtBoxesTest, ANoticeLeavesTheKeyboardToTheFieldAndStaysUntilAnswered)
-{
-    auto* field = new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    field->setFocus();
-    QCoreApplication::processEvents();
-
-    boxes.ShowNotice("Ces caractères ne peuvent pas être enregistrés : ł.");
-    boxes.ShowNotice("Ces caractères ne peuvent pas être enregistrés : ł.");
-    QCoreApplication::processEvents();
-
-    const auto notices = window.findChildren<QMessageBox*>("Notice");
-    ASSERT_EQ(notices.size(), 1) << "the same text in sight is not shown twice";
-    QMessageBox& notice = *notices.front();
-    EXPECT_TRUE(notice.isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    for (const QAbstractButton* button : notice.buttons())
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(notice.textFormat(), Qt::PlainText);
-
-    // Keys typed after it land in the field.
-    QTest::keyClicks(field, "bcdef");
-    EXPECT_EQ(field->text(), "bcdef");
-    EXPECT_TRUE(notice.isVisible());
-
-    QTest::mouseClick(notice.buttons().front(), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.findChildren<QMessageBox*>("Notice").isEmpty());
-}
-
-// A notice with an action: its button sits beside the OK, takes no focus
-// either, and runs its action once as the notice closes.
-TEST_F(QtBoxesTest, ANoticesActionTakesNoKeyboardAndRunsWhenPressed)
-{
-    auto* field = new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    field->setFocus();
-    QCoreApplication::processEvents();
-
-    int pressed = 0;
-    boxes.ShowNoticeWithAction("Rien n'a été retiré.", "Retirer des pages", [&] { ++pressed; });
-    QCoreApplication::processEvents();
-    const auto notices = window.findChildren<QMessageBox*>("Notice");
-    ASSERT_EQ(notices.size(), 1);
-    QMessageBox& notice = *notices.front();
-    ASSERT_EQ(notice.buttons().size(), 2);
-    for (const QAbstractButton* button : notice.buttons())
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QTest::keyClicks(field, "ab");
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(field->text(), "ab");
-    EXPECT_EQ(pressed, 0);
-
-    auto* action = notice.findChild<QPushButton*>("NoticeAction");
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), "Retirer des pages");
-    QTest::mouseClick(action, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(pressed, 1);
-    EXPECT_TRUE(window.findChildren<QMessageBox*>("Notice").isEmpty());
-}
-
 // A reminder's box that opens just as a key comes does not take that key as
 // its answer: for its first second no key closes it; then the keys do.
 TEST_F(QtBoxesTest, AReminderBoxTakesNoKeyInItsFirstSecond)
@@ -404,15 +333,4 @@ TEST(DrawableText, ACharacterTheFontCannotDrawIsNamedByItsCodePoint)
     EXPECT_FALSE(FontDraws(font, 0x10FFFD));
     EXPECT_TRUE(FontDraws(font, U'é'));
     EXPECT_EQ(NamedWhereUndrawable(QString::fromUtf8("Zoé \U0010FFFD"), font), "Zoé U+10FFFD");
-}
-
-TEST_F(QtBoxesTest, ANoticeNamesTheCharactersItsFontCannotDraw)
-{
-    window.show();
-    boxes.ShowNotice(QString::fromUtf8("« Fête \U0010FFFD » a des caractères"));
-    QCoreApplication::processEvents();
-    const auto notices = window.findChildren<QMessageBox*>("Notice");
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices.front()->text(), QString::fromUtf8("« Fête U+10FFFD » a des caractères"));
-    notices.front()->close();
 }

@@ -4,11 +4,13 @@
 #include "resources/WindowLayout.h"
 #include "runtime/Conversions.h"
 #include "runtime/Cp1252.h"
+#include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/Random.h"
 #include "storage/SettingsFile.h"
 #include "window/Boxes.h"
 #include "window/ClientArea.h"
+#include "window/MainMenu.h"
 #include "window/StorableText.h"
 #include "window/WindowCaption.h"
 
@@ -36,12 +38,20 @@ QString StorableSetting(const QString& value)
 
 } // namespace
 
-Preferences::Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem,
-                         SettingsStore& store, Boxes& boxes, QObject* parent)
-    : QObject(parent), m_window(window), m_area(area), m_randomColoursItem(randomColoursItem),
-      m_store(store), m_boxes(boxes)
+Preferences::Preferences(QWidget& window, ClientArea& area, MainMenu& menu, SettingsStore& store,
+                         Boxes& boxes, QObject* parent)
+    : QObject(parent), m_window(window), m_area(area),
+      m_randomColoursItem(menu.randomColoursItem()), m_store(store), m_boxes(boxes)
 {
     setColour(WindowLayout::Background);
+    const auto run = [this](void (Preferences::*command)()) {
+        return guarded([this, command] { (this->*command)(); });
+    };
+    connect(&menu, &MainMenu::titleAsked, this, run(&Preferences::askTitle));
+    connect(&menu, &MainMenu::creditAsked, this, run(&Preferences::showCredit));
+    connect(&menu, &MainMenu::colourAsked, this, run(&Preferences::askColour));
+    connect(&menu, &MainMenu::randomColoursToggled, this, run(&Preferences::toggleRandomColours));
+    connect(&menu, &MainMenu::leadTimeAsked, this, run(&Preferences::askLeadTime));
 }
 
 void Preferences::setColour(TColor colour)
@@ -169,4 +179,18 @@ void Preferences::askLeadTime()
     // number, and is stored in plain decimal instead.
     const QString stored = text.size() <= SettingMaxChars ? text : IntToStr(minutes);
     m_store.update([&](Settings& settings) { settings.leadTime = StorableSetting(stored); });
+}
+
+void Preferences::followChangesElsewhere()
+{
+    try {
+        const SettingsStore::ChangedElsewhere changed = m_store.changedElsewhere();
+        if (changed.title)
+            restoreTitle();
+        if (changed.colour)
+            restoreColour();
+        if (changed.leadTime)
+            restoreLeadTime();
+    } catch (const EPlatformError&) {
+    }
 }

@@ -8,6 +8,8 @@
 #include "storage/FolderScan.h"
 #include "storage/PageFileNames.h"
 #include "window/Boxes.h"
+#include "window/DayPage.h"
+#include "window/DiskWatch.h"
 
 #include <QTimer>
 
@@ -36,6 +38,18 @@ ConflictNotice::ConflictNotice(Boxes& boxes, QObject* parent)
     m_settle->setSingleShot(true);
     m_settle->setInterval(CopySettleMs);
     connect(m_settle, &QTimer::timeout, this, guarded([this] { tellNewCopies(); }));
+}
+
+ConflictNotice::ConflictNotice(Boxes& boxes, DayPage& page, DiskWatch& watch, QObject* parent)
+    : ConflictNotice(boxes, parent)
+{
+    connect(&page, &DayPage::otherVersionKept, this, &ConflictNotice::tellKept);
+    connect(&page, &DayPage::slotsJoined, this, &ConflictNotice::tellJoined);
+    connect(&watch, &DiskWatch::folderRead, this, [this](const FolderScan& scan) {
+        RunGuarded([&] { knowCopies(scan.conflictCopies); });
+    });
+    connect(&watch, &DiskWatch::conflictCopyCame, this, &ConflictNotice::copyCame);
+    connect(&watch, &DiskWatch::conflictCopyWent, this, &ConflictNotice::copyWent);
 }
 
 void ConflictNotice::lookForCopies(Day day)

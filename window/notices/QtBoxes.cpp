@@ -6,6 +6,7 @@
 #include "desktop/DesktopNotifier.h"
 #include "window/DrawableText.h"
 #include "window/FrenchTranslation.h"
+#include "window/NoticeStrip.h"
 #include "window/QtColors.h"
 
 #include "runtime/Clock.h"
@@ -19,10 +20,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace
@@ -120,36 +122,6 @@ int WidthForCaption(const QWidget& box, const QString& caption)
     return text + 2 * TitleBarButtons;
 }
 
-// A notice lies below the window (above it when the screen ends there), so
-// that it hides none of the page being typed into; notices open together
-// step down a little, each in sight.
-void PlaceBesideWindow(QWidget& notice, const QWidget* window)
-{
-    if (!window || !window->isVisible())
-        return;
-    const QRect frame = window->frameGeometry();
-    const QScreen* screen = window->screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect();
-    const QSize size = notice.frameGeometry().size();
-    const int others =
-        int(window->findChildren<QMessageBox*>(QStringLiteral("Notice"), Qt::FindDirectChildrenOnly)
-                .size()) -
-        1;
-    const int step = 24 * std::max(0, others);
-    // Placed by its client area until the window manager frames it: its
-    // title bar is taken as high as the window's.
-    const int titleBar = window->geometry().top() - frame.top();
-    QPoint place(frame.center().x() - size.width() / 2, frame.bottom() + 8 + titleBar + step);
-    if (room.isValid() && place.y() + size.height() > room.bottom())
-        place.setY(frame.top() - 8 - size.height() - step);
-    if (room.isValid() && place.y() < room.top())
-        return; // no room beside it: the notice stays centred over the window
-    if (room.isValid())
-        place.setX(
-            std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - size.width())));
-    notice.move(place);
-}
-
 } // namespace
 
 QString QtBoxes::InputBox(const QString& caption, const QString& prompt, const QString& defaultText)
@@ -197,10 +169,8 @@ void QtBoxes::ShowError(const QString& text)
     ShowBox(m_parent, QMessageBox::Critical, text);
 }
 
-// A box beside the window that neither blocks it nor takes the keyboard: the
-// keys typed after it keep landing in the field. It stays until its button is
-// clicked; as a message box it is announced to a screen reader as an alert.
-// The same text already in sight is not shown twice.
+// A notice goes into the window's strip (window/NoticeStrip.h), which never
+// takes the keyboard: the keys typed after it keep landing in the field.
 void QtBoxes::ShowNotice(const QString& text)
 {
     ShowNoticeWithAction(text, {}, {});
@@ -209,37 +179,19 @@ void QtBoxes::ShowNotice(const QString& text)
 void QtBoxes::ShowNoticeWithAction(const QString& given, const QString& actionLabel,
                                    std::function<void()> onAction)
 {
-    EnsureFrenchTranslation();
     // A title from a calendar may hold an emoji the desktop has no font for.
-    const QString text = NamedWhereUndrawable(given, QApplication::font("QMessageBox"));
-    if (m_parent) {
-        for (QMessageBox* open : m_parent->findChildren<QMessageBox*>(QStringLiteral("Notice"),
-                                                                      Qt::FindDirectChildrenOnly))
-            if (open->isVisible() && open->text() == text)
-                return;
+    const QString text = NamedWhereUndrawable(given, QApplication::font("QLabel"));
+    auto* window = qobject_cast<QMainWindow*>(m_parent);
+    if (!window) {
+        // No window to show it in (before the window is made): the user
+        // still reads it on the error output.
+        std::fprintf(stderr, "quotidor : %s\n", qPrintable(text));
+        return;
     }
-    auto* box =
-        new QMessageBox(QMessageBox::Information, BoxCaption, text, QMessageBox::Ok, m_parent);
-    if (onAction) {
-        // Beside the OK, which stays the default: a key typed as the box
-        // opens answers neither, since the box never takes the keyboard.
-        QPushButton* action = box->addButton(actionLabel, QMessageBox::ActionRole);
-        action->setObjectName(QStringLiteral("NoticeAction"));
-        QObject::connect(action, &QPushButton::clicked, box,
-                         [onAction = std::move(onAction)] { onAction(); });
-        box->setDefaultButton(QMessageBox::Ok);
-    }
-    box->setObjectName(QStringLiteral("Notice"));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowModality(Qt::NonModal);
-    // After the modality, which sets the window's flags anew.
-    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    for (QAbstractButton* button : box->buttons())
-        button->setFocusPolicy(Qt::NoFocus);
-    box->show();
-    PlaceBesideWindow(*box, m_parent);
+    auto* strip = window->findChild<NoticeStrip*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!strip)
+        strip = new NoticeStrip(*window);
+    strip->tell(text, actionLabel, std::move(onAction));
 }
 
 bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString& stay)

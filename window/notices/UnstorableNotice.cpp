@@ -2,16 +2,23 @@
 #include "window/UnstorableNotice.h"
 
 #include "runtime/ErrorGuard.h"
+#include "runtime/LocaleFormats.h"
 #include "window/Boxes.h"
+#include "window/DayPage.h"
 #include "window/DrawableText.h"
 #include "window/StorableText.h"
 #include "window/TypingPause.h"
 
 #include <QApplication>
 
-UnstorableNotice::UnstorableNotice(Boxes& boxes, TypingPause& pause, QObject* parent)
+UnstorableNotice::UnstorableNotice(Boxes& boxes, TypingPause& pause, DayPage& page, QObject* parent)
     : QObject(parent), m_boxes(boxes), m_pause(pause)
 {
+    connect(&page, &DayPage::unstorableLeftOut, this, &UnstorableNotice::tell);
+    connect(&page, &DayPage::pageWithoutFiles, this,
+            [this](Day day) { RunGuarded([&] { tellNoPage(day); }); });
+    connect(&page, &DayPage::erasedFilesKept, this,
+            [this](Day day, const QString& why) { RunGuarded([&] { tellErasedKept(day, why); }); });
 }
 
 void UnstorableNotice::tell(const QString& characters)
@@ -46,4 +53,18 @@ void UnstorableNotice::showPending()
                            .arg(describeCharacters(news, [](char32_t code) {
                                return FontDraws(QApplication::font(), code);
                            })));
+}
+
+void UnstorableNotice::tellNoPage(Day day)
+{
+    m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
+                                      "fichiers serait celui d'un autre jour. Rien n'y "
+                                      "est enregistré.")
+                           .arg(DateToStr(day)));
+}
+
+void UnstorableNotice::tellErasedKept(Day day, const QString& why)
+{
+    m_boxes.ShowNotice(
+        QStringLiteral("La page du %1 n'a pas été effacée.\n%2").arg(DateToStr(day), why));
 }

@@ -7,14 +7,10 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/Errors.h"
 #include "runtime/LocaleFormats.h"
-#include "search/DiaryIndex.h"
-#include "search/SearchHit.h"
-#include "storage/AgendaSetting.h"
-#include "storage/DayFiles.h"
 #include "storage/FolderScan.h"
-#include "storage/PageFileNames.h"
 #include "storage/SettingsFile.h"
 #include "window/AfterFirstExpose.h"
+#include "window/AgendaInUse.h"
 #include "window/Boxes.h"
 #include "window/BringToFront.h"
 #include "window/ClickableLabel.h"
@@ -29,7 +25,7 @@
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
 #include "window/PrintPreview.h"
-#include "window/SearchWindow.h"
+#include "window/SearchCommand.h"
 #include "window/SharpPicture.h"
 #include "window/SlotColumn.h"
 #include "window/SlotKeys.h"
@@ -41,32 +37,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QShowEvent>
 #include <QStringList>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QWindow>
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
-
-// The calendar runs from 1 January of the year 1 to 31 December 9999. A step
-// of the arrows past either end throws EConvertError before the date shown
-// takes it: a date beyond the ends has no name for its page, so no page could
-// ever be saved again, nor the day changed back.
-Day DayInCalendar(Day date)
-{
-    return CalendarDay(date);
-}
 
 // The steps of start-up each stand on their own: one that fails on a file (a
 // settings file that cannot be read or made, a page that cannot be read) is
@@ -93,15 +74,6 @@ public:
 private:
     QStringList m_messages;
 };
-
-// What the folder's watch follows while the day is shown: its page's files,
-// when it has any, and the settings.
-QStringList WatchedNames(Day day)
-{
-    if (!HasPageFiles(day))
-        return {SettingsFileName};
-    return {SlotFileName(day), MemoFileName(day), SettingsFileName};
-}
 
 // The help text is the page of 1 January 1900, read and edited like any day.
 Day HelpPageDate()
@@ -134,7 +106,6 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     setCentralWidget(m_area);
 
     m_menu = new MainMenu(*menuBar());
-    MainMenu* menu = m_menu;
     // The window takes the size of the client area plus the menu bar, and
     // keeps it: no resizing, and the window manager offers no maximise.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -144,8 +115,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     m_page->setFolder(m_folder);
     m_settings = std::make_unique<SettingsStore>(m_folder);
     m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
-    m_preferences =
-        new Preferences(*this, *m_area, menu->randomColoursItem(), *m_settings, m_boxes, this);
+    m_preferences = new Preferences(*this, *m_area, *m_menu, *m_settings, m_boxes, this);
     m_typingPause = new TypingPause(*this, this);
     m_tick = new MinuteTick(
         *m_slots,
@@ -158,47 +128,18 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     auto* keys = new SlotKeys(*this, *m_slots, *m_page->memo());
 
     SetErrorReporter([this](const QString& message) { m_boxes.ShowError(message); });
-    connectCommands(*menu);
+    connectCommands(*m_menu);
     connect(keys, &SlotKeys::randomColourAsked, this,
             guarded([this] { m_preferences->applyRandomColour(); }));
     connect(m_tick, &MinuteTick::reminderDue, this, [this] { comeToFront(); });
-    m_notice = new ConflictNotice(m_boxes, this);
-    m_notice->setFolder(m_folder);
     m_watch = new DiskWatch(this);
     m_watch->setFolder(m_folder);
-    connect(m_page, &DayPage::otherVersionKept, m_notice, &ConflictNotice::tellKept);
-    connect(m_page, &DayPage::slotsJoined, m_notice, &ConflictNotice::tellJoined);
+    m_notice = new ConflictNotice(m_boxes, *m_page, *m_watch, this);
+    m_notice->setFolder(m_folder);
+    new UnstorableNotice(m_boxes, *m_typingPause, *m_page, this);
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDiskTellingOnce(); }));
     connect(m_watch, &DiskWatch::folderRead, this,
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
-    connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
-    connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
-    auto* notice = new UnstorableNotice(m_boxes, *m_typingPause, this);
-    // The calendar follows every page, saved here or changed by another
-    // program (quotidor-cli, a sync engine bringing the other machine's).
-    const auto tellAgenda = [this](Day day) {
-        RunGuarded([&] {
-            if (m_agenda)
-                m_agenda->pageSaved(day, Now().day);
-        });
-    };
-    connect(m_page, &DayPage::saved, this, tellAgenda);
-    connect(m_watch, &DiskWatch::pageFileChanged, this, tellAgenda);
-    connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
-    connect(m_page, &DayPage::erasedFilesKept, this, [this](Day day, const QString& why) {
-        RunGuarded([&] {
-            m_boxes.ShowNotice(
-                QStringLiteral("La page du %1 n'a pas été effacée.\n%2").arg(DateToStr(day), why));
-        });
-    });
-    connect(m_page, &DayPage::pageWithoutFiles, this, [this](Day day) {
-        RunGuarded([&] {
-            m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
-                                              "fichiers serait celui d'un autre jour. Rien n'y "
-                                              "est enregistré.")
-                                   .arg(DateToStr(day)));
-        });
-    });
     m_tick->start();
 }
 
@@ -206,7 +147,6 @@ MainWindow::~MainWindow()
 {
     // Its worker ends before the page it reports on goes.
     delete m_agenda;
-    m_agenda = nullptr;
     // Nothing may report into this window once it is gone.
     SetErrorReporter({});
 }
@@ -225,8 +165,6 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::todayAsked, this, run(&MainWindow::today));
     connect(&menu, &MainMenu::nextDayAsked, this, run(&MainWindow::nextDay));
     connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
-    connect(&menu, &MainMenu::searchAsked, this, run(&MainWindow::search));
-    connect(&menu, &MainMenu::agendaAsked, this, run(&MainWindow::chooseAgenda));
     auto* print = new PrintPreview(
         *this, m_folder, [this] { return m_shownDate; }, [this] { m_page->save(m_shownDate); },
         this);
@@ -240,17 +178,6 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(forward, &ClickableLabel::doubleClicked, this, run(&MainWindow::nextDay));
     connect(back, &ClickableLabel::clicked, this, run(&MainWindow::previousDay));
     connect(back, &ClickableLabel::doubleClicked, this, run(&MainWindow::previousDay));
-
-    Preferences* preferences = m_preferences;
-    const auto preference = [preferences](void (Preferences::*command)()) {
-        return guarded([preferences, command] { (preferences->*command)(); });
-    };
-    connect(&menu, &MainMenu::titleAsked, this, preference(&Preferences::askTitle));
-    connect(&menu, &MainMenu::creditAsked, this, preference(&Preferences::showCredit));
-    connect(&menu, &MainMenu::colourAsked, this, preference(&Preferences::askColour));
-    connect(&menu, &MainMenu::randomColoursToggled, this,
-            preference(&Preferences::toggleRandomColours));
-    connect(&menu, &MainMenu::leadTimeAsked, this, preference(&Preferences::askLeadTime));
 }
 
 void MainWindow::showDay(const std::function<Day()>& newDay)
@@ -270,13 +197,12 @@ void MainWindow::showDay(const std::function<Day()>& newDay)
 void MainWindow::watchShownDay()
 {
     m_pageLoaded = true;
-    m_watch->watch(WatchedNames(m_shownDate));
+    m_watch->watchDayShown(m_shownDate);
     m_notice->lookForCopies(m_shownDate);
 }
 
 void MainWindow::folderRead(const FolderScan& scan)
 {
-    m_notice->knowCopies(scan.conflictCopies);
     // Only the holder of the folder may clear the temporaries of saves killed
     // before their end: every save of its own runs in this event loop, so
     // none found by the reading is still under way.
@@ -312,21 +238,10 @@ void MainWindow::followDisk()
     if (!m_pageLoaded)
         return;
     const bool keepBoth = m_page->followDisk(m_shownDate);
-    m_watch->watch(WatchedNames(m_shownDate));
+    m_watch->watchDayShown(m_shownDate);
     m_notice->lookForCopies(m_shownDate);
-    // The title, colour and lead time of the other machine take effect; the
-    // window stays where it is on this one. A settings file that cannot be
-    // read now is read again at its next change.
-    try {
-        const SettingsStore::ChangedElsewhere changed = m_settings->changedElsewhere();
-        if (changed.title)
-            m_preferences->restoreTitle();
-        if (changed.colour)
-            m_preferences->restoreColour();
-        if (changed.leadTime)
-            m_preferences->restoreLeadTime();
-    } catch (const EPlatformError&) {
-    }
+    // The window stays where it is on this one.
+    m_preferences->followChangesElsewhere();
     // What could not be merged: saving now puts both versions on disk at
     // once, the user's in the page, the other one in its conflict copy.
     if (keepBoth)
@@ -355,12 +270,15 @@ void MainWindow::showDay(Day day)
 
 void MainWindow::previousDay()
 {
-    showDay([this] { return DayInCalendar(m_shownDate - std::chrono::days{1}); });
+    // A step past either end of the calendar (1 January of the year 1, 31
+    // December 9999) throws before the date shown takes it: a day beyond has
+    // no name for its page.
+    showDay([this] { return CalendarDay(m_shownDate - std::chrono::days{1}); });
 }
 
 void MainWindow::nextDay()
 {
-    showDay([this] { return DayInCalendar(m_shownDate + std::chrono::days{1}); });
+    showDay([this] { return CalendarDay(m_shownDate + std::chrono::days{1}); });
 }
 
 void MainWindow::today()
@@ -380,165 +298,47 @@ void MainWindow::enterDate()
 
 void MainWindow::attachSearch(DiaryIndex& index)
 {
-    m_index = &index;
-    const auto pageSaved = [&index](Day day) { RunGuarded([&] { index.pageSaved(day); }); };
-    connect(m_page, &DayPage::saved, &index, pageSaved);
-    // Pages that others add, change or remove are read again one by one as
-    // the watch names them; the folder's one reading (at the start, and
-    // when changes may have gone unseen) tells the index every page file,
-    // so that it never lists the folder itself.
-    connect(m_watch, &DiskWatch::pageFileChanged, &index, pageSaved);
-    connect(m_watch, &DiskWatch::folderRead, &index,
-            [&index](const FolderScan& scan) { index.folderRead(scan.pageFiles); });
-    m_menu->searchItem().setEnabled(true);
-}
-
-void MainWindow::attachAgenda(AgendaSetting setting, AgendaMaker maker)
-{
-    m_agendaSetting = std::make_unique<AgendaSetting>(std::move(setting));
-    m_agendaMaker = std::move(maker);
-    m_menu->agendaItem().setEnabled(true);
-    QString vdir;
-    try {
-        vdir = m_agendaSetting->inUse();
-    } catch (const EPlatformError& error) {
-        m_agendaFailure = error.message();
-    }
-    useAgenda(vdir);
-}
-
-void MainWindow::beginAgenda()
-{
-    m_agendaBegun = true;
-    if (!m_agendaFailure.isEmpty())
-        m_boxes.ShowNotice(std::exchange(m_agendaFailure, QString()));
-    if (m_agenda)
-        m_agenda->begin(Now().day);
-}
-
-void MainWindow::useAgenda(const QString& vdir)
-{
-    // The same folder chosen again keeps its worker, and its reading.
-    if (m_agenda && m_agenda->vdir() == vdir)
-        return;
-    delete m_agenda;
-    m_agenda = nullptr;
-    if (vdir.isEmpty())
-        return;
-    m_agenda = new SharedAgenda(m_agendaMaker, m_folder, vdir, this);
-    connect(m_agenda, &SharedAgenda::reported, this,
-            [this](const AgendaReport& report) { RunGuarded([&] { agendaReported(report); }); });
-    connect(m_agenda, &SharedAgenda::watchFailed, this, [this, vdir](const QString& reason) {
-        RunGuarded([&] {
-            tellAgendaOnce(QStringLiteral("Les changements du dossier de l'agenda « %1 » ne sont "
-                                          "pas suivis : %2. Ils seront repris dès qu'il pourra "
-                                          "l'être.")
-                               .arg(QDir::toNativeSeparators(vdir), reason));
-        });
-    });
-    if (m_agendaBegun)
-        m_agenda->begin(Now().day);
-}
-
-void MainWindow::chooseAgenda()
-{
-    if (!m_agendaSetting)
-        return;
-    const std::optional<QString> answer = m_boxes.ChooseFolder(
-        QStringLiteral("Les rendez-vous des plages horaires vont dans un agenda partagé : un "
-                       "dossier de fichiers .ics, que khal lit et écrit et que vdirsyncer "
-                       "synchronise avec un serveur CalDAV."),
-        m_agenda ? m_agenda->vdir() : QString());
-    if (!answer)
-        return;
-    const QString vdir =
-        answer->isEmpty() ? QString() : QDir::cleanPath(QFileInfo(*answer).absoluteFilePath());
-    if (!vdir.isEmpty() &&
-        QFileInfo(vdir).canonicalFilePath() ==
-            QFileInfo(m_folder.path().isEmpty() ? QDir::currentPath() : m_folder.path())
-                .canonicalFilePath()) {
-        m_boxes.ShowMessage(QStringLiteral("L'agenda partagé ne peut pas être le dossier du "
-                                           "journal : choisissez un dossier à part."));
-        return;
-    }
-    m_agendaSetting->store(vdir);
-    const QString forced = AgendaSetting::fromEnvironment();
-    if (!forced.isEmpty()) {
-        m_boxes.ShowMessage(QStringLiteral("Le choix est enregistré, mais l'agenda reste « %1 » "
-                                           "tant que la variable QUOTIDOR_AGENDA le nomme.")
-                                .arg(QDir::toNativeSeparators(forced)));
-        return;
-    }
-    useAgenda(vdir);
-}
-
-// The agenda reports while the user may be typing: notices, never a box
-// that takes the keys.
-void MainWindow::agendaReported(const AgendaReport& report)
-{
-    for (const QString& text : report.notices)
-        tellAgendaOnce(text);
-    // The agenda tells it again only when the number changed: each is shown.
-    if (!report.withheldNotice.isEmpty())
-        m_boxes.ShowNoticeWithAction(report.withheldNotice, QStringLiteral("Retirer des pages"),
-                                     [agenda = QPointer<SharedAgenda>(m_agenda)] {
-                                         // The agenda chosen since, or none, is left alone.
-                                         RunGuarded([&] {
-                                             if (agenda)
-                                                 agenda->removeWithheld(Now().day);
-                                         });
-                                     });
-    // The page shown follows at once rather than at the watch's next look.
-    if (m_pageLoaded && report.changedDays.contains(m_shownDate))
-        followDiskTellingOnce();
-}
-
-void MainWindow::tellAgendaOnce(const QString& text)
-{
-    if (m_agendaTold.contains(text))
-        return;
-    m_agendaTold.insert(text);
-    m_boxes.ShowNotice(text);
+    m_search = new SearchCommand(
+        index, *this, *m_page, *m_slots, *m_watch, *m_menu, [this](Day day) { showDay(day); },
+        [this] { m_page->save(m_shownDate); });
 }
 
 void MainWindow::search()
 {
-    if (!m_index)
-        return;
-    // Made at the first search, so that the start builds no widget of it.
-    if (!m_search) {
-        m_search = new SearchWindow(*m_index, this);
-        connect(m_search, &SearchWindow::lineChosen, this,
-                [this](const SearchHit& hit) { RunGuarded([this, &hit] { showFoundLine(hit); }); });
-    }
-    // A save that fails is told, and the search opens all the same.
-    RunGuarded([this] { m_page->save(m_shownDate); });
-    m_search->present();
+    if (m_search)
+        m_search->search();
 }
 
-void MainWindow::showFoundLine(const SearchHit& hit)
+void MainWindow::attachAgenda(AgendaSetting setting, AgendaMaker maker)
 {
-    showDay(hit.day);
-    raise();
-    activateWindow();
-    // The page may have changed since the index read it: the cursor goes as
-    // near the words as the page now allows.
-    const int column = hit.marks.isEmpty() ? 0 : static_cast<int>(hit.marks.first().start);
-    if (hit.slot >= 1 && hit.slot <= kSlotCount) {
-        QLineEdit* field = m_slots->slotEdit(hit.slot);
-        field->setFocus(Qt::OtherFocusReason);
-        field->setCursorPosition(column);
-        return;
-    }
-    QPlainTextEdit* memo = m_page->memo();
-    memo->setFocus(Qt::OtherFocusReason);
-    const QTextBlock line = memo->document()->findBlockByNumber(hit.memoLine);
-    if (!line.isValid())
-        return;
-    QTextCursor cursor(line);
-    cursor.setPosition(line.position() + std::min(column, line.length() - 1));
-    memo->setTextCursor(cursor);
-    memo->ensureCursorVisible();
+    // Attached again, the agenda is the new one alone.
+    delete m_agenda;
+    m_agenda = new AgendaInUse(std::move(setting), std::move(maker), m_folder, m_boxes, *m_page,
+                               *m_watch, *m_menu, this);
+    // The page shown follows at once rather than at the watch's next look.
+    connect(m_agenda, &AgendaInUse::pagesWritten, this, [this](const QList<Day>& days) {
+        RunGuarded([&] {
+            if (m_pageLoaded && days.contains(m_shownDate))
+                followDiskTellingOnce();
+        });
+    });
+}
+
+void MainWindow::beginAgenda()
+{
+    if (m_agenda)
+        m_agenda->begin();
+}
+
+void MainWindow::chooseAgenda()
+{
+    if (m_agenda)
+        m_agenda->choose();
+}
+
+SharedAgenda* MainWindow::agenda() const
+{
+    return m_agenda ? m_agenda->agenda() : nullptr;
 }
 
 void MainWindow::start()

@@ -18,11 +18,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -33,18 +37,65 @@ bool Set(const char* name)
     return value && *value;
 }
 
+// The second start has handed its request over; the program running on the
+// folder could not bring its window to the front: the user is told why, on
+// the error output (the second start has no window of its own).
+void TellWhyNotInFront(RaiseOutcome outcome)
+{
+    if (outcome == RaiseOutcome::WithoutToken)
+        std::fputs("quotidor : ce carnet est déjà ouvert, mais sa fenêtre ne peut pas passer au "
+                   "premier plan : ce lancement n'a reçu aucun jeton d'activation du bureau "
+                   "(XDG_ACTIVATION_TOKEN)\n",
+                   stderr);
+    else if (outcome == RaiseOutcome::Refused)
+        std::fputs("quotidor : ce carnet est déjà ouvert, mais le bureau a refusé de mettre sa "
+                   "fenêtre au premier plan\n",
+                   stderr);
+}
+
+// Why the Wayland display named by WAYLAND_DISPLAY cannot be used, or
+// nothing when it can: Qt's Wayland plugin must be installed and the
+// compositor's socket there. Qt would otherwise fall back to X11, and with
+// no DISPLAY end on an abort.
+QByteArray WaylandFault()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const bool plugin = std::any_of(folders.cbegin(), folders.cend(), [](const QString& folder) {
+        return QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-generic.so")) ||
+               QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-egl.so"));
+    });
+    if (!plugin)
+        return "(WAYLAND_DISPLAY est défini, mais le module Wayland de Qt, du paquet "
+               "qt6-wayland, n'est pas installé, et DISPLAY ne l'est pas)";
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket = QDir::isAbsolutePath(name)
+                               ? name
+                               : QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
+    if (!QFileInfo::exists(socket))
+        return QStringLiteral("(l'affichage Wayland « %1 » n'existe pas, et DISPLAY n'est pas "
+                              "défini)")
+            .arg(socket)
+            .toLocal8Bit();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Without any display Qt would end the program with an abort and a
     // message about its platform plugins: the user is told in one line.
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
-        std::fputs("quotidor : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) ; "
-                   "la fenêtre ne peut pas s'ouvrir (voir « quotidor --help » pour les "
-                   "commandes sans fenêtre)\n",
-                   stderr);
-        return 1;
+    if (!Set("DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        const QByteArray waylandFault = WaylandFault();
+        if (!Set("WAYLAND_DISPLAY") || !waylandFault.isEmpty()) {
+            std::fprintf(stderr,
+                         "quotidor : aucun affichage graphique %s ; la fenêtre ne peut pas "
+                         "s'ouvrir (voir « quotidor --help » pour les commandes sans fenêtre)\n",
+                         Set("WAYLAND_DISPLAY") ? waylandFault.constData()
+                                                : "(ni DISPLAY ni WAYLAND_DISPLAY)");
+            return 1;
+        }
     }
     // A termination signal that comes while the program starts waits until
     // the window can close on it, instead of ending the program on the spot;
@@ -68,8 +119,12 @@ int main(int argc, char* argv[])
     if (!lock.claim()) {
         // A second start has no page to save: a signal ends it as usual.
         ReleaseTerminationSignals();
-        if (AskRunningProgramToRaise(QDir::currentPath()))
+        const std::optional<RaiseOutcome> outcome = AskRunningProgramToRaise(
+            QDir::currentPath(), qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        if (outcome) {
+            TellWhyNotInFront(*outcome);
             return 0;
+        }
         if (!ClaimWorkingFolder(lock, boxes))
             return 1;
     }
@@ -97,8 +152,18 @@ int main(int argc, char* argv[])
         return saved;
     });
     RaiseListener secondStarts(folder.path());
-    QObject::connect(&secondStarts, &RaiseListener::raiseRequested, &window,
-                     [&window] { BringToFront(window); });
+    secondStarts.setRaiser(
+        [&window](const QString& token, std::function<void(RaiseOutcome)> answer) {
+            // A Wayland compositor brings a window to the front only with a
+            // token from the user's own action (a launcher's): without one
+            // the second start is told so.
+            const bool tokenWanted = QGuiApplication::platformName() == QLatin1String("wayland");
+            BringToFrontWithToken(window, token, [token, tokenWanted, answer](bool active) {
+                answer(active                           ? RaiseOutcome::Raised
+                       : token.isEmpty() && tokenWanted ? RaiseOutcome::WithoutToken
+                                                        : RaiseOutcome::Refused);
+            });
+        });
     secondStarts.listen();
     // At the end of the desktop session the page and the position are saved
     // as at a close, and the session manager then ends the program itself. A
@@ -113,9 +178,9 @@ int main(int argc, char* argv[])
                 manager.cancel();
         },
         Qt::DirectConnection);
-    // A notice the close's own save raised opens after the window is gone
-    // and would hold the program, and its lock, with no window: the close
-    // ends the program, whatever else is on screen.
+    // Another window of the program still open (the search window) would
+    // hold the program, and its lock, with no diary: the close ends the
+    // program, whatever else is on screen.
     QObject::connect(&window, &MainWindow::closeTaken, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();

@@ -4,7 +4,9 @@
 #include "runtime/ErrorGuard.h"
 #include "runtime/ThreadInbox.h"
 #include "storage/ConflictCopies.h"
+#include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
+#include "storage/SettingsFile.h"
 #include "window/InotifyEvents.h"
 
 #include <QDir>
@@ -79,6 +81,14 @@ void DiskWatch::watch(const QStringList& fileNames)
     // A folder whose watch was lost (removed and put back) is watched again.
     if (m_started)
         setFolderWatch();
+}
+
+void DiskWatch::watchDayShown(Day day)
+{
+    if (!HasPageFiles(day))
+        watch({SettingsFileName});
+    else
+        watch({SlotFileName(day), MemoFileName(day), SettingsFileName});
 }
 
 void DiskWatch::setFolderWatch()

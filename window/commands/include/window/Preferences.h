@@ -8,6 +8,7 @@
 
 class Boxes;
 class ClientArea;
+class MainMenu;
 class QAction;
 class QWidget;
 class SettingsStore;
@@ -22,7 +23,9 @@ class Preferences : public QObject
 {
     Q_OBJECT
 public:
-    Preferences(QWidget& window, ClientArea& area, QAction& randomColoursItem, SettingsStore& store,
+    // Wires its commands of the menu itself; the check mark of "Couleur au
+    // hasard" is the menu's item.
+    Preferences(QWidget& window, ClientArea& area, MainMenu& menu, SettingsStore& store,
                 Boxes& boxes, QObject* parent = nullptr);
 
     // Minutes a reminder comes before its slot; negative: no reminders.
@@ -40,6 +43,10 @@ public:
     void restoreLeadTime();
     // The lead time of settings read by another part.
     void takeLeadTime(const Settings& stored);
+    // The title, colour and lead time another machine changed in the file
+    // take effect. A file that cannot be read now is read again at its next
+    // change.
+    void followChangesElsewhere();
 
     // A new random colour when random colours are on (F2); not stored.
     void applyRandomColour();

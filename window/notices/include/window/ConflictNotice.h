@@ -13,6 +13,8 @@
 #include <utility>
 
 class Boxes;
+class DayPage;
+class DiskWatch;
 class QTimer;
 
 // Tells the user of the other versions of the page shown that lie beside it:
@@ -28,6 +30,8 @@ class ConflictNotice : public QObject
     Q_OBJECT
 public:
     explicit ConflictNotice(Boxes& boxes, QObject* parent = nullptr);
+    // Hears of the copies from the page's saves and from the folder's watch.
+    ConflictNotice(Boxes& boxes, DayPage& page, DiskWatch& watch, QObject* parent);
 
     // The folder the copies are in (the working directory until told).
     void setFolder(DiaryFolder folder) { m_folder = std::move(folder); }

@@ -6,11 +6,11 @@
 #include "window/SharedAgenda.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class AgendaInUse;
 class AgendaSetting;
 class Boxes;
 class ClientArea;
@@ -24,13 +24,12 @@ struct FolderScan;
 class MainMenu;
 class MinuteTick;
 class Preferences;
-class SearchWindow;
+class SearchCommand;
 class SlotColumn;
 class SlotKeys;
 class TypingPause;
 class SettingsStore;
 class WindowPlacement;
-struct SearchHit;
 
 // The one window, "Form1": an open diary showing one day. It is made of its
 // parts, each with one job, and alone owns the date shown, which changes only
@@ -74,9 +73,6 @@ public:
     // The page shown is saved, so that what it shows is found, and the
     // search window opens.
     void search();
-    // The day of a line found, through showDay(), with the cursor at the
-    // words in the slot or the line of notes.
-    void showFoundLine(const SearchHit& hit);
 
     // The shared agenda ("Agenda partagé…" in "Option"): where the choice is
     // kept, and how the agenda's work is made. The folder in use (the
@@ -90,7 +86,7 @@ public:
     // choice is stored and taken at once.
     void chooseAgenda();
     // The agenda in use, or nullptr.
-    SharedAgenda* agenda() const { return m_agenda; }
+    SharedAgenda* agenda() const;
 
     // Whether this program holds the folder's lock (window/InstanceLock.h),
     // told before the window shows; until then it does not. Without the lock
@@ -138,10 +134,6 @@ private:
     // under its path is taken from now on, by the page, the settings, the
     // notices and the watch. Gives the folder as it is now.
     const DiaryFolder& lookUpFolder();
-    // The agenda of that vdir from now on; none for the empty text.
-    void useAgenda(const QString& vdir);
-    void agendaReported(const AgendaReport& report);
-    void tellAgendaOnce(const QString& text);
 
     Boxes& m_boxes;
     DiaryFolder m_folder;
@@ -165,14 +157,6 @@ private:
     // The failure to follow the disk last told, so that it is told once.
     QString m_diskFailureTold;
     MainMenu* m_menu = nullptr;
-    DiaryIndex* m_index = nullptr;
-    SearchWindow* m_search = nullptr;
-    std::unique_ptr<AgendaSetting> m_agendaSetting;
-    AgendaMaker m_agendaMaker;
-    SharedAgenda* m_agenda = nullptr;
-    bool m_agendaBegun = false;
-    // The agenda's setting that could not be read, told once on screen.
-    QString m_agendaFailure;
-    // What the agenda said, so that each is told once while the program runs.
-    QSet<QString> m_agendaTold;
+    SearchCommand* m_search = nullptr;
+    AgendaInUse* m_agenda = nullptr;
 };

@@ -52,6 +52,9 @@ public:
     // place, a file that comes, goes or is replaced by a rename. A file
     // outside the folder that one of them links to is watched too.
     void watch(const QStringList& fileNames);
+    // What is watched while the day is shown: its page's files, when it has
+    // any, and the settings.
+    void watchDayShown(Day day);
 
 signals:
     // One of the files watched changed, or a day file of the folder (the
