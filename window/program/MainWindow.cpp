@@ -382,6 +382,11 @@ void MainWindow::attachSearch(DiaryIndex& index)
     m_menu->searchItem().setEnabled(true);
 }
 
+void MainWindow::keepFolderReadingIn(const QString& path)
+{
+    m_watch->keepScanIn(path);
+}
+
 void MainWindow::attachAgenda(AgendaSetting setting, AgendaMaker maker)
 {
     m_agendaSetting = std::make_unique<AgendaSetting>(std::move(setting));
@@ -558,6 +563,8 @@ bool MainWindow::finish()
     // does not hold the window open, or a settings file that cannot be
     // written would keep the program from ever ending.
     RunGuarded([this] { m_placement->store(); });
+    // After the last save, whose entry it reads again.
+    RunGuarded([this] { m_watch->saveScan(); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/ErrorGuard.h"
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
+#include "storage/SavedScan.h"
 #include "storage/AgendaSetting.h"
 #include "window/AfterFirstExpose.h"
 #include "window/BringToFront.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
     boxes.setParent(&window);
     window.setFolderLock(lock.held(), lock.failure());
     window.attachSearch(index);
+    window.keepFolderReadingIn(SavedScanPath(folder.path(), DefaultCacheFolder()));
     // The shared agenda's setting is one small file; its folders are read
     // on its worker once the window is on screen.
     window.attachAgenda(AgendaSetting(), LibraryAgendaMaker());
