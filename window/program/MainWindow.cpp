@@ -170,6 +170,12 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     connect(m_watch, &DiskWatch::changed, this, guarded([this] { followDiskTellingOnce(); }));
     connect(m_watch, &DiskWatch::folderRead, this,
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
+    connect(m_watch, &DiskWatch::firstLookDone, this, [this] {
+        RunGuarded([&] {
+            m_folderLooked = true;
+            startAgenda();
+        });
+    });
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
     auto* notice = new UnstorableNotice(m_boxes, this);
@@ -406,8 +412,24 @@ void MainWindow::beginAgenda()
     m_agendaBegun = true;
     if (!m_agendaFailure.isEmpty())
         m_boxes.ShowNotice(std::exchange(m_agendaFailure, QString()));
-    if (m_agenda)
-        m_agenda->begin(Now().day);
+    startAgenda();
+}
+
+void MainWindow::startAgenda()
+{
+    // The agenda takes the pages from the watch's one reading of the folder,
+    // never from one of its own.
+    if (!m_agenda || !m_agendaBegun || !m_folderLooked)
+        return;
+    const FolderScan& scan = m_watch->scan();
+    std::optional<QList<Day>> slotDays;
+    if (scan.read) {
+        slotDays.emplace();
+        for (const PageFileSeen& file : scan.pageFiles)
+            if (!file.isMemo)
+                slotDays->append(file.day);
+    }
+    m_agenda->begin(Now().day, std::move(slotDays));
 }
 
 void MainWindow::useAgenda(const QString& vdir)
@@ -430,8 +452,7 @@ void MainWindow::useAgenda(const QString& vdir)
                                .arg(QDir::toNativeSeparators(vdir), reason));
         });
     });
-    if (m_agendaBegun)
-        m_agenda->begin(Now().day);
+    startAgenda();
 }
 
 void MainWindow::chooseAgenda()

@@ -150,6 +150,8 @@ void DiskWatch::folderWatchSet(int watch, const FolderScan& scan, bool saved, qi
         m_fullReadingSeconds = fullReading;
         emit folderRead(scan);
     }
+    if (!std::exchange(m_looked, true))
+        emit firstLookDone();
     if (watch < 0)
         return;
     m_folderWatch = watch;

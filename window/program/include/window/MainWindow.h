@@ -136,6 +136,7 @@ private:
     // told of the other versions that lie beside its page.
     void watchShownDay();
     void folderRead(const FolderScan& scan);
+    void startAgenda();
     void followDiskTellingOnce();
     void comeToFront();
     // The minute tick's look at the folder: a folder removed and put back
@@ -175,6 +176,8 @@ private:
     AgendaMaker m_agendaMaker;
     SharedAgenda* m_agenda = nullptr;
     bool m_agendaBegun = false;
+    // The watch's first look at the folder is over.
+    bool m_folderLooked = false;
     // The agenda's setting that could not be read, told once on screen.
     QString m_agendaFailure;
     // What the agenda said, so that each is told once while the program runs.

@@ -73,6 +73,8 @@ signals:
     void changed();
     // The folder was read, after start() or after the watch lost track.
     void folderRead(const FolderScan& scan);
+    // The first look of the run is over, the folder read or not (scan()).
+    void firstLookDone();
     // A file of that day's page came, changed or went.
     void pageFileChanged(Day day);
     // Changes may have gone unseen (the folder was gone, or too many came at
@@ -103,6 +105,7 @@ private:
     bool m_started = false;
     bool m_setting = false;
     bool m_everSet = false;
+    bool m_looked = false;
     int m_folderWatch = -1;
     QStringList m_fileNames;
     // The watches of the files, by their descriptors.
