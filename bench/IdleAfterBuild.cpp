@@ -12,9 +12,21 @@
 #include <sys/resource.h>
 struct Painted : QObject {
     int paints = 0;
-    bool eventFilter(QObject* o, QEvent* e) override { if (e->type() == QEvent::Paint) { ++paints; std::printf("paint %s\n", o->metaObject()->className()); } return false; }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            std::printf("paint %s\n", o->metaObject()->className());
+        }
+        return false;
+    }
 };
-double Cpu() { rusage u{}; getrusage(RUSAGE_SELF, &u); return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6; }
+double Cpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -25,15 +37,25 @@ int main(int argc, char** argv)
     window.present();
     window.findChild<QLineEdit*>("searchField")->setText(argc > 2 ? argv[2] : "");
     bool done = false;
-    QObject::connect(&index, &DiaryIndex::progress, [&](int d, int t) { if (d == t) done = true; });
+    QObject::connect(&index, &DiaryIndex::progress, [&](int d, int t) {
+        if (d == t)
+            done = true;
+    });
     index.folderRead(ScanFolder(folder).pageFiles);
-    QElapsedTimer t; t.start();
-    while (!done) app.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QElapsedTimer t;
+    t.start();
+    while (!done)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
     std::printf("built in %lld ms\n", t.elapsed());
-    QElapsedTimer s; s.start();
-    while (s.elapsed() < 2000) app.processEvents(QEventLoop::AllEvents, 100);
-    Painted p; app.installEventFilter(&p);
+    QElapsedTimer s;
+    s.start();
+    while (s.elapsed() < 2000)
+        app.processEvents(QEventLoop::AllEvents, 100);
+    Painted p;
+    app.installEventFilter(&p);
     const double c = Cpu();
-    QEventLoop loop; QTimer::singleShot(10000, &loop, &QEventLoop::quit); loop.exec();
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
     std::printf("idle cpu per minute %.3f s, paints %d\n", (Cpu() - c) * 6, p.paints);
 }

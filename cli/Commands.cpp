@@ -10,10 +10,10 @@
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
 #include "search/PageIndex.h"
-#include "storage/SavedScan.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 #include "storage/PageTexts.h"
+#include "storage/SavedScan.h"
 #include "storage/SlotMerge.h"
 
 #include <QDir>

@@ -323,7 +323,8 @@ void PageIndex::createTables()
     // sixteen of a size, not four: a first build writes each page's words
     // fewer times.
     m_db->exec("INSERT INTO page_text (page_text, rank) VALUES ('automerge', 16)");
-    SqliteStatement(*m_db, "INSERT INTO diary (folder, version, dead, versions) VALUES (?1, ?2, 0, 0)")
+    SqliteStatement(*m_db,
+                    "INSERT INTO diary (folder, version, dead, versions) VALUES (?1, ?2, 0, 0)")
         .bind(1, m_folder)
         .bind(2, Version)
         .step();
@@ -614,10 +615,9 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
                     .bind(5, entry.live ? 1 : 0);
                 Run(keep);
             }
-            versionSum += VersionTerm(key, false, entry.slotFile) +
-                          VersionTerm(key, true, entry.memoFile) -
-                          VersionTerm(key, false, known.slotFile) -
-                          VersionTerm(key, true, known.memoFile);
+            versionSum +=
+                VersionTerm(key, false, entry.slotFile) + VersionTerm(key, true, entry.memoFile) -
+                VersionTerm(key, false, known.slotFile) - VersionTerm(key, true, known.memoFile);
             changed.insert(key, {entry, known});
         }
         // Stopped, it leaves the batch: the pages read before it are kept.

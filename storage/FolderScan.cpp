@@ -135,7 +135,8 @@ void RereadEntries(FolderScan& scan, const QString& folder, const QSet<QString>&
 {
     if (names.isEmpty())
         return;
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
     // Each name's old entry goes, then the name is taken again as a reading
@@ -165,7 +166,7 @@ void RereadEntries(FolderScan& scan, const QString& folder, const QSet<QString>&
         if (::fstatat(dirFd, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         TakeEntry(scan, dirFd, folder, encoded.constData(),
-                  S_ISLNK(status.st_mode)  ? DT_LNK
+                  S_ISLNK(status.st_mode)   ? DT_LNK
                   : S_ISREG(status.st_mode) ? DT_REG
                                             : DT_UNKNOWN);
     }

@@ -27,7 +27,7 @@ constexpr quint32 Layout = 1;
 // that 200 000 of them load in a millisecond.
 struct StoredPage {
     qint64 version;
-    qint32 day; // days since 1970
+    qint32 day;    // days since 1970
     quint32 flags; // 1 the notes, 2 a link
 };
 static_assert(sizeof(StoredPage) == 16);
@@ -69,8 +69,7 @@ QString SavedScanPath(const QString& folder, const QString& cacheFolder)
         return QString();
     const QByteArray key = QCryptographicHash::hash(diary.toUtf8(), QCryptographicHash::Sha256);
     return QDir(cache).filePath(QStringLiteral("scan-") +
-                                QString::fromLatin1(key.toHex().left(32)) +
-                                QStringLiteral(".bin"));
+                                QString::fromLatin1(key.toHex().left(32)) + QStringLiteral(".bin"));
 }
 
 std::optional<FolderTimes> SettledTimesOfFolder(const QString& folder)
@@ -80,10 +79,13 @@ std::optional<FolderTimes> SettledTimesOfFolder(const QString& folder)
         if (times.inode == 0)
             return std::nullopt;
         const qint64 margin = MarginNanoseconds(times);
-        const qint64 since =
-            RealtimeNanoseconds() - std::max(times.changed, times.statusChanged);
+        const qint64 since = RealtimeNanoseconds() - std::max(times.changed, times.statusChanged);
         if (since >= margin)
             return times;
+        // A clock behind the folder's times (set back, or faked) tells
+        // nothing of the step.
+        if (since < 0)
+            return std::nullopt;
         // Short steps are waited out (a few milliseconds at a close); a
         // file system of whole seconds is not.
         if (margin > 100000000)
@@ -102,9 +104,9 @@ bool SaveScan(const QString& path, const QString& folder, const FolderScan& scan
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_4);
-        out << Magic << Layout << RealFolder(folder) << times.device << times.inode
-            << times.changed << times.statusChanged << fullReadingSeconds
-            << scan.leftoverTemporaries << qint32(scan.conflictCopies.size());
+        out << Magic << Layout << RealFolder(folder) << times.device << times.inode << times.changed
+            << times.statusChanged << fullReadingSeconds << scan.leftoverTemporaries
+            << qint32(scan.conflictCopies.size());
         for (auto copies = scan.conflictCopies.cbegin(); copies != scan.conflictCopies.cend();
              ++copies)
             out << copies.key() << copies.value();
@@ -114,8 +116,7 @@ bool SaveScan(const QString& path, const QString& folder, const FolderScan& scan
     bytes.resize(head + scan.pageFiles.size() * qsizetype(sizeof(StoredPage)));
     char* at = bytes.data() + head;
     for (const PageFileSeen& file : scan.pageFiles) {
-        const StoredPage page{file.version,
-                              qint32(file.day.days().time_since_epoch().count()),
+        const StoredPage page{file.version, qint32(file.day.days().time_since_epoch().count()),
                               quint32((file.isMemo ? 1 : 0) | (file.isLink ? 2 : 0))};
         std::memcpy(at, &page, sizeof page);
         at += sizeof page;

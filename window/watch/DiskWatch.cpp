@@ -133,9 +133,8 @@ void DiskWatch::setFolderWatch()
             scan = std::move(saved->scan);
         RunGuardedOnWorker("folder watch", [&] {
             m_inbox->post([this, watch = read ? watch : -1, scan = std::move(scan),
-                           fromSaved = saved.has_value(), fullReading] {
-                folderWatchSet(watch, scan, fromSaved, fullReading);
-            });
+                           fromSaved = saved.has_value(),
+                           fullReading] { folderWatchSet(watch, scan, fromSaved, fullReading); });
         });
     });
 }

@@ -28,7 +28,7 @@ struct PageFileSeen {
 struct FolderTimes {
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 changed = 0; // mtime, in nanoseconds
+    qint64 changed = 0;       // mtime, in nanoseconds
     qint64 statusChanged = 0; // ctime, in nanoseconds
     bool operator==(const FolderTimes&) const = default;
 };
