@@ -418,12 +418,13 @@ void MainWindow::beginAgenda()
 void MainWindow::startAgenda()
 {
     // The agenda takes the pages from the watch's one reading of the folder,
-    // never from one of its own.
-    if (!m_agenda || !m_agendaBegun || !m_folderLooked)
+    // never from one of its own; only a folder the watch does not look at
+    // is walked by the agenda itself.
+    if (!m_agenda || !m_agendaBegun || (m_watch->looks() && !m_folderLooked))
         return;
     const FolderScan& scan = m_watch->scan();
     std::optional<QList<Day>> slotDays;
-    if (scan.read) {
+    if (m_folderLooked && scan.read) {
         slotDays.emplace();
         for (const PageFileSeen& file : scan.pageFiles)
             if (!file.isMemo)

@@ -60,6 +60,9 @@ public:
     // entries it saw change read again: at the close. Nothing while the
     // watch is not set (changes may have gone unseen) or a reading runs.
     void saveScan();
+    // Whether a first look is under way or done: start() was called and
+    // the system gives watches.
+    bool looks() const { return m_started && m_inotify >= 0; }
     // The reading as the watch knows it now (empty before the first).
     const FolderScan& scan() const { return m_scan; }
     // The files of the folder to watch from now on, by name: a change in
