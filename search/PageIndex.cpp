@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace
@@ -400,6 +401,14 @@ void PageIndex::finishBuild()
     m_building = false;
     m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
     m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    // What the build held goes back to the system: the days' entries stay
+    // in the table (their sum says the index is whole), and the build's page
+    // cache went with its connection. malloc_trim() because glibc keeps
+    // freed memory for the process.
+    m_entries = {};
+    m_entriesLoaded = false;
+    m_pendingStamps = {};
+    ::malloc_trim(0);
 }
 
 bool PageIndex::stopped(const SqliteError& failure) const
