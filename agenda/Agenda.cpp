@@ -269,7 +269,8 @@ Agenda::Agenda(AgendaPlace place) : m(std::make_unique<State>(std::move(place)))
 
 Agenda::~Agenda() = default;
 
-AgendaReport Agenda::start(Day today, std::stop_token stop)
+AgendaReport Agenda::start(Day today, std::stop_token stop,
+                           const std::optional<QList<Day>>& slotDays)
 {
     m->beginCall(today);
     // The temporaries of a first export killed before its batch was named.
@@ -281,14 +282,28 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
     const Day first = today - std::chrono::days{kExportedDaysBack};
     m->vdir.setBatching(true);
     const QString diary = m->where.diary.path();
-    QDirIterator entries(diary.isEmpty() ? QStringLiteral(".") : diary, {QStringLiteral("*.tx2")},
-                         QDir::Files);
+    std::optional<QDirIterator> entries;
+    if (!slotDays)
+        entries.emplace(diary.isEmpty() ? QStringLiteral(".") : diary,
+                        QStringList{QStringLiteral("*.tx2")}, QDir::Files);
+    qsizetype given = 0;
+    // The next day with a slot file: from the reading given, or the walk.
+    const auto nextDay = [&]() -> std::optional<Day> {
+        if (slotDays)
+            return given < slotDays->size() ? std::optional(slotDays->at(given++)) : std::nullopt;
+        while (entries->hasNext()) {
+            const std::optional<PageFile> name = ParsePageFile(entries->nextFileInfo().fileName());
+            if (name && !name->isMemo)
+                return name->day;
+        }
+        return std::nullopt;
+    };
     int since = 0;
-    while (entries.hasNext() && !stop.stop_requested()) {
-        const std::optional<PageFile> name = ParsePageFile(entries.nextFileInfo().fileName());
-        if (!name || name->isMemo)
-            continue;
-        const Day day = name->day;
+    while (!stop.stop_requested()) {
+        const std::optional<Day> next = nextDay();
+        if (!next)
+            break;
+        const Day day = *next;
         if (day < first || m->unchangedSincePlaced(day))
             continue;
         m->exportDay(day);

@@ -13,11 +13,14 @@
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 #include "storage/PageTexts.h"
+#include "storage/SavedScan.h"
 #include "storage/SlotMerge.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <exception>
+#include <optional>
 
 #ifndef QUOTIDOR_VERSION
 #define QUOTIDOR_VERSION "0"
@@ -275,8 +278,24 @@ int Search(const Arguments& arguments, const Output& output)
     const QString folder = QFileInfo(path).absoluteFilePath();
     PageIndex index(folder, IndexFilePath(folder, output.context().cacheFolder));
     // The index catches up with the folder first: the window's own search
-    // does so too before it answers.
-    index.beginUpdate();
+    // does so too before it answers. The folder's reading saved by the last
+    // run serves while the folder's times hold; otherwise the folder is read,
+    // and that reading saved for the next.
+    const QString scanPath = SavedScanPath(folder, output.context().cacheFolder);
+    if (std::optional<SavedScan> saved = LoadSavedScan(scanPath, folder)) {
+        index.beginUpdate(saved->scan.pageFiles);
+    } else {
+        const std::optional<FolderTimes> times = SettledTimesOfFolder(folder);
+        const FolderScan scan = ScanFolder(folder);
+        index.beginUpdate(scan.pageFiles);
+        // Unless the folder changed while it was read.
+        if (times && scan.read && scan.times == *times) {
+            SaveScan(scanPath, folder, scan, *times,
+                     std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count());
+        }
+    }
     const int total = index.pagesToUpdate();
     const bool showProgress = output.context().errIsTerminal && total > 0;
     const auto progress = [&] {

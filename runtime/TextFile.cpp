@@ -100,7 +100,13 @@ void DeleteFileOrThrow(const DiaryFolder& folder, const QString& name)
 
 TextFileReader::TextFileReader(const QString& path) : TextFileReader(DiaryFolder(), path) {}
 
-TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path) : m_path(path)
+TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path)
+    : TextFileReader(folder, path, Hash::Kept)
+{
+}
+
+TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path, Hash hash)
+    : m_path(path), m_hashing(hash == Hash::Kept)
 {
     // Only a plain file is read: a named pipe would hold a blocking open until
     // someone writes to it, and a device such as /dev/zero never ends. The
@@ -159,7 +165,8 @@ bool TextFileReader::fill()
         throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
     m_pos = 0;
     m_size = got;
-    m_hash.addData(QByteArrayView(m_buffer.constData(), got));
+    if (m_hashing)
+        m_hash.addData(QByteArrayView(m_buffer.constData(), got));
     m_bytesRead += got;
     if (got == 0) {
         m_eof = true;

@@ -93,6 +93,9 @@ void DiaryIndex::ask(Request request)
     }
     {
         const std::lock_guard lock(m_thread->mutex);
+        // The look that waited comes first.
+        if (std::exchange(m_emptyLookWaits, false))
+            m_thread->requests.push_back([](IndexWorker& worker) { worker.folderRead({}); });
         m_thread->requests.push_back(std::move(request));
     }
     m_thread->wake.notify_one();
@@ -105,13 +108,17 @@ void DiaryIndex::refresh()
 
 void DiaryIndex::folderRead(const QList<PageFileSeen>& pageFiles)
 {
+    if (!m_thread && pageFiles.isEmpty()) {
+        m_emptyLookWaits = true;
+        return;
+    }
     ask([pageFiles](IndexWorker& worker) { worker.folderRead(pageFiles); });
 }
 
 void DiaryIndex::pageSaved(Day day)
 {
     // Before the first look the index knows no page: that look reads this one.
-    if (!m_thread)
+    if (!m_thread && !m_emptyLookWaits)
         return;
     ask([day](IndexWorker& worker) { worker.pageSaved(day); });
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace
@@ -41,6 +42,21 @@ qint32 KeyOf(Day day)
 Day DayOfKey(qint32 key)
 {
     return Day{Day::kFirst + std::chrono::days{key}};
+}
+
+// One file's version as the sum of versions counts it: the sum of all files
+// tells the index's versions from the folder's without comparing them one by
+// one. The steps of splitmix64, a well-known 64-bit mix.
+qint64 VersionTerm(qint32 key, bool isMemo, qint64 version)
+{
+    if (version == 0)
+        return 0;
+    std::uint64_t mix = (std::uint64_t(std::uint32_t(key)) << 1 | (isMemo ? 1 : 0)) ^
+                        std::uint64_t(version) * 0x9E3779B97F4A7C15ULL;
+    mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBULL;
+    mix ^= mix >> 31;
+    return static_cast<qint64>(mix);
 }
 
 qint32 KeyOfRow(qint64 row)
@@ -178,10 +194,13 @@ QString PageIndex::buildPath() const
 
 void PageIndex::open()
 {
+    m_findEntry.reset();
     m_db.reset();
     m_entries.clear();
+    m_entriesLoaded = false;
     m_deadRows = 0;
     m_liveRows = 0;
+    m_versionSum = 0;
     m_building = false;
     // Without the library (or with one too old) there is no index, and the
     // files of the cache are left as they are for a run that has one.
@@ -224,10 +243,11 @@ bool PageIndex::isOurs(int userVersion)
                     "'page_text')")
                 .toInt() != 3)
         return false;
-    SqliteStatement diary(*m_db, "SELECT folder, version, dead FROM diary");
+    SqliteStatement diary(*m_db, "SELECT folder, version, dead, versions FROM diary");
     if (!diary.step() || diary.text(0) != m_folder || diary.integer(1) != Version)
         return false;
     m_deadRows = diary.integer(2);
+    m_versionSum = diary.integer(3);
     return true;
 }
 
@@ -238,7 +258,8 @@ bool PageIndex::openComplete()
         if (!isOurs(Version))
             return false;
         m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-        loadEntries();
+        // The days' entries are loaded when an update needs them: a start
+        // whose folder matches the sum of versions needs none.
         return true;
     } catch (const SqliteError& failure) {
         if (stopped(failure) || failure.isUnwritable())
@@ -287,7 +308,7 @@ void PageIndex::createTables()
         // Which folder the index is of, in which version, and how many
         // rows of the text table no day holds any more.
         "CREATE TABLE diary (folder TEXT NOT NULL, version INTEGER NOT NULL, dead INTEGER NOT "
-        "NULL);"
+        "NULL, versions INTEGER NOT NULL);"
         // What the index holds of each day whose files it read: their
         // versions, 0 for one absent, and the row of its text (the last
         // row it had, when live is 0).
@@ -303,7 +324,8 @@ void PageIndex::createTables()
     // sixteen of a size, not four: a first build writes each page's words
     // fewer times.
     m_db->exec("INSERT INTO page_text (page_text, rank) VALUES ('automerge', 16)");
-    SqliteStatement(*m_db, "INSERT INTO diary (folder, version, dead) VALUES (?1, ?2, 0)")
+    SqliteStatement(*m_db,
+                    "INSERT INTO diary (folder, version, dead, versions) VALUES (?1, ?2, 0, 0)")
         .bind(1, m_folder)
         .bind(2, Version)
         .step();
@@ -317,16 +339,59 @@ void PageIndex::loadEntries()
 {
     m_entries.clear();
     m_liveRows = 0;
+    m_versionSum = 0;
     SqliteStatement rows(*m_db, "SELECT day, slots, memo, row, live FROM page");
     while (rows.step()) {
+        const qint32 key = static_cast<qint32>(rows.integer(0));
         const Entry entry{rows.integer(1), rows.integer(2), rows.integer(3), rows.integer(4) != 0};
-        m_entries.insert(static_cast<qint32>(rows.integer(0)), entry);
+        m_entries.insert(key, entry);
         m_liveRows += entry.live ? 1 : 0;
+        m_versionSum +=
+            VersionTerm(key, false, entry.slotFile) + VersionTerm(key, true, entry.memoFile);
     }
+    m_entriesLoaded = true;
+}
+
+void PageIndex::needEntries()
+{
+    if (!m_entriesLoaded)
+        loadEntries();
+}
+
+PageIndex::Entry PageIndex::entryOf(qint32 key)
+{
+    if (m_entriesLoaded)
+        return m_entries.value(key);
+    // Before the load, m_entries holds the days read in this run (a day gone
+    // as an entry of nothing), and the table the rest.
+    const auto read = m_entries.constFind(key);
+    if (read != m_entries.cend())
+        return *read;
+    if (!m_findEntry)
+        m_findEntry = std::make_unique<SqliteStatement>(
+            *m_db, "SELECT slots, memo, row, live FROM page WHERE day = ?1");
+    m_findEntry->bind(1, key);
+    Entry entry;
+    if (m_findEntry->step())
+        entry = {m_findEntry->integer(0), m_findEntry->integer(1), m_findEntry->integer(2),
+                 m_findEntry->integer(3) != 0};
+    m_findEntry->reset();
+    return entry;
+}
+
+qint64 PageIndex::VersionSum(const QList<PageFileSeen>& pageFiles)
+{
+    qint64 sum = 0;
+    for (const PageFileSeen& file : pageFiles) {
+        if (file.day.inCalendar())
+            sum += VersionTerm(KeyOf(file.day), file.isMemo, file.version);
+    }
+    return sum;
 }
 
 void PageIndex::finishBuild()
 {
+    m_findEntry.reset();
     // The mark of a complete index comes last, then its name.
     m_db->exec(QByteArray("PRAGMA user_version = " + QByteArray::number(Version)).constData());
     m_db.reset();
@@ -336,6 +401,14 @@ void PageIndex::finishBuild()
     m_building = false;
     m_db = std::make_unique<SqliteDatabase>(m_indexPath, m_stop);
     m_db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    // What the build held goes back to the system: the days' entries stay
+    // in the table (their sum says the index is whole), and the build's page
+    // cache went with its connection. malloc_trim() because glibc keeps
+    // freed memory for the process.
+    m_entries = {};
+    m_entriesLoaded = false;
+    m_pendingStamps = {};
+    ::malloc_trim(0);
 }
 
 bool PageIndex::stopped(const SqliteError& failure) const
@@ -345,6 +418,7 @@ bool PageIndex::stopped(const SqliteError& failure) const
 
 void PageIndex::startAfresh(const SqliteError& failure)
 {
+    m_findEntry.reset();
     m_db.reset();
     m_pending.clear();
     m_done = 0;
@@ -389,9 +463,20 @@ void PageIndex::beginUpdate()
 void PageIndex::beginUpdate(const QList<PageFileSeen>& pageFiles)
 {
     m_pending.clear();
+    m_pendingStamps.clear();
     m_done = 0;
     if (!m_db || stopped())
         return;
+    // The folder as the index last read it: nothing to compare, nor any
+    // entry to load.
+    if (!m_building && !m_entriesLoaded && VersionSum(pageFiles) == m_versionSum)
+        return;
+    try {
+        needEntries();
+    } catch (const SqliteError& failure) {
+        failed(failure);
+        return;
+    }
     // One look-up a file: each file found marks its half of the day as seen
     // (a pass of its own, so that the marks of the last update count for
     // nothing); a half known and not seen, or seen in another version, is
@@ -424,6 +509,21 @@ void PageIndex::beginUpdate(const QList<PageFileSeen>& pageFiles)
     // first build is still under way.
     std::sort(m_pending.begin(), m_pending.end(), std::greater<>());
     m_pending.erase(std::unique(m_pending.begin(), m_pending.end()), m_pending.end());
+    // The versions the reading found are those the pages are read as: a
+    // file changed since is newer than its version, and read again at the
+    // next look.
+    if (!m_pending.isEmpty()) {
+        m_pendingStamps.reserve(m_pending.size());
+        for (const qint32 key : std::as_const(m_pending))
+            m_pendingStamps.insert(key, {});
+        for (const PageFileSeen& file : pageFiles) {
+            if (!file.day.inCalendar())
+                continue;
+            const auto stamps = m_pendingStamps.find(KeyOf(file.day));
+            if (stamps != m_pendingStamps.end())
+                (file.isMemo ? stamps->memoFile : stamps->slotFile) = file.version;
+        }
+    }
     if (m_pending.isEmpty() && m_building) {
         try {
             finishBuild();
@@ -438,9 +538,10 @@ bool PageIndex::updateSome(int maxPages)
     if (!m_db || m_done >= m_pending.size() || stopped())
         return false;
     try {
-        if (!readBatch(maxPages))
+        if (!readBatch(maxPages, false))
             return false;
         if (m_done == m_pending.size()) {
+            m_pendingStamps = {};
             if (m_building) {
                 finishBuild();
             } else if (m_deadRows > FewDeadRows && m_deadRows * 3 > m_liveRows) {
@@ -454,7 +555,7 @@ bool PageIndex::updateSome(int maxPages)
     return m_done < m_pending.size() && !stopped();
 }
 
-bool PageIndex::readBatch(int maxPages)
+bool PageIndex::readBatch(int maxPages, bool statFiles)
 {
     {
         const int end = std::min(m_done + maxPages, static_cast<int>(m_pending.size()));
@@ -468,14 +569,16 @@ bool PageIndex::readBatch(int maxPages)
         SqliteStatement keep(*m_db, "INSERT OR REPLACE INTO page (day, slots, memo, row, live) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)");
         SqliteStatement drop(*m_db, "DELETE FROM page WHERE day = ?1");
-        QHash<qint32, Entry> changed;
+        // Each day's new entry and the one it had.
+        QHash<qint32, std::pair<Entry, Entry>> changed;
         qint64 dead = m_deadRows;
+        qint64 versionSum = m_versionSum;
         const QDir folder(m_folder);
         for (const qint32 key : batch) {
             if (stopped())
                 break;
-            const Entry known = m_entries.value(key);
-            const Stamps stamps = stampsOf(key);
+            const Entry known = entryOf(key);
+            const Stamps stamps = statFiles ? stampsOf(key) : m_pendingStamps.value(key);
             Entry entry{stamps.slotFile, stamps.memoFile, known.row};
             if (known.live)
                 ++dead;
@@ -521,21 +624,32 @@ bool PageIndex::readBatch(int maxPages)
                     .bind(5, entry.live ? 1 : 0);
                 Run(keep);
             }
-            changed.insert(key, entry);
+            versionSum +=
+                VersionTerm(key, false, entry.slotFile) + VersionTerm(key, true, entry.memoFile) -
+                VersionTerm(key, false, known.slotFile) - VersionTerm(key, true, known.memoFile);
+            changed.insert(key, {entry, known});
         }
         // Stopped, it leaves the batch: the pages read before it are kept.
         if (stopped())
             return false;
-        if (dead != m_deadRows)
-            SqliteStatement(*m_db, "UPDATE diary SET dead = ?1").bind(1, dead).step();
+        if (dead != m_deadRows || versionSum != m_versionSum) {
+            SqliteStatement(*m_db, "UPDATE diary SET dead = ?1, versions = ?2")
+                .bind(1, dead)
+                .bind(2, versionSum)
+                .step();
+        }
         transaction.commit();
         m_deadRows = dead;
-        for (auto entry = changed.cbegin(); entry != changed.cend(); ++entry) {
-            m_liveRows += (entry->live ? 1 : 0) - (m_entries.value(entry.key()).live ? 1 : 0);
-            if (entry->row == 0 && entry->slotFile == 0 && entry->memoFile == 0)
-                m_entries.remove(entry.key());
+        m_versionSum = versionSum;
+        for (auto change = changed.cbegin(); change != changed.cend(); ++change) {
+            const Entry& entry = change->first;
+            m_liveRows += (entry.live ? 1 : 0) - (change->second.live ? 1 : 0);
+            // Before the entries are loaded, a day gone stays as an entry of
+            // nothing, so that the table's row, deleted, is not looked for.
+            if (m_entriesLoaded && entry.row == 0 && entry.slotFile == 0 && entry.memoFile == 0)
+                m_entries.remove(change.key());
             else
-                m_entries.insert(entry.key(), *entry);
+                m_entries.insert(change.key(), entry);
         }
         m_done = end;
     }
@@ -564,7 +678,13 @@ void PageIndex::updatePage(Day day)
         return;
     const qint32 key = KeyOf(day);
     // A save that wrote nothing leaves the page as it was indexed.
-    const Entry known = m_entries.value(key);
+    Entry known;
+    try {
+        known = entryOf(key);
+    } catch (const SqliteError& failure) {
+        failed(failure);
+        return;
+    }
     if (Stamps{known.slotFile, known.memoFile} == stampsOf(key))
         return;
     // Read by itself as one pending page of its own, then the update under
@@ -572,7 +692,7 @@ void PageIndex::updatePage(Day day)
     const QList<qint32> pending = std::exchange(m_pending, {key});
     const int done = std::exchange(m_done, 0);
     try {
-        readBatch(1);
+        readBatch(1, true);
     } catch (const SqliteError& failure) {
         // Damage found here starts a build of its own.
         failed(failure);
@@ -619,8 +739,8 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             if (!rows.step())
                 break;
             const qint64 row = rows.integer(0);
-            const auto entry = m_entries.constFind(KeyOfRow(row));
-            if (entry == m_entries.cend() || !entry->live || entry->row != row)
+            const std::optional<Entry> entry = liveEntryOf(KeyOfRow(row), row);
+            if (!entry)
                 continue;
             if (superseded && superseded()) {
                 hits.clear();

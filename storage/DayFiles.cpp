@@ -91,7 +91,8 @@ SlotFileContents ReadSlots(const DiaryFolder& folder, const QString& path, FileS
     // file is never loaded. A file that grows in between, or one whose size
     // the system does not tell, still never gives more than the bound: no
     // line is kept past what is left of it.
-    TextFileReader reader(folder, path);
+    TextFileReader reader(folder, path,
+                          stamp ? TextFileReader::Hash::Kept : TextFileReader::Hash::Spared);
     if (reader.size() > SlotFileMaxBytes)
         throw SlotFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     SlotFileContents contents;
@@ -183,7 +184,8 @@ QString ReadMemoFile(const DiaryFolder& folder, const QString& path, FileStamp* 
 {
     // Checked before reading so that a huge file is never loaded, and again
     // after, in case it grew in between.
-    TextFileReader reader(folder, path);
+    TextFileReader reader(folder, path,
+                          stamp ? TextFileReader::Hash::Kept : TextFileReader::Hash::Spared);
     if (reader.size() > MemoFileMaxBytes)
         throw MemoFileTooLarge(QStringLiteral("de lire"), path, reader.size());
     const QByteArray bytes = reader.readRest();

@@ -6,7 +6,9 @@
 #include "search/DiaryIndex.h"
 #include "storage/FolderScan.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <stdexcept>
 
@@ -48,6 +50,33 @@ TEST_F(DiaryIndexTest, ABuildReportsItsProgressThenAPageSavedIsFoundAtOnce)
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].day, DayCount(2024, 5, 15));
     EXPECT_EQ(hits[0].slot, 3);
+}
+
+// A folder without pages opens no index at its reading: a page saved or a
+// query opens it, after that reading, which still counts (an index of pages
+// since gone drops them).
+TEST_F(DiaryIndexTest, AFolderWithoutPagesOpensTheIndexOnlyWhenAsked)
+{
+    writeSlot(DayCount(2023, 1, 2), 1, QStringLiteral("Dentiste"));
+    {
+        DiaryIndex index(diary.path(), indexPath());
+        index.folderRead(ScanFolder(diary.path()).pageFiles);
+        EXPECT_EQ(answer(index, QStringLiteral("dentiste")).size(), 1);
+    }
+    removePage(DayCount(2023, 1, 2));
+    const QStringList before = QDir(cache.path()).entryList(QDir::Files);
+    {
+        DiaryIndex index(diary.path(), indexPath());
+        index.folderRead(ScanFolder(diary.path()).pageFiles);
+        QTest::qWait(200);
+        EXPECT_EQ(QDir(cache.path()).entryList(QDir::Files), before);
+        EXPECT_TRUE(answer(index, QStringLiteral("dentiste")).isEmpty());
+    }
+    DiaryIndex index(diary.path(), indexPath());
+    index.folderRead({});
+    writeSlot(DayCount(2024, 5, 15), 3, QStringLiteral("Élève en retard"));
+    index.pageSaved(DayCount(2024, 5, 15));
+    EXPECT_EQ(answer(index, QStringLiteral("eleve")).size(), 1);
 }
 
 TEST_F(DiaryIndexTest, OnlyTheLatestOfQueriesMadeInARowIsAnswered)

@@ -381,6 +381,50 @@ TEST_F(PageIndexTest, TheIndexFileComesOnlyOnceCompleteAndClosesWithoutItsLog)
     EXPECT_EQ(found(again, "piscine").size(), 1);
 }
 
+// Reopened on a folder as it read it (the sum of the files' versions says
+// so), the index compares nothing and looks its days up in its table; what
+// it reads from then on keeps that sum true, so that the next start still
+// finds nothing to read, and a page changed is read again.
+TEST_F(PageIndexTest, AnIndexOpenedOnTheFolderItReadAnswersAndFollowsFromItsTable)
+{
+    {
+        PageIndex index(diary.path(), indexPath());
+        index.beginUpdate(ScanFolder(diary.path()).pageFiles);
+        while (index.updateSome(2)) {
+        }
+    }
+    {
+        PageIndex index(diary.path(), indexPath());
+        index.beginUpdate(ScanFolder(diary.path()).pageFiles);
+        EXPECT_EQ(index.pagesToUpdate(), 0);
+        EXPECT_EQ(found(index, "dentiste").size(), 2);
+        // Saves of this run: a page emptied, one added, one changed.
+        removePage(DayCount(2023, 1, 2));
+        index.updatePage(DayCount(2023, 1, 2));
+        writeSlot(DayCount(1999, 7, 14), 1, QStringLiteral("Défilé"));
+        index.updatePage(DayCount(1999, 7, 14));
+        writeSlot(DayCount(2025, 12, 31), 14, QStringLiteral("Dentiste Dr Martin"));
+        index.updatePage(DayCount(2025, 12, 31));
+        EXPECT_EQ(found(index, "dentiste"), QStringList{"2025-12-31 13:30 [Dentiste] Dr Martin"});
+        EXPECT_EQ(found(index, "defile"), QStringList{"1999-07-14 07:00 [Défilé]"});
+        EXPECT_EQ(found(index, "eleves"), QStringList());
+    }
+    {
+        PageIndex index(diary.path(), indexPath());
+        index.beginUpdate(ScanFolder(diary.path()).pageFiles);
+        EXPECT_EQ(index.pagesToUpdate(), 0);
+    }
+    // Changed while no index looked.
+    writeMemo(DayCount(2024, 5, 15), QStringLiteral("Acheter du pain"));
+    PageIndex index(diary.path(), indexPath());
+    index.beginUpdate(ScanFolder(diary.path()).pageFiles);
+    EXPECT_EQ(index.pagesToUpdate(), 1);
+    while (index.updateSome(2)) {
+    }
+    EXPECT_EQ(found(index, "acheter"), QStringList{"2024-05-15 notes 0 [Acheter] du pain"});
+    EXPECT_EQ(found(index, "defile"), QStringList{"1999-07-14 07:00 [Défilé]"});
+}
+
 // Stopped (the window closing) in the middle of a build, the index reads
 // no page after the one under way, keeps the batches it wrote before, and
 // does nothing afterwards.

@@ -17,8 +17,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct Calls {
     std::function<AgendaReport(const QString& call)> answer;
     // The first reading goes on until it is asked to stop, as on a big diary.
     bool longStart = false;
+    // The days with a slot file the window handed to the start, if it did.
+    std::optional<std::vector<std::string>> slotDays;
 
     void add(const QString& call, AgendaReport& report)
     {
@@ -85,6 +89,15 @@ public:
         return record("vdirChanged " + names.join(u','));
     }
     void setDiaryFolder(DiaryFolder) override { record("setDiaryFolder"); }
+    void takeSlotDays(QList<Day> days) override
+    {
+        std::sort(days.begin(), days.end());
+        std::vector<std::string> texts;
+        for (const Day day : days)
+            texts.push_back(DayText(day).toStdString());
+        const std::lock_guard lock(m_calls->mutex);
+        m_calls->slotDays = texts;
+    }
     AgendaReport removeWithheld(Day today) override
     {
         return record("removeWithheld " + DayText(today));
@@ -272,6 +285,23 @@ TEST_F(AgendaCommandTest, SavesGoToTheAgendaAfterItsFirstReading)
     slot(5)->setText(QStringLiteral("Dentiste"));
     run([&] { form.previousDay(); });
     waitFor("pageSaved 2024-05-16 2024-05-15");
+}
+
+// The first reading takes the days with a slot file from the folder's one
+// reading, the watch's, once it is over: the agenda never walks the folder.
+TEST_F(AgendaCommandTest, TheFirstReadingTakesItsPagesFromTheWatchsReading)
+{
+    WriteFile(folder.filePath("2024137.tx1"), "Notes\r\n");
+    WriteFile(folder.filePath("2024138.tx2"), SlotFileBytes({{3, "Piscine"}}));
+    WriteFile(folder.filePath("20231.tx2"), SlotFileBytes({{3, "Nouvel an"}}));
+    variable.set(vdir());
+    attach();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    waitFor("start vdir 2024-05-15");
+    const std::lock_guard lock(calls->mutex);
+    ASSERT_TRUE(calls->slotDays);
+    EXPECT_EQ(*calls->slotDays, (std::vector<std::string>{"2023-01-01", "2024-05-17"}));
 }
 
 TEST_F(AgendaCommandTest, APageAnotherProgramChangedGoesToTheAgendaToo)

@@ -7,6 +7,7 @@
 #include "ScratchFolder.h"
 
 #include "runtime/DateTime.h"
+#include "storage/SavedScan.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,3 +252,138 @@ TEST(DiskWatch, AnUnexpectedErrorWhileReadingTheFolderIsLivedThrough)
 }
 
 } // namespace
+
+namespace
+{
+
+// A watch keeping its reading in a cache, whose folder readings are counted.
+struct SavedScanWatch {
+    explicit SavedScanWatch(const QString& scanPath, int fullReadingDelayMs = 0)
+        : watch([this](const QString& folder, std::stop_token stop) {
+              ++readings;
+              return ScanFolder(folder, stop);
+          })
+    {
+        watch.keepScanIn(scanPath);
+        watch.setFullReadingDelay(fullReadingDelayMs);
+        watch.watch({"2024136.tx2", "2024136.tx1"});
+        watch.start();
+    }
+    std::atomic<int> readings = 0;
+    DiskWatch watch;
+    QSignalSpy read{&watch, &DiskWatch::folderRead};
+};
+
+qint64 VersionIn(const FolderScan& scan, Day day, bool isMemo)
+{
+    for (const PageFileSeen& file : scan.pageFiles) {
+        if (file.day == day && file.isMemo == isMemo)
+            return file.version;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A start takes the reading saved at the last close, without reading the
+// folder, and what changed while the watch ran is in it.
+TEST(DiskWatch, AStartTakesTheReadingSavedAtTheLastClose)
+{
+    ScratchFolder folder;
+    QTemporaryDir cache;
+    const QString path = SavedScanPath(folder.path(), cache.path());
+    folder.write("2024136.tx2", "Dentiste\r\n");
+    folder.write("2024137.tx2", "Courses\r\n");
+    {
+        SavedScanWatch first(path);
+        ASSERT_TRUE(first.read.wait(5000));
+        EXPECT_EQ(first.readings, 1);
+        // Changes seen by the watch while it runs: in place, by a rename, a
+        // page gone.
+        QFile inPlace(folder.filePath("2024137.tx2"));
+        ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Append));
+        inPlace.write("Pain\r\n");
+        inPlace.close();
+        folder.write("2024140.tx1.part", "Notes\r\n");
+        ASSERT_TRUE(
+            QFile::rename(folder.filePath("2024140.tx1.part"), folder.filePath("2024140.tx1")));
+        ASSERT_TRUE(QFile::remove(folder.filePath("2024136.tx2")));
+        first.watch.saveScan();
+    }
+    const FolderScan now = ScanFolder(folder.path());
+    SavedScanWatch second(path, 60000);
+    ASSERT_TRUE(second.read.wait(5000));
+    EXPECT_EQ(second.readings, 0);
+    const auto scan = second.read.last()[0].value<FolderScan>();
+    ASSERT_EQ(scan.pageFiles.size(), now.pageFiles.size());
+    for (const PageFileSeen& file : now.pageFiles)
+        EXPECT_EQ(VersionIn(scan, file.day, file.isMemo), file.version);
+}
+
+// A page changed in place while no program ran leaves the folder's times
+// alone: the start takes the saved reading, and the full reading that
+// follows (once a day) finds the change.
+TEST(DiskWatch, AChangeInPlaceWhileClosedIsFoundByTheDailyReading)
+{
+    ScratchFolder folder;
+    QTemporaryDir cache;
+    const QString path = SavedScanPath(folder.path(), cache.path());
+    folder.write("2024137.tx2", "Courses\r\n");
+    const std::optional<FolderTimes> times = SettledTimesOfFolder(folder.path());
+    ASSERT_TRUE(times);
+    // The last full reading more than a day ago.
+    ASSERT_TRUE(SaveScan(path, folder.path(), ScanFolder(folder.path()), *times, 0));
+    QFile inPlace(folder.filePath("2024137.tx2"));
+    ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Append));
+    inPlace.write("Pain\r\n");
+    inPlace.close();
+    const qint64 changed = FileVersion(folder.filePath("2024137.tx2"));
+
+    SavedScanWatch watch(path);
+    ASSERT_TRUE(watch.read.wait(5000));
+    EXPECT_NE(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
+              changed);
+    ASSERT_TRUE(watch.read.wait(5000));
+    EXPECT_EQ(watch.readings, 1);
+    EXPECT_EQ(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
+              changed);
+    // Saved now with the moment of that reading: the next start reads no more.
+    watch.watch.saveScan();
+    SavedScanWatch next(path);
+    ASSERT_TRUE(next.read.wait(5000));
+    QTest::qWait(200);
+    EXPECT_EQ(next.readings, 0);
+    EXPECT_EQ(next.read.size(), 1);
+}
+
+// A watch set again (the folder gone and back, lost events) may have missed
+// changes: it reads the folder, whatever was saved.
+TEST(DiskWatch, AWatchSetAgainReadsTheFolderThoughAReadingIsSaved)
+{
+    ScratchFolder folder;
+    QTemporaryDir cache;
+    const QString path = SavedScanPath(folder.path(), cache.path());
+    folder.write("2024137.tx2", "Courses\r\n");
+    {
+        SavedScanWatch first(path);
+        ASSERT_TRUE(first.read.wait(5000));
+        first.watch.saveScan();
+    }
+    SavedScanWatch watch(path, 60000);
+    QSignalSpy lost(&watch.watch, &DiskWatch::lostTrack);
+    ASSERT_TRUE(watch.read.wait(5000));
+    EXPECT_EQ(watch.readings, 0);
+    const QString copy = "2024137.sync-conflict-20240515-091000-QZ76VMQ.tx2";
+    const QString where = folder.path();
+    ASSERT_TRUE(QDir(where).removeRecursively());
+    QTest::qWait(300);
+    ASSERT_TRUE(QDir().mkpath(where));
+    ASSERT_TRUE(QDir::setCurrent(where));
+    folder.write(copy, "x\r\n");
+    watch.watch.watch({"2024136.tx2", "2024136.tx1"});
+    ASSERT_TRUE(watch.read.wait(5000));
+    EXPECT_EQ(lost.size(), 1);
+    EXPECT_EQ(watch.readings, 1);
+    EXPECT_EQ(watch.read.last()[0].value<FolderScan>().conflictCopies.value("2024137"),
+              QStringList{copy});
+}

@@ -13,12 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <optional>
 #include <utility>
 
 AgendaInUse::AgendaInUse(AgendaSetting setting, AgendaMaker maker, DiaryFolder diary, Boxes& boxes,
                          DayPage& page, DiskWatch& watch, MainMenu& menu, QObject* parent)
     : QObject(parent), m_setting(std::move(setting)), m_maker(std::move(maker)),
-      m_diary(std::move(diary)), m_boxes(boxes)
+      m_diary(std::move(diary)), m_boxes(boxes), m_watch(watch)
 {
     // The calendar follows every page, saved here or changed by another
     // program (quotidor-cli, a sync engine bringing the other machine's).
@@ -30,6 +31,7 @@ AgendaInUse::AgendaInUse(AgendaSetting setting, AgendaMaker maker, DiaryFolder d
     };
     connect(&page, &DayPage::saved, this, tell);
     connect(&watch, &DiskWatch::pageFileChanged, this, tell);
+    connect(&watch, &DiskWatch::firstLookDone, this, guarded([this] { start(); }));
     connect(&menu, &MainMenu::agendaAsked, this, guarded([this] { choose(); }));
     menu.agendaItem().setEnabled(true);
     QString vdir;
@@ -53,8 +55,25 @@ void AgendaInUse::begin()
     m_begun = true;
     if (!m_failure.isEmpty())
         m_boxes.ShowNotice(std::exchange(m_failure, QString()));
-    if (m_agenda)
-        m_agenda->begin(Now().day);
+    start();
+}
+
+void AgendaInUse::start()
+{
+    // The agenda takes the pages from the watch's one reading of the folder,
+    // never from one of its own; only a folder the watch does not look at
+    // is walked by the agenda itself.
+    if (!m_agenda || !m_begun || (m_watch.looks() && !m_watch.looked()))
+        return;
+    const FolderScan& scan = m_watch.scan();
+    std::optional<QList<Day>> slotDays;
+    if (m_watch.looked() && scan.read) {
+        slotDays.emplace();
+        for (const PageFileSeen& file : scan.pageFiles)
+            if (!file.isMemo)
+                slotDays->append(file.day);
+    }
+    m_agenda->begin(Now().day, std::move(slotDays));
 }
 
 void AgendaInUse::lookAgain(const DiaryFolder& diary)
@@ -84,8 +103,7 @@ void AgendaInUse::use(const QString& vdir)
                          .arg(QDir::toNativeSeparators(vdir), reason));
         });
     });
-    if (m_begun)
-        m_agenda->begin(Now().day);
+    start();
 }
 
 void AgendaInUse::choose()

@@ -11,8 +11,9 @@ public:
     explicit LibraryWork(AgendaPlace place) : m_agenda(std::move(place)) {}
     AgendaReport start(Day today, std::stop_token stop) override
     {
-        return m_agenda.start(today, std::move(stop));
+        return m_agenda.start(today, std::move(stop), std::exchange(m_slotDays, std::nullopt));
     }
+    void takeSlotDays(QList<Day> days) override { m_slotDays = std::move(days); }
     AgendaReport pageSaved(Day day, Day today) override { return m_agenda.pageSaved(day, today); }
     AgendaReport vdirChanged(Day today, const QStringList& names) override
     {
@@ -23,6 +24,7 @@ public:
 
 private:
     Agenda m_agenda;
+    std::optional<QList<Day>> m_slotDays;
 };
 
 } // namespace

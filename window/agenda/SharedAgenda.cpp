@@ -94,7 +94,7 @@ SharedAgenda::~SharedAgenda()
         ::close(m_inotify);
 }
 
-void SharedAgenda::begin(Day today)
+void SharedAgenda::begin(Day today, std::optional<QList<Day>> slotDays)
 {
     if (m_begun)
         return;
@@ -104,7 +104,8 @@ void SharedAgenda::begin(Day today)
     };
     m_thread->thread = std::jthread([thread = m_thread.get(), maker = m_maker, diary = m_diary,
                                      vdir = m_vdir, inotify = m_inotify, inbox = m_inbox, this,
-                                     today, post](std::stop_token stop) {
+                                     today, post,
+                                     slotDays = std::move(slotDays)](std::stop_token stop) {
         std::unique_ptr<AgendaWork> work;
         RunGuardedOnWorker("agenda", [&] {
             // The watch first: what changes while the vdir is read is in
@@ -121,6 +122,8 @@ void SharedAgenda::begin(Day today)
                     emit watchFailed(reason);
             });
             work = maker(diary, vdir);
+            if (slotDays)
+                work->takeSlotDays(*slotDays);
             post(work->start(today, stop));
         });
         if (work)

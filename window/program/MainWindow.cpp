@@ -303,6 +303,11 @@ void MainWindow::attachSearch(DiaryIndex& index)
         [this] { m_page->save(m_shownDate); });
 }
 
+void MainWindow::keepFolderReadingIn(const QString& path)
+{
+    m_watch->keepScanIn(path);
+}
+
 void MainWindow::search()
 {
     if (m_search)
@@ -369,6 +374,8 @@ bool MainWindow::finish()
     // does not hold the window open, or a settings file that cannot be
     // written would keep the program from ever ending.
     RunGuarded([this] { m_placement->store(); });
+    // After the last save, whose entry it reads again.
+    RunGuarded([this] { m_watch->saveScan(); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "search/DiaryIndex.h"
 #include "search/IndexLocation.h"
 #include "storage/AgendaSetting.h"
+#include "storage/SavedScan.h"
 #include "window/AfterFirstExpose.h"
 #include "window/BringToFront.h"
 #include "window/DeferredIconStyle.h"
@@ -140,6 +141,7 @@ int main(int argc, char* argv[])
     boxes.setParent(&window);
     window.setFolderLock(lock.held(), lock.failure());
     window.attachSearch(index);
+    window.keepFolderReadingIn(SavedScanPath(folder.path(), DefaultCacheFolder()));
     // The shared agenda's setting is one small file; its folders are read
     // on its worker once the window is on screen.
     window.attachAgenda(AgendaSetting(), LibraryAgendaMaker());

@@ -6,6 +6,7 @@
 #include "storage/ConflictCopies.h"
 #include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
+#include "storage/SavedScan.h"
 #include "storage/SettingsFile.h"
 #include "window/InotifyEvents.h"
 
@@ -14,9 +15,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <utility>
 
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -31,6 +37,17 @@ constexpr int SettleMs = 300;
 constexpr std::uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                        IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
                                        IN_ONLYDIR | IN_EXCL_UNLINK;
+// A page changed in place by another program while none ran is seen by the
+// full reading alone.
+constexpr qint64 FullReadingEverySeconds = 24 * 60 * 60;
+
+qint64 SecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 constexpr std::uint32_t FileEvents =
     IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
@@ -45,8 +62,10 @@ DiskWatch::DiskWatch(QObject* parent)
 
 DiskWatch::DiskWatch(FolderReader readFolder, QObject* parent)
     : QObject(parent), m_readFolder(std::move(readFolder)), m_inbox(new ThreadInbox(this)),
-      m_settle(new QTimer(this))
+      m_settle(new QTimer(this)), m_fullReading(new QTimer(this))
 {
+    m_fullReading->setSingleShot(true);
+    connect(m_fullReading, &QTimer::timeout, this, &DiskWatch::readFully);
     m_settle->setSingleShot(true);
     m_settle->setInterval(SettleMs);
     connect(m_settle, &QTimer::timeout, this, &DiskWatch::settled);
@@ -76,6 +95,10 @@ void DiskWatch::start()
 
 void DiskWatch::watch(const QStringList& fileNames)
 {
+    // A program left open for days reads the folder once a day.
+    if (m_folderWatch >= 0 && !m_setting && !m_fullReading->isActive() &&
+        SecondsNow() - m_fullReadingSeconds >= FullReadingEverySeconds)
+        readFully();
     m_fileNames = fileNames;
     watchFiles();
     // A folder whose watch was lost (removed and put back) is watched again.
@@ -99,32 +122,47 @@ void DiskWatch::setFolderWatch()
     if (m_worker.joinable())
         m_worker.join();
     const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
-    m_worker = std::jthread([this, folder](std::stop_token stop) {
+    // The saved reading serves the first look of the run alone: a watch set
+    // again may have missed changes, and the folder is read.
+    const QString savedPath = m_everSet ? QString() : m_savedScanPath;
+    m_worker = std::jthread([this, folder, savedPath](std::stop_token stop) {
         // The watch first: what comes while the folder is read is in both,
-        // and nothing falls between.
+        // and nothing falls between. The saved reading is checked against
+        // the folder's times after it too.
         const int watch =
             ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), FolderEvents);
         // A reading that fails counts as a watch not set: the next look
         // sets it again and reads the folder. The answer comes all the same,
         // or no watch would ever be set again.
         FolderScan scan;
+        std::optional<SavedScan> saved;
+        if (watch >= 0)
+            RunGuardedOnWorker("folder watch", [&] { saved = LoadSavedScan(savedPath, folder); });
         const bool read =
-            RunGuardedOnWorker("folder watch", [&] { scan = m_readFolder(folder, stop); });
+            saved || RunGuardedOnWorker("folder watch", [&] { scan = m_readFolder(folder, stop); });
+        const qint64 fullReading = saved ? saved->fullReadingSeconds : SecondsNow();
+        if (saved)
+            scan = std::move(saved->scan);
         RunGuardedOnWorker("folder watch", [&] {
-            m_inbox->post([this, watch = read ? watch : -1, scan = std::move(scan)] {
-                folderWatchSet(watch, scan);
-            });
+            m_inbox->post([this, watch = read ? watch : -1, scan = std::move(scan),
+                           fromSaved = saved.has_value(),
+                           fullReading] { folderWatchSet(watch, scan, fromSaved, fullReading); });
         });
     });
 }
 
-void DiskWatch::folderWatchSet(int watch, const FolderScan& scan)
+void DiskWatch::folderWatchSet(int watch, const FolderScan& scan, bool saved, qint64 fullReading)
 {
     m_setting = false;
     // A folder that cannot be watched (too many watches on the system) is
     // still read, at each look, so that its conflict copies are known.
-    if (scan.read)
+    if (scan.read) {
+        m_scan = scan;
+        m_fullReadingSeconds = fullReading;
         emit folderRead(scan);
+    }
+    if (!std::exchange(m_looked, true))
+        emit firstLookDone();
     if (watch < 0)
         return;
     m_folderWatch = watch;
@@ -133,6 +171,63 @@ void DiskWatch::folderWatchSet(int watch, const FolderScan& scan)
     m_everSet = true;
     // What changed before the watch was set is looked at once.
     m_settle->start();
+    // A page changed in place leaves the folder's times as they were: the
+    // saved reading cannot tell, and a full one follows once a day.
+    if (saved && SecondsNow() - m_fullReadingSeconds >= FullReadingEverySeconds)
+        m_fullReading->start(m_fullReadingDelayMs);
+}
+
+void DiskWatch::readFully()
+{
+    if (m_inotify < 0 || m_folderWatch < 0 || m_setting)
+        return;
+    m_setting = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
+    m_worker = std::jthread([this, folder](std::stop_token stop) {
+        // Nothing waits for it: it takes only what the machine leaves, of
+        // the processor and of the disk.
+        const sched_param idle{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+        constexpr int IoprioWhoProcess = 1;
+        constexpr int IoprioClassIdle = 3;
+        ::syscall(SYS_ioprio_set, IoprioWhoProcess, 0, IoprioClassIdle << 13);
+        FolderScan scan;
+        RunGuardedOnWorker("folder watch", [&] { scan = m_readFolder(folder, stop); });
+        RunGuardedOnWorker("folder watch", [&] {
+            m_inbox->post([this, scan = std::move(scan)] { fullReadingDone(scan); });
+        });
+    });
+}
+
+void DiskWatch::fullReadingDone(const FolderScan& scan)
+{
+    m_setting = false;
+    if (!scan.read)
+        return;
+    m_scan = scan;
+    m_fullReadingSeconds = SecondsNow();
+    emit folderRead(scan);
+}
+
+void DiskWatch::saveScan()
+{
+    if (m_savedScanPath.isEmpty() || !m_scan.read || m_setting || m_folderWatch < 0)
+        return;
+    const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
+    // The times first, then the events that came before them: a change
+    // after the times changes them, and the saved reading is not taken.
+    const std::optional<FolderTimes> times = SettledTimesOfFolder(folder);
+    if (!times)
+        return;
+    readEvents();
+    // Events lost, or the folder gone.
+    if (m_folderWatch < 0 || m_setting)
+        return;
+    FolderScan scan = m_scan;
+    RereadEntries(scan, folder, m_changedSinceReading);
+    SaveScan(m_savedScanPath, folder, scan, *times, m_fullReadingSeconds);
 }
 
 void DiskWatch::watchFiles()
@@ -210,6 +305,7 @@ void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
 {
     if (mask & IN_ISDIR)
         return;
+    m_changedSinceReading.insert(name);
     if (!ConflictCopyDayKey(name).isEmpty()) {
         if (mask & (IN_CREATE | IN_MOVED_TO))
             emit conflictCopyCame(name);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 // The diary's appointments in a vdir (a folder of .ics files, one calendar
@@ -97,7 +98,10 @@ public:
     // every page from today - 31 days on that lack theirs (or whose text
     // changed while the program was away). Long on a big diary: run it on a
     // worker. Stops early (state kept as far as it went) when stop is asked.
-    AgendaReport start(Day today, std::stop_token stop = {});
+    // slotDays: the days whose slot file the folder's one reading found
+    // (the window's watch); without them the folder is walked.
+    AgendaReport start(Day today, std::stop_token stop = {},
+                       const std::optional<QList<Day>>& slotDays = std::nullopt);
 
     // After the window saved a page of day (either half): the events of its
     // slots that changed are written, removed, or changed in place. A file of

@@ -70,6 +70,10 @@ public:
     // pipe, a device). Never blocks.
     explicit TextFileReader(const QString& path);
     TextFileReader(const DiaryFolder& folder, const QString& name);
+    // Whether finish() gives the hash of the bytes: a reader that wants no
+    // stamp spares it (the search index reads 100 000 pages at a build).
+    enum class Hash { Kept, Spared };
+    TextFileReader(const DiaryFolder& folder, const QString& name, Hash hash);
 
     // The size of the opened file when it was opened.
     qint64 size() const { return m_fileSize; }
@@ -86,7 +90,7 @@ public:
     // At most maxBytes of what is left; atEnd() tells whether it was all.
     QByteArray readRest(qint64 maxBytes);
     // Reads what is left without keeping it and gives the stamp of the
-    // whole file as it was read.
+    // whole file as it was read (its hash empty when spared).
     FileStamp finish();
 
 private:
@@ -103,6 +107,7 @@ private:
     bool m_eof = false;
     // Of every byte read so far, for the stamp.
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    bool m_hashing = true;
     qint64 m_bytesRead = 0;
     qint64 m_modifiedNs = 0;
     quint64 m_device = 0;

@@ -47,7 +47,9 @@ public:
     // a time, with progress() after each few. folderRead() takes the page
     // files from a reading of the folder made elsewhere (the folder's
     // watch); refresh() reads the folder itself. A query asked before either
-    // makes the index read the folder.
+    // makes the index read the folder. A reading of a folder without pages
+    // waits, the index unopened (SQLite not even loaded), for the first
+    // request that needs it: a page saved, a query.
     void refresh();
     void folderRead(const QList<PageFileSeen>& pageFiles);
     // The page of that day was just saved (or emptied), or changed on disk:
@@ -76,4 +78,6 @@ private:
     ThreadInbox* m_inbox;
     std::shared_ptr<std::atomic<quint64>> m_latestQuery;
     std::unique_ptr<Thread> m_thread;
+    // A reading of a folder without pages came before the thread.
+    bool m_emptyLookWaits = false;
 };

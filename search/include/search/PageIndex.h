@@ -11,9 +11,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class SqliteDatabase;
+class SqliteStatement;
 class SqliteError;
 
 // How the index reads a day's two files (storage/DayFiles.h); the tests put
@@ -48,7 +50,7 @@ class PageIndex
 public:
     // Changed when the stored tables or their meaning change: an index of
     // another version is built afresh.
-    static constexpr int Version = 3;
+    static constexpr int Version = 4;
 
     // folder: the diary. indexPath: the index file, empty for one in memory.
     PageIndex(const QString& folder, const QString& indexPath, PageReaders readers = {},
@@ -59,9 +61,14 @@ public:
 
     // Compares the page files of the folder with the index: the pages whose
     // files were added, changed or removed since they were read become
-    // pending. Without the files, reads the folder itself.
+    // pending. Without the files, reads the folder itself. A folder whose
+    // files sum to the versions the index holds (VersionSum) is as the
+    // index read it: nothing more is compared, and the days' entries stay
+    // on disk, looked up one by one as a search needs them.
     void beginUpdate();
     void beginUpdate(const QList<PageFileSeen>& pageFiles);
+    // An order-free sum of the files' versions, each mixed with its day.
+    static qint64 VersionSum(const QList<PageFileSeen>& pageFiles);
     // Reads up to maxPages pending pages into the index, in one transaction.
     // False once none is pending.
     bool updateSome(int maxPages);
@@ -120,10 +127,20 @@ private:
     bool isOurs(int userVersion);
     void createTables();
     void loadEntries();
+    void needEntries();
+    // A day's entry, from memory or (before the load) from the table.
+    Entry entryOf(qint32 key);
+    std::optional<Entry> liveEntryOf(qint32 key, qint64 row)
+    {
+        const Entry entry = entryOf(key);
+        return entry.live && entry.row == row ? std::optional(entry) : std::nullopt;
+    }
     void finishBuild();
     // Reads the next pending pages, up to maxPages, in one transaction;
     // false when stopped. Throws SqliteError.
-    bool readBatch(int maxPages);
+    // statFiles: the versions from the files themselves rather than from
+    // the reading the update began with.
+    bool readBatch(int maxPages, bool statFiles);
     // After a failure of the index: a new build, or one in memory when the
     // file cannot be written; then every page is read again.
     void startAfresh(const SqliteError& failure);
@@ -141,10 +158,16 @@ private:
     bool m_building = false;
     // By day, counted from 1 January of year 1.
     QHash<qint32, Entry> m_entries;
+    bool m_entriesLoaded = false;
+    // VersionSum of the files as the index read them.
+    qint64 m_versionSum = 0;
+    std::unique_ptr<SqliteStatement> m_findEntry;
     qint64 m_deadRows = 0;
     qint64 m_liveRows = 0;
     quint8 m_pass = 0;
     // The update under way: the days to read again, in this order.
     QList<qint32> m_pending;
+    // Their files' versions as the reading found them.
+    QHash<qint32, Stamps> m_pendingStamps;
     int m_done = 0;
 };

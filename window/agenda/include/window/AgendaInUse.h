@@ -47,6 +47,9 @@ signals:
 private:
     // The agenda of that vdir from now on; none for the empty text.
     void use(const QString& vdir);
+    // The agenda's worker begins once the window is on screen and the
+    // watch's first look is over, with the days that reading found.
+    void start();
     void reported(const AgendaReport& report);
     void tellOnce(const QString& text);
 
@@ -54,6 +57,7 @@ private:
     AgendaMaker m_maker;
     DiaryFolder m_diary;
     Boxes& m_boxes;
+    DiskWatch& m_watch;
     SharedAgenda* m_agenda = nullptr;
     bool m_begun = false;
     // The setting that could not be read, told once on screen.

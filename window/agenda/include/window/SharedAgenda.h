@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class QSocketNotifier;
@@ -29,6 +30,9 @@ public:
     virtual void setDiaryFolder(DiaryFolder folder) = 0;
     // The removals the last reading withheld, carried out (Agenda::removeWithheld).
     virtual AgendaReport removeWithheld(Day /*today*/) { return {}; }
+    // The days whose slot file the folder's one reading found, for start()
+    // to export without walking the folder again.
+    virtual void takeSlotDays(QList<Day> /*days*/) {}
 };
 
 // Makes the work of a diary and a vdir; called on the worker's thread, so
@@ -59,7 +63,8 @@ public:
 
     // The worker starts: the vdir's watch, then the first reading. Before,
     // requests wait (the saves of a start are carried out after it).
-    void begin(Day today);
+    // slotDays: the days with a slot file, from the folder's one reading.
+    void begin(Day today, std::optional<QList<Day>> slotDays = std::nullopt);
     // A page of day was saved (either half).
     void pageSaved(Day day, Day today);
     // The minute tick's look: the diary's folder as it is now, and a vdir

@@ -70,6 +70,10 @@ public:
     // The search window over that index ("Rechercher", Ctrl+F); the index
     // hears of every page saved.
     void attachSearch(DiaryIndex& index);
+    // Where the folder's reading is kept from one run to the next
+    // (storage/SavedScan.h): taken at the start while it holds, written at
+    // the close. Without it the folder is read at each start.
+    void keepFolderReadingIn(const QString& path);
     // The page shown is saved, so that what it shows is found, and the
     // search window opens.
     void search();

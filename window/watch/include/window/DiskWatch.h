@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -46,8 +47,27 @@ public:
     // the workers follow the path, so that a folder put back under it is
     // watched once the watch of the one removed is lost.
     void setFolder(const DiaryFolder& folder) { m_folder = folder.path(); }
+    // Where the folder's reading is kept from one run to the next
+    // (storage/SavedScan.h): the first reading of the run takes it while the
+    // folder's times say it still holds, and saveScan() writes it. Empty:
+    // the folder is read each time.
+    void keepScanIn(const QString& path) { m_savedScanPath = path; }
+    // How long after a start from the saved reading the full one begins,
+    // when the last was made more than a day ago (the tests shorten it).
+    void setFullReadingDelay(int ms) { m_fullReadingDelayMs = ms; }
     // Sets the folder's watch and reads the folder, away from the caller.
     void start();
+    // Writes the folder's reading as the watch knows it now, with the
+    // entries it saw change read again: at the close. Nothing while the
+    // watch is not set (changes may have gone unseen) or a reading runs.
+    void saveScan();
+    // Whether a first look is under way or done: start() was called and
+    // the system gives watches.
+    bool looks() const { return m_started && m_inotify >= 0; }
+    // The first look of the run is over (firstLookDone() was sent).
+    bool looked() const { return m_looked; }
+    // The reading as the watch knows it now (empty before the first).
+    const FolderScan& scan() const { return m_scan; }
     // The files of the folder to watch from now on, by name: a change in
     // place, a file that comes, goes or is replaced by a rename. A file
     // outside the folder that one of them links to is watched too.
@@ -62,6 +82,8 @@ signals:
     void changed();
     // The folder was read, after start() or after the watch lost track.
     void folderRead(const FolderScan& scan);
+    // The first look of the run is over, the folder read or not (scan()).
+    void firstLookDone();
     // A file of that day's page came, changed or went: told once the burst
     // is over, since a sync engine removes a page before it renames the new
     // one into place, and a day read in between would look emptied.
@@ -75,7 +97,10 @@ signals:
 
 private:
     void setFolderWatch();
-    void folderWatchSet(int watch, const FolderScan& scan);
+    void folderWatchSet(int watch, const FolderScan& scan, bool saved, qint64 fullReading);
+    // A full reading of the folder on the worker, at idle priority.
+    void readFully();
+    void fullReadingDone(const FolderScan& scan);
     void readEvents();
     void entryChanged(std::uint32_t mask, const QString& name);
     void watchFiles();
@@ -93,10 +118,20 @@ private:
     bool m_started = false;
     bool m_setting = false;
     bool m_everSet = false;
+    bool m_looked = false;
     int m_folderWatch = -1;
     QStringList m_fileNames;
     std::set<Day> m_changedDays;
     // The watches of the files, by their descriptors.
     QHash<int, QString> m_fileWatches;
+    QString m_savedScanPath;
+    int m_fullReadingDelayMs = 30000;
+    QTimer* m_fullReading;
+    // The reading, and the names of the entries changed since (read again
+    // when it is saved).
+    FolderScan m_scan;
+    QSet<QString> m_changedSinceReading;
+    // When the last full reading was made, in seconds of the system clock.
+    qint64 m_fullReadingSeconds = 0;
     std::jthread m_worker;
 };
