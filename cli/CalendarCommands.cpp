@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarCommands.h"
+#include "CommandOutput.h"
 
 #include "agenda/Agenda.h"
 #include "agenda/CalendarFile.h"
 #include "runtime/AtomicFileWriter.h"
-#include "runtime/SystemReasons.h"
 #include "runtime/Clock.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
+#include "runtime/SystemReasons.h"
 #include "storage/AgendaSetting.h"
 #include "storage/PageTexts.h"
 
@@ -20,16 +21,6 @@ namespace
 
 // Days after --du that --exporter takes when --au is not given: a month.
 constexpr int kExportedDays = 31;
-
-void Line(const CliContext& context, const QString& text)
-{
-    context.writeOut((text + u'\n').toUtf8());
-}
-
-void Error(const CliContext& context, const QString& text)
-{
-    context.writeErr((QStringLiteral("quotidor : ") + text + u'\n').toUtf8());
-}
 
 // Its notices, and the one about events withheld, on the error output.
 void Tell(const CliContext& context, const AgendaReport& report)
@@ -88,15 +79,10 @@ bool WriteThroughToAgenda(const QString& folder, const QList<Day>& days,
 
 int ExportCalendarFile(const Arguments& arguments, const QString& folder, const CliContext& context)
 {
-    if (!QFileInfo(folder).isDir()) {
-        Error(context, QStringLiteral("dossier introuvable : %1").arg(folder));
+    const std::optional<DiaryFolder> opened = OpenExistingDiary(folder, context);
+    if (!opened)
         return ExitFailed;
-    }
-    const DiaryFolder diary = DiaryFolder::open(folder);
-    if (diary.fd() < 0) {
-        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
-        return ExitFailed;
-    }
+    const DiaryFolder& diary = *opened;
     const Day first = arguments.from;
     Day last = arguments.to.value_or(first + std::chrono::days{kExportedDays - 1});
     if (!last.inCalendar())
@@ -135,18 +121,14 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
 {
     QFile file(arguments.file);
     if (!file.open(QIODevice::ReadOnly)) {
-        Error(
-            context,
-            QStringLiteral("%1 ne peut pas être lu : %2")
-                .arg(arguments.file, FrenchReasonOf(file.errorString())));
+        Error(context, QStringLiteral("%1 ne peut pas être lu : %2")
+                           .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        Error(
-            context,
-            QStringLiteral("%1 ne peut pas être lu : %2")
-                .arg(arguments.file, FrenchReasonOf(file.errorString())));
+        Error(context, QStringLiteral("%1 ne peut pas être lu : %2")
+                           .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     // Made when missing, as --ajouter makes it.
@@ -198,15 +180,10 @@ int ReadSharedAgenda(const Arguments& arguments, const QString& folder, const Cl
                                       "« Agenda partagé… » dans la fenêtre)"));
         return ExitFailed;
     }
-    if (!QFileInfo(folder).isDir()) {
-        Error(context, QStringLiteral("dossier introuvable : %1").arg(folder));
+    std::optional<DiaryFolder> opened = OpenExistingDiary(folder, context);
+    if (!opened)
         return ExitFailed;
-    }
-    DiaryFolder diary = DiaryFolder::open(folder);
-    if (diary.fd() < 0) {
-        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
-        return ExitFailed;
-    }
+    DiaryFolder diary = std::move(*opened);
     // The pages are written through PageStore alone, under the folder's
     // writers' lock of each save, beside a window that may be running.
     Agenda agenda(AgendaPlace{std::move(diary), vdir, {}, context.timeZone});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/PrintCommand.h"
 
+#include "CommandOutput.h"
+
 #include "calendar/DateNames.h"
 #include "print/DiaryPrint.h"
 #include "runtime/AtomicFileWriter.h"
@@ -14,11 +16,6 @@
 
 namespace
 {
-
-void Error(const CliContext& context, const QString& text)
-{
-    context.writeErr((QStringLiteral("quotidor : ") + text + u'\n').toUtf8());
-}
 
 PrintSpan SpanOf(Sheet sheet)
 {
@@ -53,15 +50,10 @@ QString SheetText(PrintSpan span, Day shown)
 
 int PrintToPdf(const Arguments& arguments, const QString& folder, const CliContext& context)
 {
-    if (!QFileInfo(folder).isDir()) {
-        Error(context, QStringLiteral("dossier introuvable : %1").arg(folder));
+    const std::optional<DiaryFolder> opened = OpenExistingDiary(folder, context);
+    if (!opened)
         return ExitFailed;
-    }
-    const DiaryFolder diary = DiaryFolder::open(folder);
-    if (diary.fd() < 0) {
-        Error(context, QStringLiteral("le dossier %1 ne peut pas être ouvert").arg(folder));
-        return ExitFailed;
-    }
+    const DiaryFolder& diary = *opened;
     const PrintSpan span = SpanOf(arguments.sheet);
     const PrintedPages pages = ReadPrintedPages(PageStore(diary), span, arguments.from);
     // A sheet that lacks a page would be taken for an empty day.

@@ -50,6 +50,30 @@ vdir_summaries() { cat "$E2E_TMP/vdir-$1"/*.ics 2>/dev/null | tr -d '\r' | sed -
 vdir_is() { [ "$(vdir_summaries "$1")" = "$2" ]; }
 vdir_files() { ls "$E2E_TMP/vdir-$1" | tr '\n' ' '; }
 
+# each_once SUMMARIES WORD: the server and both vdirs hold SUMMARIES (sorted,
+# one a line), each once; both pages hold WORD, with no conflict copy beside
+# them; and neither window told of an event gone or changed.
+each_once()
+{
+    local summaries side dir boxes
+    summaries="$(e2e_server_summaries)"
+    [ "$summaries" = "$1" ] ||
+        e2e_fail "the server holds '$(tr '\n' '|' <<<"$summaries")', expected each event once"
+    for side in A B; do
+        vdir_is "$side" "$1" ||
+            e2e_fail "$side's vdir holds '$(vdir_summaries $side | tr '\n' '|')': $(vdir_files $side)"
+    done
+    for dir in "$DIR_A" "$DIR_B"; do
+        page_holds "$dir" "$2" || e2e_fail "the page of $dir lost '$2'"
+        [ -z "$(ls "$dir" | grep -i conflict)" ] || e2e_fail "a conflict copy in $dir: $(ls "$dir")"
+    done
+    [ -n "${E2E_PROBE:-}" ] || return 0
+    for boxes in "$BOXES_A" "$BOXES_B"; do
+        ! grep -q -e "n'est plus dans la page" -e "a changé" "$boxes" ||
+            e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
+    done
+}
+
 DIR_A="$E2E_TMP/A" DIR_B="$E2E_TMP/B"
 mkdir -p "$DIR_A" "$DIR_B"
 st_pair_start "$DIR_A" "$DIR_B"
@@ -105,22 +129,7 @@ sync_side A
 sleep 1
 st_sync
 
-summaries="$(e2e_server_summaries)"
-[ "$summaries" = Dentiste ] || e2e_fail "the server holds '$(tr '\n' '|' <<<"$summaries")', expected the event once"
-for side in A B; do
-    vdir_is "$side" Dentiste ||
-        e2e_fail "$side's vdir holds '$(vdir_summaries $side | tr '\n' '|')': $(vdir_files $side)"
-done
-for dir in "$DIR_A" "$DIR_B"; do
-    page_holds "$dir" 'Dentiste' || e2e_fail "the page of $dir lost the event's text"
-    [ -z "$(ls "$dir" | grep -i conflict)" ] || e2e_fail "a conflict copy in $dir: $(ls "$dir")"
-done
-if [ -n "${E2E_PROBE:-}" ]; then
-    for boxes in "$BOXES_A" "$BOXES_B"; do
-        ! grep -q -e "n'est plus dans la page" -e "a changé" "$boxes" ||
-            e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
-    done
-fi
+each_once Dentiste Dentiste
 
 e2e_log "an event taken in on A is once on the server after $SECONDS s"
 
@@ -147,22 +156,7 @@ sync_side B
 sync_side A
 sleep 1
 st_sync
-summaries="$(e2e_server_summaries)"
-[ "$summaries" = $'Dentiste\nRéunion budget' ] ||
-    e2e_fail "the server holds '$(tr '\n' '|' <<<"$summaries")', expected each event once"
-for side in A B; do
-    vdir_is "$side" $'Dentiste\nRéunion budget' ||
-        e2e_fail "$side's vdir holds '$(vdir_summaries $side | tr '\n' '|')': $(vdir_files $side)"
-done
-for dir in "$DIR_A" "$DIR_B"; do
-    page_holds "$dir" 'budget' || e2e_fail "the page of $dir lost the typed slot"
-done
-if [ -n "${E2E_PROBE:-}" ]; then
-    for boxes in "$BOXES_A" "$BOXES_B"; do
-        ! grep -q -e "n'est plus dans la page" -e "a changé" "$boxes" ||
-            e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
-    done
-fi
+each_once $'Dentiste\nRéunion budget' budget
 e2e_log "a slot typed on A is once on the server after $SECONDS s"
 
 for side in B A; do
