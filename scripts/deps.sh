@@ -12,7 +12,9 @@ test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagema
     desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
     dpkg-dev xclip locales libbenchmark-dev libx11-dev lintian man-db syncthing curl jq
     python3-pyatspi python3-gi gir1.2-atspi-2.0 at-spi2-core dbus tzdata
-    khal vdirsyncer radicale python3-icalendar xterm lld)
+    khal vdirsyncer radicale python3-icalendar xterm)
+# scripts/test links its sanitizer trees with lld.
+test_packages+=(lld)
 bench_packages=(hyperfine dbus)
 
 case "${1:-run}" in
