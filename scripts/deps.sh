@@ -13,9 +13,9 @@ test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagema
     dpkg-dev xclip locales libbenchmark-dev libx11-dev lintian man-db syncthing curl jq
     python3-pyatspi python3-gi gir1.2-atspi-2.0 at-spi2-core dbus tzdata
     khal vdirsyncer radicale python3-icalendar xterm)
+bench_packages=(hyperfine dbus)
 # scripts/test links its sanitizer trees with lld.
 test_packages+=(lld)
-bench_packages=(hyperfine dbus)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}") ;;
