@@ -3,7 +3,9 @@
 
 #include "AgendaRules.h"
 #include "runtime/FileStamp.h"
+#include "runtime/FolderWritersLock.h"
 #include "runtime/TextFile.h"
+#include "storage/DayFiles.h"
 #include "storage/PageFileNames.h"
 #include "storage/PageStore.h"
 
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
+#include <set>
 
 namespace
 {
@@ -40,6 +44,12 @@ QString StateFolderFor(const AgendaPlace& where)
     return StateFolderOf(where.stateFolder) + QStringLiteral("/agenda-") + hash;
 }
 
+// How long a call waits for another process's call on the same state (the
+// shell's beside the window's worker): neither runs on the window's thread,
+// and a call holds the lock for the few files of a day, or between two
+// rounds of a first export.
+constexpr std::chrono::seconds kAgendaTurnWait{5};
+
 } // namespace
 
 // The parts of the agenda (docs/architecture.md): the state, the vdir's
@@ -63,11 +73,31 @@ struct Agenda::State {
     {
     }
 
+    // The state's writers' lock, then the state as the last call of any
+    // process left it: the window's worker and the shell take turns on the
+    // records, and neither saves over the other's.
+    void takeTurn()
+    {
+        QDir().mkpath(store.folder());
+        turn =
+            std::make_unique<FolderWritersLock>(DiaryFolder::open(store.folder()), kAgendaTurnWait);
+        store.reloadIfChanged();
+    }
+
+    // What this call did is saved, and the lock let go.
+    void endTurn()
+    {
+        store.save([this](const QString& text) { notices.fail(text); });
+        turn.reset();
+    }
+
     void beginCall(Day today)
     {
+        takeTurn();
         parts.today = today;
         fromVdir.beginReading();
         vdir.lookUpAgain();
+        fromVdir.followHorizon();
         if (store.rebuilding())
             notices.tell(QStringLiteral("state-rebuilt"),
                          QStringLiteral("L'état de l'agenda (%1) était abîmé : il est refait à "
@@ -104,14 +134,19 @@ struct Agenda::State {
             store.setVdirFolder(now->first, now->second);
         wholeRead = false;
         confirmed.clear();
-        report.withheldRemovals = int(withheld.size());
+        // A series, and the days an event goes on into, are one event.
+        QSet<QString> events;
+        for (const QString& key : std::as_const(withheld))
+            events.insert(key.section(u'\n', 0, 0));
+        const qsizetype count = events.size();
+        report.withheldRemovals = int(count);
         // Told again only when the number changed, not at every reading.
-        if (!withheld.isEmpty() && withheld.size() != toldWithheld)
+        if (count > 0 && count != toldWithheld)
             report.withheldNotice = QStringLiteral("L'agenda « %1 » ne contient plus %2 "
                                                    "rendez-vous : rien n'a été retiré des pages.")
                                         .arg(where.vdir)
-                                        .arg(withheld.size());
-        toldWithheld = withheld.size();
+                                        .arg(count);
+        toldWithheld = count;
     }
 
     void readWholeVdir()
@@ -125,6 +160,18 @@ struct Agenda::State {
     {
         const PageCache::Written written = pages.writeAll();
         report.changedDays << written.days;
+        // A page that holds a series' occurrences, exported whole in this
+        // call, is known by its stamps: as long as they hold, a start has
+        // nothing of it to export and does not read it.
+        for (const auto& [day, placed] : written.placed) {
+            if (!exported.contains(DayNumber(day)))
+                continue;
+            const QStringList keys = store.uidsOfDay(day);
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](const QString& key) { return store.at(key).series; }))
+                store.setPlacedPage(day, placed);
+        }
+        exported.clear();
         fromVdir.pagesWritten(written.failed);
     }
 
@@ -137,12 +184,61 @@ struct Agenda::State {
         // Slots whose new file's name another program took meanwhile.
         toVdir.exportTouched();
         writePages();
-        store.save([this](const QString& text) { notices.fail(text); });
+        endTurn();
         AgendaReport done = std::move(report);
         report = {};
         done.failed = notices.failed();
         done.notices = notices.take();
         return done;
+    }
+
+    // The files of the events imported that the state does not know yet:
+    // those the vdir holds already (a phone's export of its own calendar)
+    // are taken in, and so recorded as read there, never exported again.
+    void takeInImported(const QStringList& uids)
+    {
+        QSet<QString> unknown;
+        for (const QString& uid : uids)
+            if (!uid.isEmpty() && !store.find(uid))
+                unknown.insert(uid);
+        if (unknown.isEmpty() || !QDir(where.vdir).exists())
+            return;
+        QDirIterator entries(where.vdir, {QStringLiteral("*.ics")}, QDir::Files);
+        while (entries.hasNext()) {
+            const QString name = entries.nextFileInfo().fileName();
+            if (!IsEventName(name) || vdir.unchanged(name))
+                continue;
+            const VdirFiles::Read read = vdir.read(name);
+            if (read.result != VdirFiles::Read::Result::Read)
+                continue;
+            const ReadCalendar calendar = zone.read(read.bytes);
+            if (std::any_of(calendar.events.begin(), calendar.events.end(),
+                            [&](const ReadEvent& event) { return unknown.contains(event.uid); }))
+                fromVdir.takeInFile(name);
+        }
+    }
+
+    void exportDay(Day day)
+    {
+        toVdir.exportDay(day);
+        exported.insert(DayNumber(day));
+    }
+    std::set<int> exported; // the days exported whole since the pages were last written
+
+    // The page is as the agenda last exported it (by the status of its files
+    // alone): its slots were exported then, and nothing came since.
+    bool unchangedSincePlaced(Day day)
+    {
+        const PlacedPage* placed = store.placedPage(day);
+        if (!placed || !placed->slotHalf ||
+            LooksChanged(*placed->slotHalf, QuickStampOf(where.diary, SlotFileName(day))))
+            return false;
+        bool memoEvents = false;
+        for (const QString& key : store.uidsOfDay(day))
+            memoEvents |= store.at(key).slot < 0;
+        return !memoEvents ||
+               (placed->memoHalf &&
+                !LooksChanged(*placed->memoHalf, QuickStampOf(where.diary, MemoFileName(day))));
     }
 
     AgendaReport report;
@@ -152,6 +248,7 @@ struct Agenda::State {
     bool wholeRead = false;
     // Those withheld that the user said to remove.
     QSet<QString> confirmed;
+    std::unique_ptr<FolderWritersLock> turn;
 };
 
 QString UserTimeZoneName()
@@ -192,15 +289,18 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
         if (!name || name->isMemo)
             continue;
         const Day day = name->day;
-        if (day < first)
+        if (day < first || m->unchangedSincePlaced(day))
             continue;
-        m->toVdir.exportDay(day);
+        m->exportDay(day);
         // The pages read are let go as the walk goes on.
         if (++since == 256) {
             since = 0;
             m->toVdir.exportTouched();
             m->toVdir.commitBatch();
             m->writePages();
+            // A shell's call waits for no more than a round.
+            m->endTurn();
+            m->takeTurn();
         }
     }
     return m->finish();
@@ -209,7 +309,23 @@ AgendaReport Agenda::start(Day today, std::stop_token stop)
 AgendaReport Agenda::pageSaved(Day day, Day today)
 {
     m->beginCall(today);
-    m->toVdir.exportDay(day);
+    m->exportDay(day);
+    return m->finish();
+}
+
+AgendaReport Agenda::daysChanged(const QList<Day>& days, Day today, const QStringList& importedUids)
+{
+    m->beginCall(today);
+    // The first reading: the diary's own events that another machine wrote
+    // are adopted from it, never written a second time.
+    if (m->store.rebuilding() || m->store.files().empty()) {
+        RemoveLeftoverTemporaries(m->where.vdir);
+        m->readWholeVdir();
+    } else {
+        m->takeInImported(importedUids);
+    }
+    for (const Day day : days)
+        m->toVdir.exportDay(day);
     return m->finish();
 }
 

@@ -17,6 +17,8 @@
 
 // Only the days from so many days ago on have their slots exported.
 inline constexpr int kExportedDaysBack = 31;
+// A series' occurrences are placed from that many days ago to so many ahead.
+inline constexpr int kPlacedDaysAhead = 366;
 
 // A reading that finds more events gone than this (and more than a quarter of
 // those recorded) removes none until the user says so.
@@ -32,6 +34,12 @@ struct AgendaParts {
 
     // The slot's text that is no other recorded event's.
     QString ownText(Day day, int slot);
+    // The days a series' occurrences are placed on.
+    Horizon horizon() const
+    {
+        return {today - std::chrono::days{kExportedDaysBack},
+                today + std::chrono::days{kPlacedDaysAhead}};
+    }
 };
 
 // From the vdir to the pages: an event written elsewhere is copied into the
@@ -42,8 +50,13 @@ class VdirToPages
 public:
     explicit VdirToPages(AgendaParts& parts) : m(parts) {}
 
-    void takeInFile(const QString& name);
+    // again: read through even when its bytes are those read last (the
+    // horizon of its series moved).
+    void takeInFile(const QString& name, bool again = false);
     void takeInWholeVdir();
+    // The series whose occurrences were placed for another day than today
+    // are placed again: new occurrences come into the horizon.
+    void followHorizon();
 
     // One call of the agenda (its reading of the vdir, and the files read
     // again before a write): the events it finds gone are only gathered,
@@ -74,8 +87,12 @@ private:
     // The file is read again at the next reading, whatever it holds.
     void readAgainLater(const QString& name);
 
-    void takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+    void takeIn(const ReadEvent& event, const QString& uid, int part, const QString& name,
                 const Placing& placing);
+    // The text put among the other events' texts of its place in the order
+    // of their starts: before the first that starts later (in the memo only
+    // among the events' lines that end it), else at the end.
+    void placeText(const QString& key, const Placing& placing);
     void changedElsewhere(Record& record, const QString& name, const Placing& placing);
     void eventGone(Record& record);
     void fileGone(const QString& name);

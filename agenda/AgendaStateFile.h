@@ -21,12 +21,14 @@ struct StateFile {
     std::vector<std::pair<QString, FileStamp>> stamps;
     std::vector<Record> records;
     std::vector<SlotBase> bases;
+    std::vector<std::pair<int, PlacedPage>> placed; // by day number
 };
 
 QByteArray StateBytes(const QList<QString>& toldList,
                       const std::vector<std::pair<QString, FileStamp>>& stamps,
                       const std::vector<const Record*>& kept,
-                      const std::vector<SlotBase>& bases = {});
+                      const std::vector<SlotBase>& bases = {},
+                      const std::vector<std::pair<int, PlacedPage>>& placed = {});
 
 // None when the bytes are damaged (cut short, another format).
 std::optional<StateFile> ParseStateFile(const QByteArray& bytes);

@@ -52,9 +52,12 @@ void AgendaStore::clear()
     m_byFile.clear();
     m_files.clear();
     m_told.clear();
+    m_series.clear();
     m_slotBases.clear();
+    m_placedPages.clear();
     m_lastBytes.clear();
     m_damaged.clear();
+    m_onDisk.clear();
 }
 
 QString AgendaStore::previousPath(const QString& name) const
@@ -65,6 +68,11 @@ QString AgendaStore::previousPath(const QString& name) const
 void AgendaStore::load()
 {
     const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    // Taken before the bytes: a file replaced between the two is read again
+    // at the next call.
+    m_onDisk.clear();
+    for (const QString& name : names)
+        m_onDisk[name] = QuickStampOf(QDir(m_folder).filePath(name));
     QStringList repaired;
     for (const QString& name : names) {
         // A damaged file is rebuilt from the one before it; the next save
@@ -104,8 +112,11 @@ void AgendaStore::load()
             add(std::move(record));
         for (auto& [place, text] : parsed->bases)
             m_slotBases[place] = std::move(text);
+        for (auto& [day, page] : parsed->placed)
+            m_placedPages[day] = std::move(page);
         m_told.unite(QSet<QString>(parsed->told.begin(), parsed->told.end()));
     }
+    loadSeries();
     m_dirtyYears.clear();
     m_dirtyCommon = false;
     for (const QString& name : repaired) {
@@ -128,6 +139,7 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
             QFile::remove(previousPath(name));
             DeleteFileOrThrow(path);
             m_lastBytes.erase(name);
+            m_onDisk.erase(name);
             m_damaged.remove(name);
             return true;
         }
@@ -144,6 +156,7 @@ bool AgendaStore::writeFile(const QString& name, const QByteArray& bytes,
         file.writeBytes(bytes);
         file.commit();
         m_lastBytes[name] = bytes;
+        m_onDisk[name] = QuickStampOf(path);
         m_damaged.remove(name);
         return true;
     } catch (const EInOutError& error) {
@@ -177,8 +190,13 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
         for (auto it = m_slotBases.lower_bound({first, -1});
              it != m_slotBases.end() && it->first.first <= last; ++it)
             bases.emplace_back(it->first, it->second);
-        const QByteArray bytes =
-            kept.empty() && bases.empty() ? QByteArray() : StateBytes({}, stamps, kept, bases);
+        std::vector<std::pair<int, PlacedPage>> placed;
+        for (auto it = m_placedPages.lower_bound(first);
+             it != m_placedPages.end() && it->first <= last; ++it)
+            placed.emplace_back(it->first, it->second);
+        const QByteArray bytes = kept.empty() && bases.empty() && placed.empty()
+                                     ? QByteArray()
+                                     : StateBytes({}, stamps, kept, bases, placed);
         if (!writeFile(QString::number(year) + QStringLiteral(".state"), bytes, fail))
             return;
     }
@@ -197,6 +215,23 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
     m_dirtyCommon = false;
 }
 
+bool AgendaStore::reloadIfChanged()
+{
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.state")}, QDir::Files);
+    bool same = qsizetype(m_onDisk.size()) == names.size();
+    for (qsizetype i = 0; same && i < names.size(); ++i) {
+        const auto known = m_onDisk.find(names[i]);
+        same = known != m_onDisk.end() &&
+               known->second == QuickStampOf(QDir(m_folder).filePath(names[i]));
+    }
+    if (same)
+        return false;
+    clear();
+    m_rebuilding = false;
+    load();
+    return true;
+}
+
 Record* AgendaStore::find(const QString& uid)
 {
     const auto found = m_records.find(uid);
@@ -209,7 +244,10 @@ Record& AgendaStore::add(Record record)
     m_byDay.emplace(DayNumber(record.day), uid);
     m_byFile.emplace(record.file, uid);
     touch(record);
-    if (uidsOfFile(record.file).size() == 1)
+    // The file's first record: its stamp moves from the common file. Asked
+    // of the index itself, since a series' file holds hundreds of records.
+    const auto [first, last] = m_byFile.equal_range(record.file);
+    if (first != last && std::next(first) == last)
         m_dirtyCommon = true;
     Record& added = m_records[uid] = std::move(record);
     return added;
@@ -225,7 +263,7 @@ void AgendaStore::erase(const QString& uid)
     EraseIndex(m_byDay, DayNumber(found->second.day), uid);
     EraseIndex(m_byFile, file, uid);
     m_records.erase(found);
-    if (uidsOfFile(file).isEmpty())
+    if (m_byFile.find(file) == m_byFile.end())
         m_dirtyCommon = true;
 }
 
@@ -326,6 +364,21 @@ void AgendaStore::setSlotBase(Day day, int slot, std::optional<QString> text)
     m_dirtyYears.insert(day.year());
 }
 
+const PlacedPage* AgendaStore::placedPage(Day day) const
+{
+    const auto found = m_placedPages.find(DayNumber(day));
+    return found == m_placedPages.end() ? nullptr : &found->second;
+}
+
+void AgendaStore::setPlacedPage(Day day, const PlacedPage& page)
+{
+    PlacedPage& known = m_placedPages[DayNumber(day)];
+    if (known == page)
+        return;
+    known = page;
+    m_dirtyYears.insert(day.year());
+}
+
 void AgendaStore::setUnread(const QString& name)
 {
     FileStamp unread;
@@ -349,6 +402,54 @@ namespace
 // format stays as it was: no notice key starts with it.
 const QString kVdirFolderKey = QStringLiteral("vdir-folder\n");
 } // namespace
+
+namespace
+{
+// The series' files, kept the same way: "series\nDAY\nNAME".
+const QString kSeriesKey = QStringLiteral("series\n");
+QString SeriesKey(const QString& name, int day)
+{
+    return kSeriesKey + QString::number(day) + u'\n' + name;
+}
+} // namespace
+
+void AgendaStore::loadSeries()
+{
+    for (const QString& key : std::as_const(m_told)) {
+        if (!key.startsWith(kSeriesKey))
+            continue;
+        const qsizetype split = key.indexOf(u'\n', kSeriesKey.size());
+        bool read = false;
+        const int day = key.mid(kSeriesKey.size(), split - kSeriesKey.size()).toInt(&read);
+        if (split > 0 && read)
+            m_series[key.mid(split + 1)] = day;
+    }
+}
+
+void AgendaStore::setSeriesFile(const QString& name, std::optional<int> placedFor)
+{
+    const auto found = m_series.find(name);
+    if (found != m_series.end()) {
+        if (placedFor && found->second == *placedFor)
+            return;
+        m_told.remove(SeriesKey(name, found->second));
+        m_series.erase(found);
+        m_dirtyCommon = true;
+    }
+    if (!placedFor)
+        return;
+    m_series[name] = *placedFor;
+    m_told.insert(SeriesKey(name, *placedFor));
+    m_dirtyCommon = true;
+}
+
+int AgendaStore::eventCount() const
+{
+    QSet<QString> uids;
+    for (const auto& [key, record] : m_records)
+        uids.insert(record.uid);
+    return int(uids.size());
+}
 
 std::optional<std::pair<quint64, quint64>> AgendaStore::vdirFolder() const
 {

@@ -13,9 +13,14 @@
 #include <set>
 #include <utility>
 
-inline QString RecordKey(const QString& uid, const QString& recurrenceId)
+// The n-th day after its first that an event goes on into has a record of
+// its own, its key the event's with "\n+n".
+inline QString RecordKey(const QString& uid, const QString& recurrenceId, int part = 0)
 {
-    return recurrenceId.isEmpty() ? uid : uid + u'\n' + recurrenceId;
+    QString key = recurrenceId.isEmpty() ? uid : uid + u'\n' + recurrenceId;
+    if (part > 0)
+        key += QStringLiteral("\n+%1").arg(part);
+    return key;
 }
 
 // An event of the vdir that the agenda knows: one it wrote, or one it took
@@ -25,7 +30,8 @@ struct Record {
     QString recurrenceId; // an occurrence of a series on its own
     // What the record is known by: its UID, then its RECURRENCE-ID when it
     // has one (a line break, which no UID holds, between them).
-    QString key() const { return RecordKey(uid, recurrenceId); }
+    QString key() const { return RecordKey(uid, recurrenceId, part); }
+    int part = 0; // a day the event goes on into: that many after its first
     QString file;
     bool written = false;  // Quotidor made the file
     bool own = false;      // the slot's own event: the slot's text that is no other event's
@@ -35,6 +41,15 @@ struct Record {
     QString placed;  // what the page got of it
     Day day;
     int slot = -1;
+    int minutes = -1;    // its start, for its order among the place's events; -1: none
+    bool series = false; // an occurrence of a series: its file is never written
+};
+
+// A page as the agenda last wrote it: each half's stamp, when known.
+struct PlacedPage {
+    std::optional<FileStamp> slotHalf;
+    std::optional<FileStamp> memoHalf;
+    bool operator==(const PlacedPage&) const = default;
 };
 
 int DayNumber(Day day);
@@ -56,6 +71,13 @@ public:
 
     // Writes what changed since the last save; a failure is given to fail.
     void save(const std::function<void(const QString&)>& fail);
+
+    // The folder's files read again when they are not those last read or
+    // written: another process of the same diary and vdir (the shell beside
+    // the window) saved its records since. Called under the agenda's lock at
+    // the start of each call, when what is kept here is what was saved.
+    // True when they were read again.
+    bool reloadIfChanged();
 
     // By Record::key().
     Record* find(const QString& key);
@@ -96,7 +118,21 @@ public:
     std::optional<std::pair<quint64, quint64>> vdirFolder() const;
     void setVdirFolder(quint64 device, quint64 inode);
 
+    // The pages the agenda wrote, as it wrote them: one found so at a start
+    // has nothing new to export, and is not read.
+    const PlacedPage* placedPage(Day day) const;
+    void setPlacedPage(Day day, const PlacedPage& page);
+
     int recordCount() const { return int(m_records.size()); }
+    // The events recorded, a series and the days an event goes on into
+    // counted once.
+    int eventCount() const;
+
+    // The files that hold a series, each with the day (DayNumber) whose
+    // horizon its occurrences were last placed for: as the days pass, new
+    // ones come into it.
+    const std::map<QString, int>& seriesFiles() const { return m_series; }
+    void setSeriesFile(const QString& name, std::optional<int> placedFor);
 
     // The state could not be read, nor the one before it: the first reading
     // of the vdir builds it again, adopting the diary's own files.
@@ -105,6 +141,7 @@ public:
 
 private:
     void load();
+    void loadSeries();
     void clear();
     QString previousPath(const QString& name) const;
     // Writes the file, the one it replaces kept as "<name>.previous"; empty
@@ -119,7 +156,9 @@ private:
     std::multimap<QString, QString> m_byFile; // file -> key
     std::map<QString, FileStamp> m_files;
     std::map<std::pair<int, int>, QString> m_slotBases; // (day number, slot) -> text
+    std::map<int, PlacedPage> m_placedPages;            // by day number
     QSet<QString> m_told;
+    std::map<QString, int> m_series; // kept among m_told
     // What changed since the state was last written: the years of the records
     // changed, and the common part (the notices given, files that hold no
     // event taken in).
@@ -127,6 +166,9 @@ private:
     bool m_dirtyCommon = false;
     // Each state file as last read or written, sound.
     std::map<QString, QByteArray> m_lastBytes;
+    // Each state file's status as last read or written (a replace gives it
+    // another inode), for a save of another process to be told from ours.
+    std::map<QString, FileStamp> m_onDisk;
     // Files on disk that are not those bytes: rebuilt, to be written again.
     QSet<QString> m_damaged;
     bool m_rebuilding = false;

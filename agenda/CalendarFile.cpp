@@ -10,6 +10,7 @@
 #include "storage/PageTexts.h"
 #include "storage/SlotMerge.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -94,28 +95,54 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         return half.readable ? &half : nullptr;
     };
 
-    for (const ReadEvent& event : calendar.events) {
-        const QString summary = OneLine(event.summary);
-        if (event.repeated) {
+    // Each into its page as it is taken in, so that the texts of one slot,
+    // and the lines added to a memo, come in the order of their starts.
+    std::vector<const ReadEvent*> events;
+    for (const ReadEvent& event : calendar.events)
+        events.push_back(&event);
+    std::stable_sort(events.begin(), events.end(), [](const ReadEvent* a, const ReadEvent* b) {
+        const auto order = [](const ReadEvent* event) {
+            return event->start ? std::pair{event->start->day, event->start->minutes.value_or(-1)}
+                                : std::pair{Day{}, -1};
+        };
+        return order(a) < order(b);
+    });
+    // Placed on its day, and each day it goes on into after it.
+    std::vector<std::pair<Placing, const ReadEvent*>> placings;
+    for (const ReadEvent* event : events) {
+        const QString summary = OneLine(event->summary);
+        if (event->repeated) {
             result.notes << QStringLiteral("les rendez-vous répétés ne sont pas repris : « %1 »")
                                 .arg(summary);
             continue;
         }
-        if (!event.start) {
+        if (!event->start) {
             result.notes << QStringLiteral("« %1 » n'a pas de date lisible : il n'est pas repris")
                                 .arg(summary);
             continue;
         }
-        const Day day = event.start->day;
+        // The spaces a cut leaves are made single, as the file is taken in.
+        placings.emplace_back(PlacingOf(*event->start, event->summary, CutSpacing::Single), event);
+        for (Placing& following :
+             FollowingDays(*event->start, event->end, event->summary, CutSpacing::Single))
+            placings.emplace_back(std::move(following), event);
+    }
+    // A day's lines of the events that go on into it come before those of
+    // the events that start on it, as they started before.
+    std::stable_sort(placings.begin(), placings.end(), [](const auto& a, const auto& b) {
+        return a.first.place.day < b.first.place.day;
+    });
+    for (const auto& [placing, event] : placings) {
+        const QString summary = OneLine(event->summary);
+        const Day day = placing.place.day;
+        const bool following = day != event->start->day;
         if (!HasPageFiles(day)) {
             result.notes << QStringLiteral("« %1 » : le %2 n'a pas de page dans l'agenda, il "
                                            "n'est pas repris")
                                 .arg(summary, DayInDigits(day));
             continue;
         }
-        // The spaces a cut leaves are made single, as the file is taken in.
-        const Placing placing = PlacingOf(*event.start, event.summary, CutSpacing::Single);
-        if (placing.unstorable)
+        if (placing.unstorable && !following)
             result.notes << QStringLiteral("« %1 » (le %2) : ces caractères ne peuvent pas être "
                                            "enregistrés dans les pages et n'ont pas été repris : "
                                            "%3")
@@ -126,6 +153,8 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
         OpenHalf* open = openHalf(day, inSlots ? PageHalf::Slots : PageHalf::Memo);
         if (!open)
             continue;
+        if (!event->uid.isEmpty())
+            result.uids << event->uid;
         if (inSlots) {
             QString& slot = open->texts.slotTexts[std::size_t(placing.place.slot)];
             const QString joined = JoinSlotTexts(slot, placing.text);
@@ -138,7 +167,8 @@ CalendarImport ImportCalendar(const PageStore& pages, const QByteArray& bytes,
                 continue;
             memo = AppendMemoLine(memo, placing.text);
         }
-        ++result.added;
+        if (!following)
+            ++result.added;
     }
 
     for (auto& [day, open] : days) {

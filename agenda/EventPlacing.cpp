@@ -32,6 +32,7 @@ Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing
     placing.kept = Storable(placing.summary, spacing);
     placing.unstorable = placing.kept != placing.summary;
     placing.place.day = start.day;
+    placing.minutes = start.minutes.value_or(-1);
     const int slot = start.minutes ? SlotAtMinute(*start.minutes) : 0;
     if (slot > 0) {
         placing.place.slot = slot - 1;
@@ -42,4 +43,29 @@ Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing
         placing.text = placing.kept;
     }
     return placing;
+}
+
+std::vector<Placing> FollowingDays(const EventStart& start, const std::optional<EventStart>& end,
+                                   const QString& rawSummary, CutSpacing spacing)
+{
+    std::vector<Placing> days;
+    if (!end || end->day <= start.day)
+        return days;
+    // An end at midnight, or a whole day's end, is the day before's.
+    const bool endsWithin = end->minutes && *end->minutes > 0;
+    const Day last = endsWithin ? end->day : end->day - std::chrono::days{1};
+    for (Day day = start.day + std::chrono::days{1};
+         day <= last && int(days.size()) < kMostFollowingDays; day = day + std::chrono::days{1}) {
+        const QString note = endsWithin && day == last
+                                 ? QStringLiteral(" (jusqu'à %1)").arg(MinuteText(*end->minutes))
+                                 : QStringLiteral(" (suite)");
+        Placing placing;
+        placing.summary = OneLine(rawSummary) + note;
+        placing.kept = Storable(OneLine(rawSummary), spacing) + note;
+        placing.unstorable = placing.kept != placing.summary;
+        placing.place = {day, -1};
+        placing.text = placing.kept;
+        days.push_back(std::move(placing));
+    }
+    return days;
 }

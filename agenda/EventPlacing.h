@@ -6,6 +6,8 @@
 #include "storage/PageTexts.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 // How an event of iCalendar goes into a page, the same for the vdir and for
 // one whole file taken in from the shell.
@@ -36,9 +38,22 @@ struct Placing {
     QString text;    // what the page holds of it: kept, after its time in the memo
     QString summary; // all the event said, on one line
     bool unstorable = false;
+    // Where it stands among the events of its place: the minutes of its
+    // start, or -1 for a whole day and for a day it goes on into.
+    int minutes = -1;
 };
 
 // A start from 07:00 to before 20:00 goes into its half-hour's slot
 // (SlotAtMinute, storage/PageTexts.h); another time into the memo after its
 // "HH:MM ", a whole day into the memo as it is.
 Placing PlacingOf(const EventStart& start, const QString& rawSummary, CutSpacing spacing);
+
+// The most days after its first that an event is shown on.
+inline constexpr int kMostFollowingDays = 366;
+
+// The days after its first that an event covers, each a memo line that says
+// it goes on: "SUMMARY (suite)", and on a last day it ends within,
+// "SUMMARY (jusqu'à HH:MM)". The n-th is the n-th day after the start's;
+// none for an event of one day, or one that ends at midnight after it.
+std::vector<Placing> FollowingDays(const EventStart& start, const std::optional<EventStart>& end,
+                                   const QString& rawSummary, CutSpacing spacing);

@@ -25,10 +25,25 @@ struct ReadEvent {
     QString uid;
     // An occurrence of a repeated event moved or changed on its own: the
     // RECURRENCE-ID's value, which tells it from the others of its series.
+    // For an occurrence of a series read with a horizon, its original start
+    // (in UTC, or the date of a whole day), the same for the one the rule
+    // places and for the override that moves it.
     QString recurrenceId;
     QString summary;
     std::optional<EventStart> start; // none: no DTSTART that can be read
-    bool repeated = false;           // RRULE or RDATE
+    // Where it ends (DTEND, or DTSTART and DURATION), in the user's zone: a
+    // whole day's end is the day after its last; none without either.
+    std::optional<EventStart> end;
+    bool repeated = false; // RRULE or RDATE, read without a horizon
+    // One occurrence of a series of the file (placed by its rule or its
+    // RDATE, or an override of it).
+    bool occurrence = false;
+};
+
+// The days whose occurrences of a series are placed, both included.
+struct Horizon {
+    Day first;
+    Day last;
 };
 
 // A slot's own event, as eventFile() writes it.
@@ -42,6 +57,8 @@ struct SlotEvent {
 struct ReadCalendar {
     bool valid = false; // an iCalendar object at all
     std::vector<ReadEvent> events;
+    // The file holds a series (RRULE or RDATE), read into its occurrences.
+    bool series = false;
 };
 
 // A zone of the system's tzdata, under its own IANA name.
@@ -65,8 +82,12 @@ public:
     // eventFile() writes it.
     QByteArray calendarFile(const std::vector<SlotEvent>& events) const;
 
-    // The events of a file, their starts in this zone.
-    ReadCalendar read(const QByteArray& bytes) const;
+    // The events of a file, their starts in this zone. With a horizon, a
+    // series is its occurrences that start in it (its rule in the series'
+    // own zone, EXDATEs left out, each override in the place of the
+    // occurrence it moves); without, it is one event marked repeated.
+    ReadCalendar read(const QByteArray& bytes,
+                      const std::optional<Horizon>& horizon = std::nullopt) const;
 
     // The file with the SUMMARY of the event uid (with that RECURRENCE-ID,
     // or none) set to summary, every other property kept; none when the file

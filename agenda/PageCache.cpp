@@ -136,29 +136,42 @@ PageCache::Written PageCache::writeAll()
         const Day day = DayOfNumber(number);
         bool changed = false;
         bool failed = false;
+        PlacedPage placed;
+        if (page.slotsRead && !page.slotsUnreadable)
+            placed.slotHalf = page.slotsSeen.stamp;
+        if (page.memoRead && !page.memoUnreadable)
+            placed.memoHalf = page.memoSeen.stamp;
         if (page.slotsChanged) {
             PageHalfTexts texts = page.slotsSeen.texts;
             texts.slotTexts = page.slotTexts;
-            changed |= save(day, PageHalf::Slots, texts, page.slotsSeen, failed);
+            changed |= save(day, PageHalf::Slots, texts, page.slotsSeen, failed, placed.slotHalf);
         }
         if (page.memoChanged) {
             PageHalfTexts texts;
             texts.memo = page.memo;
-            changed |= save(day, PageHalf::Memo, texts, page.memoSeen, failed);
+            changed |= save(day, PageHalf::Memo, texts, page.memoSeen, failed, placed.memoHalf);
         }
         if (changed)
             written.days << day;
         if (failed)
             written.failed << day;
+        else
+            written.placed.emplace_back(day, placed);
     }
     m_open.clear();
     return written;
 }
 
 bool PageCache::save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen,
-                     bool& failed)
+                     bool& failed, std::optional<FileStamp>& after)
 {
     const PageHalfSave save = m_pages.save(day, half, texts, true, seen);
+    // Merged with another's change, or read again: what the half holds now
+    // is not all the agenda's.
+    after = save.result == PageHalfSave::Result::Written && !save.merge
+                ? std::optional<FileStamp>(save.seen.stamp)
+            : save.result == PageHalfSave::Result::Deleted ? std::optional<FileStamp>(FileStamp{})
+                                                           : std::nullopt;
     if (save.result == PageHalfSave::Result::Failed) {
         failed = true;
         m_notices.fail(QStringLiteral("La page du %1 ne peut pas être écrite : %2")

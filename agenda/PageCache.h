@@ -2,12 +2,15 @@
 #pragma once
 
 #include "AgendaNotices.h"
+#include "AgendaStore.h"
 #include "EventPlacing.h"
 #include "storage/PageStore.h"
 
 #include <QList>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 // A slot's text holds events' texts joined by " ; "; these find, take out and
 // add one of them whole, at part boundaries. The memo's are its lines.
@@ -47,6 +50,9 @@ public:
     struct Written {
         QList<Day> days;   // written
         QList<Day> failed; // whose changes are not in their page
+        // The pages of the call but those that failed, as they are now: each
+        // half's stamp, when known.
+        std::vector<std::pair<Day, PlacedPage>> placed;
     };
     // Writes back what changed and lets the pages go.
     Written writeAll();
@@ -66,8 +72,9 @@ private:
     };
 
     OpenPage* open(Day day, PageHalf half);
+    // The stamp of the half after it, when known.
     bool save(Day day, PageHalf half, const PageHalfTexts& texts, const PageHalfSeen& seen,
-              bool& failed);
+              bool& failed, std::optional<FileStamp>& after);
 
     PageStore& m_pages;
     AgendaNotices& m_notices;

@@ -120,6 +120,10 @@ void PagesToVdir::removeOwn(Record& own)
 
 bool PagesToVdir::editSummary(Record& record, const QString& text)
 {
+    // A series changes only in the calendar: its file is never written, nor
+    // is an event's from the text of a day it goes on into.
+    if (record.series || record.part > 0)
+        return false;
     if (m.vdir.waitsInBatch(record.file))
         commitBatch();
     if (!readyToWrite(record.file))
@@ -140,6 +144,18 @@ void PagesToVdir::tellRemoved(Record& record)
 {
     record.detached = true;
     m.store.touch(record);
+    if (record.series) {
+        // Once for the whole series, whichever occurrence changed.
+        m.notices.tell(QStringLiteral("series-changed:") + record.uid,
+                       QStringLiteral("« %1 » est un rendez-vous répété : la page garde ce que "
+                                      "vous y avez laissé, mais la série ne change que dans "
+                                      "l'agenda même (fichier %2).")
+                           .arg(record.summary, m.vdir.pathOf(record.file)));
+        return;
+    }
+    // The line of a day an event goes on into is no event of its own.
+    if (record.part > 0)
+        return;
     m.notices.tell(QStringLiteral("removed:") + record.key(),
                    QStringLiteral("« %1 » n'est plus dans la page du %2 mais reste dans "
                                   "l'agenda : supprimez-le dans l'agenda même (fichier %3).")
@@ -215,6 +231,11 @@ QString PagesToVdir::ownTextAgainstBase(Day day, int slot, const QString& base,
         Record* record = holder[i];
         if (!record) {
             own << parts[i];
+        } else if (parts[i] != baseParts[i] && record->series) {
+            // What the user left of an occurrence stays the page's alone:
+            // never an event of the diary's own beside the series.
+            record->placed = parts[i];
+            missing << record;
         } else if (parts[i] != baseParts[i] &&
                    (record->unstorable || parts[i].isEmpty() || !editSummary(*record, parts[i]))) {
             missing << record;
@@ -234,10 +255,16 @@ void PagesToVdir::exportSlot(Day day, int slot)
     }
     QList<Record*> missing;
     const std::optional<QString> base = m.store.slotBase(day, slot);
-    const QString remaining = base ? ownTextAgainstBase(day, slot, *base, records, missing)
-                                   : ownTextByParts(day, slot, records, missing);
+    const QString kept = base ? ownTextAgainstBase(day, slot, *base, records, missing)
+                              : ownTextByParts(day, slot, records, missing);
     for (Record* record : missing)
         tellRemoved(*record);
+    QString remaining = kept;
+    for (const QString& uid : m.store.uidsOfDay(day)) {
+        const Record& record = m.store.at(uid);
+        if (record.series && record.detached && record.slot == slot && !record.placed.isEmpty())
+            remaining = WithoutPart(remaining, record.placed);
+    }
     if (day >= m.today - std::chrono::days{kExportedDaysBack}) {
         Record* own = m.store.ownRecord(day, slot);
         if (remaining.isEmpty()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgendaRules.h"
 
+#include "storage/SlotMerge.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QSet>
@@ -10,13 +12,15 @@ QString AgendaParts::ownText(Day day, int slot)
     QString text = pages.textAt({day, slot});
     for (const QString& uid : store.uidsOfDay(day)) {
         const Record& record = store.at(uid);
-        if (!record.own && !record.detached && record.slot == slot)
+        // What the user left of an occurrence of a series is no text of the
+        // slot's own either.
+        if (!record.own && (!record.detached || record.series) && record.slot == slot)
             text = WithoutPart(text, record.placed);
     }
     return text;
 }
 
-void VdirToPages::takeInFile(const QString& name)
+void VdirToPages::takeInFile(const QString& name, bool again)
 {
     const VdirFiles::Read read = m.vdir.read(name);
     if (read.result == VdirFiles::Read::Result::Gone)
@@ -26,18 +30,22 @@ void VdirToPages::takeInFile(const QString& name)
     const FileStamp* known = m.store.stampOf(name);
     const bool same = known && SameContent(*known, read.stamp);
     m.store.setStamp(name, read.stamp);
-    if (same)
+    if (same && !again)
         return;
 
     const QString path = m.vdir.pathOf(name);
-    const ReadCalendar calendar = m.zone.read(read.bytes);
+    const Horizon horizon = m.horizon();
+    const ReadCalendar calendar = m.zone.read(read.bytes, horizon);
     if (!calendar.valid) {
         m.notices.tell(QStringLiteral("invalid:") + name,
                        QStringLiteral("Le fichier « %1 » n'est pas au format iCalendar : il est "
                                       "laissé tel quel.")
                            .arg(path));
+        m.store.setSeriesFile(name, std::nullopt);
         return;
     }
+    m.store.setSeriesFile(name,
+                          calendar.series ? std::optional<int>(DayNumber(m.today)) : std::nullopt);
     QSet<QString> present;
     int index = 0;
     for (const ReadEvent& event : calendar.events) {
@@ -45,27 +53,85 @@ void VdirToPages::takeInFile(const QString& name)
         // An event without a UID is known by its file and rank.
         const QString uid =
             event.uid.isEmpty() ? name + QStringLiteral("#%1").arg(index) : event.uid;
-        const QString key = RecordKey(uid, event.recurrenceId);
-        present.insert(key);
-        if (event.repeated) {
-            m.notices.tell(
-                QStringLiteral("repeated:") + uid,
-                QStringLiteral("Les rendez-vous répétés ne sont pas repris : « %1 » (%2).")
-                    .arg(OneLine(event.summary), path));
-            continue;
-        }
         if (!event.start)
             continue;
-        const Placing placing =
-            PlacingOf(*event.start, event.summary, CutSpacing::KeptWhenSpacesOnly);
-        if (Record* found = m.store.find(key))
-            changedElsewhere(*found, name, placing);
-        else
-            takeIn(uid, event.recurrenceId, name, placing);
+        std::vector<Placing> placings{
+            PlacingOf(*event.start, event.summary, CutSpacing::KeptWhenSpacesOnly)};
+        for (Placing& following :
+             FollowingDays(*event.start, event.end, event.summary, CutSpacing::KeptWhenSpacesOnly))
+            placings.push_back(std::move(following));
+        for (const Placing& placing : placings) {
+            const int part = int((placing.place.day.days() - event.start->day.days()).count());
+            const QString key = RecordKey(uid, event.recurrenceId, part);
+            present.insert(key);
+            if (Record* found = m.store.find(key))
+                changedElsewhere(*found, name, placing);
+            else
+                takeIn(event, uid, part, name, placing);
+        }
     }
-    for (const QString& uid : m.store.uidsOfFile(name))
-        if (!present.contains(uid))
-            eventGone(m.store.at(uid));
+    for (const QString& key : m.store.uidsOfFile(name)) {
+        if (present.contains(key))
+            continue;
+        // An occurrence the horizon left behind stays as it was placed.
+        const Record& record = m.store.at(key);
+        if (record.series && (record.day < horizon.first || record.day > horizon.last))
+            continue;
+        eventGone(m.store.at(key));
+    }
+}
+
+void VdirToPages::followHorizon()
+{
+    const int today = DayNumber(m.today);
+    QStringList behind;
+    for (const auto& [name, placedFor] : m.store.seriesFiles())
+        if (placedFor != today)
+            behind << name;
+    for (const QString& name : std::as_const(behind))
+        takeInFile(name, true);
+}
+
+void VdirToPages::placeText(const QString& key, const Placing& placing)
+{
+    const Place& place = placing.place;
+    if (placing.text.isEmpty() || m.pages.holds(place, placing.text))
+        return;
+    // The starts of the other events' texts in the place.
+    std::map<QString, int> starts;
+    for (const QString& other : m.store.uidsOfDay(place.day)) {
+        const Record& record = m.store.at(other);
+        if (other != key && !record.own && !record.detached && record.slot == place.slot)
+            starts.emplace(record.placed, record.minutes);
+    }
+    const auto later = [&](const QString& text) {
+        const auto found = starts.find(text);
+        return found != starts.end() && found->second > placing.minutes;
+    };
+    const QString now = m.pages.textAt(place);
+    if (place.slot >= 0) {
+        QStringList parts = SlotParts(now);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (later(parts[i])) {
+                parts.insert(i, placing.text);
+                m.pages.setTextAt(place, parts.join(QString::fromUtf16(kSlotTextSeparator)));
+                return;
+            }
+    } else {
+        // Lines already there never move, so that the merge of the memo
+        // still sees an addition.
+        QStringList lines = now.split(u'\n');
+        qsizetype first = lines.size();
+        while (first > 0 && starts.count(lines[first - 1]))
+            --first;
+        for (qsizetype i = first; i < lines.size(); ++i)
+            if (later(lines[i])) {
+                lines.insert(i, placing.text);
+                m.pages.setTextAt(place, lines.join(u'\n'));
+                return;
+            }
+    }
+    m.pages.addText(place, placing.text);
 }
 
 void VdirToPages::tellUnstorable(const QString& uid, const Placing& placing)
@@ -112,7 +178,7 @@ void VdirToPages::pagesWritten(const QList<Day>& failed)
     m_undo.clear();
 }
 
-void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const QString& name,
+void VdirToPages::takeIn(const ReadEvent& event, const QString& uid, int part, const QString& name,
                          const Placing& placing)
 {
     if (PageCache::pageless(placing.place.day))
@@ -126,7 +192,8 @@ void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const 
     // that shares its pages and its server. It is adopted with the slot's
     // text as it is, never a second copy of that text nor a second event.
     const Place& place = placing.place;
-    const bool adopted = !placing.unstorable && IsOwnUidOf(uid, place.day, place.slot) &&
+    const bool adopted = !placing.unstorable && !event.occurrence && part == 0 &&
+                         IsOwnUidOf(uid, place.day, place.slot) &&
                          !m.store.ownRecord(place.day, place.slot);
     const QString ownNow = place.slot >= 0 ? m.ownText(place.day, place.slot) : QString();
     if (adopted) {
@@ -142,13 +209,16 @@ void VdirToPages::takeIn(const QString& uid, const QString& recurrenceId, const 
         // machine's that took it in first): the text is the event's, and
         // the slot's own event keeps the rest, or goes.
         m.pages.touchedSlots().emplace(DayNumber(place.day), place.slot);
-    } else if (!placing.text.isEmpty()) {
-        m.pages.addText(place, placing.text);
+    } else {
+        placeText(RecordKey(uid, event.recurrenceId, part), placing);
     }
     Record record;
     record.own = record.written = adopted;
     record.uid = uid;
-    record.recurrenceId = recurrenceId;
+    record.recurrenceId = event.recurrenceId;
+    record.part = part;
+    record.minutes = placing.minutes;
+    record.series = event.occurrence;
     record.file = name;
     record.summary = placing.summary;
     record.placed = placing.text;
@@ -165,7 +235,8 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
 {
     m.store.setFile(record, name);
     const Place old{record.day, record.slot};
-    if (record.summary == placing.summary && old == placing.place)
+    if (record.summary == placing.summary && old == placing.place &&
+        record.minutes == placing.minutes)
         return;
     if (!record.detached &&
         ((!PageCache::pageless(old.day) && !m.pages.readable(old)) ||
@@ -175,10 +246,17 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
     }
     if (!record.detached)
         noteChange(record.key(), &record, {old.day, placing.place.day});
+    if (record.detached && record.series) {
+        // What the user left of it stays where it is, the page's alone.
+        record.summary = placing.summary;
+        m.store.touch(record);
+        return;
+    }
     if (record.detached) {
         // Taken out of the page here: it stays out.
         record.summary = placing.summary;
         record.placed = placing.text;
+        record.minutes = placing.minutes;
         m.store.move(record, placing.place.day, placing.place.slot);
         return;
     }
@@ -198,9 +276,9 @@ void VdirToPages::changedElsewhere(Record& record, const QString& name, const Pl
     record.summary = placing.summary;
     record.placed = placing.text;
     record.unstorable = placing.unstorable;
+    record.minutes = placing.minutes;
     m.store.move(record, placing.place.day, placing.place.slot);
-    if (!placing.text.isEmpty())
-        m.pages.addText(placing.place, placing.text);
+    placeText(record.key(), placing);
     if (old.slot >= 0)
         m.pages.touchedSlots().emplace(DayNumber(old.day), old.slot);
     tellUnstorable(record.key(), placing);
@@ -239,6 +317,7 @@ void VdirToPages::eventGone(Record& record)
 
 void VdirToPages::fileGone(const QString& name)
 {
+    m.store.setSeriesFile(name, std::nullopt);
     for (const QString& uid : m.store.uidsOfFile(name))
         eventGone(m.store.at(uid));
     if (m_gathering) {
@@ -297,11 +376,15 @@ QStringList VdirToPages::endReading(bool whole, bool otherFolder, const QSet<QSt
             continue;
         (confirmed.contains(key) ? removed : others) << key;
     }
-    const qsizetype count = others.size();
+    // A series, and the days an event goes on into, count as one event.
+    QSet<QString> goneEvents;
+    for (const QString& key : std::as_const(others))
+        goneEvents.insert(m.store.at(key).uid);
+    const qsizetype count = goneEvents.size();
     // A lone removal is the everyday deletion of one event in a calendar;
     // two or more are weighed against what is recorded.
     const bool withhold = count > 0 && (otherFolder || count > kWithheldAbove ||
-                                        (count > 1 && count * 4 > m.store.recordCount()));
+                                        (count > 1 && count * 4 > m.store.eventCount()));
     if (!withhold)
         removed << others;
     for (const QString& key : std::as_const(removed))

@@ -20,6 +20,8 @@ constexpr Option kOptions[] = {
     {"--au", true},           {"--jours", true},
     {"--notes", false},       {"--dossier", true},
     {"--lire-agenda", false}, {"--retirer-absents", false},
+    {"--imprimer", true},     {"--jour", false},
+    {"--semaine", false},     {"--mois", false},
 };
 
 const Option* FindOption(const QString& name)
@@ -48,6 +50,9 @@ bool Allows(Command command, const QString& option)
         return option == u"--du" || option == u"--au";
     case Command::ReadAgenda:
         return option == u"--retirer-absents";
+    case Command::Print:
+        return option == u"--du" || option == u"--jour" || option == u"--semaine" ||
+               option == u"--mois";
     default:
         return false;
     }
@@ -68,6 +73,8 @@ QString CommandOption(Command command)
         return QStringLiteral("--importer");
     case Command::ReadAgenda:
         return QStringLiteral("--lire-agenda");
+    case Command::Print:
+        return QStringLiteral("--imprimer");
     default:
         return {};
     }
@@ -80,6 +87,7 @@ std::optional<Command> CommandOf(const QString& option)
         {"--agenda", Command::Agenda},   {"--ajouter", Command::Add},
         {"--chercher", Command::Search}, {"--exporter", Command::Export},
         {"--importer", Command::Import}, {"--lire-agenda", Command::ReadAgenda},
+        {"--imprimer", Command::Print},
     };
     for (const auto& [name, command] : commands) {
         if (option == QLatin1String(name))
@@ -278,6 +286,29 @@ std::variant<Arguments, UsageError> ParseArguments(const QStringList& arguments,
                              .arg(operands.first()));
         parsed.removeAbsent = given.contains(QStringLiteral("--retirer-absents"));
         break;
+    case Command::Print: {
+        if (!operands.isEmpty())
+            return Usage(QStringLiteral("argument en trop : « %1 »").arg(operands.first()));
+        parsed.file = values.value(QStringLiteral("--imprimer"));
+        if (parsed.file.isEmpty())
+            return Usage(QStringLiteral("--imprimer attend un fichier .pdf"));
+        QStringList sheets;
+        for (const auto& [name, sheet] :
+             {std::pair{"--jour", Sheet::Day}, std::pair{"--semaine", Sheet::Week},
+              std::pair{"--mois", Sheet::Month}}) {
+            if (given.contains(QLatin1String(name))) {
+                sheets << QLatin1String(name);
+                parsed.sheet = sheet;
+            }
+        }
+        if (sheets.size() > 1)
+            return Usage(QStringLiteral("%1 ne vont pas ensemble").arg(sheets.join(" et ")));
+        const auto from = dayOption("--du");
+        if (const auto* error = std::get_if<UsageError>(&from))
+            return *error;
+        parsed.from = std::get<std::optional<Day>>(from).value_or(today);
+        break;
+    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "agenda/Agenda.h"
 #include "agenda/CalendarFile.h"
 #include "runtime/AtomicFileWriter.h"
+#include "runtime/SystemReasons.h"
 #include "runtime/Clock.h"
 #include "runtime/DiaryFolder.h"
 #include "runtime/Errors.h"
@@ -30,7 +31,60 @@ void Error(const CliContext& context, const QString& text)
     context.writeErr((QStringLiteral("quotidor : ") + text + u'\n').toUtf8());
 }
 
+// Its notices, and the one about events withheld, on the error output.
+void Tell(const CliContext& context, const AgendaReport& report)
+{
+    for (const QString& notice : report.notices)
+        Error(context, notice);
+    if (!report.withheldNotice.isEmpty())
+        Error(context, report.withheldNotice);
+}
+
+// The same folder under two paths (a link, a path relative to where the
+// shell stands).
+bool SameFolder(const QString& a, const QString& b)
+{
+    const auto real = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath())
+                                   : canonical;
+    };
+    return real(a) == real(b);
+}
+
 } // namespace
+
+QString WindowFolderPath(const CliContext& context)
+{
+    if (!context.quotidorHome.isEmpty())
+        return context.quotidorHome;
+    return QDir(context.home).filePath(QStringLiteral("Quotidor"));
+}
+
+bool WriteThroughToAgenda(const QString& folder, const QList<Day>& days,
+                          const QStringList& importedUids, const CliContext& context)
+{
+    if (days.isEmpty() && importedUids.isEmpty())
+        return true;
+    if (!SameFolder(folder, WindowFolderPath(context)))
+        return true;
+    QString vdir;
+    try {
+        vdir = AgendaSetting().inUse();
+    } catch (const EInOutError& error) {
+        Error(context, error.reason());
+        return false;
+    }
+    // The window refuses the diary's own folder as its agenda.
+    if (vdir.isEmpty() || SameFolder(vdir, folder))
+        return true;
+    // The window's worker may be running on the same state: the agenda takes
+    // its turn with it on each call.
+    Agenda agenda(AgendaPlace{DiaryFolder::open(folder), vdir, {}, context.timeZone});
+    const AgendaReport report = agenda.daysChanged(days, Now().day, importedUids);
+    Tell(context, report);
+    return !report.failed;
+}
 
 int ExportCalendarFile(const Arguments& arguments, const QString& folder, const CliContext& context)
 {
@@ -83,14 +137,16 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
     if (!file.open(QIODevice::ReadOnly)) {
         Error(
             context,
-            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+            QStringLiteral("%1 ne peut pas être lu : %2")
+                .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         Error(
             context,
-            QStringLiteral("%1 ne peut pas être lu : %2").arg(arguments.file, file.errorString()));
+            QStringLiteral("%1 ne peut pas être lu : %2")
+                .arg(arguments.file, FrenchReasonOf(file.errorString())));
         return ExitFailed;
     }
     // Made when missing, as --ajouter makes it.
@@ -113,6 +169,8 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
         Error(context, note);
     for (const QString& failure : imported.failures)
         Error(context, failure);
+    const bool exported =
+        WriteThroughToAgenda(folder, imported.changedDays, imported.uids, context);
     const qsizetype pages = imported.changedDays.size();
     if (imported.added == 0)
         Line(context, QStringLiteral("aucun rendez-vous ajouté"));
@@ -123,7 +181,7 @@ int ImportCalendarFile(const Arguments& arguments, const QString& folder, const 
                  .arg(imported.added == 1 ? QStringLiteral("ajouté") : QStringLiteral("ajoutés"))
                  .arg(pages)
                  .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
-    return imported.failures.isEmpty() ? ExitDone : ExitFailed;
+    return imported.failures.isEmpty() && exported ? ExitDone : ExitFailed;
 }
 
 int ReadSharedAgenda(const Arguments& arguments, const QString& folder, const CliContext& context)
@@ -154,17 +212,11 @@ int ReadSharedAgenda(const Arguments& arguments, const QString& folder, const Cl
     Agenda agenda(AgendaPlace{std::move(diary), vdir, {}, context.timeZone});
     const Day today = Now().day;
     AgendaReport report = agenda.start(today);
-    const auto tell = [&](const AgendaReport& said) {
-        for (const QString& notice : said.notices)
-            Error(context, notice);
-        if (!said.withheldNotice.isEmpty())
-            Error(context, said.withheldNotice);
-    };
-    tell(report);
+    Tell(context, report);
     bool failed = report.failed;
     if (report.withheldRemovals > 0 && arguments.removeAbsent) {
         report = agenda.removeWithheld(today);
-        tell(report);
+        Tell(context, report);
         failed = failed || report.failed;
     }
     return failed || report.withheldRemovals > 0 ? ExitFailed : ExitDone;

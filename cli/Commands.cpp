@@ -61,6 +61,10 @@ Commandes :
                              bien des rendez-vous manquent à la fois, aucun
                              n'est retiré des pages, sauf avec
                              --retirer-absents
+      --imprimer FICHIER.pdf [--jour | --semaine | --mois] [--du DATE]
+                             écrit dans FICHIER.pdf, prêt à imprimer, le jour,
+                             la semaine (par défaut, du lundi au dimanche) ou
+                             le mois de DATE (aujourd'hui par défaut)
       --help                 affiche cette aide et quitte
       --version              affiche la version et quitte
 
@@ -69,6 +73,10 @@ Options :
                              sinon ~/Quotidor)
 
 DATE s'écrit JJ/MM/AAAA, « aujourd'hui » ou « demain ».
+
+Avec un agenda partagé ($QUOTIDOR_AGENDA, sinon celui choisi dans la
+fenêtre), --ajouter et --importer y écrivent aussi les jours changés avant de
+rendre la main, pour le dossier qu'ouvre la fenêtre seulement.
 
 Code de sortie : 0 si la commande a réussi, 1 si rien n'a été trouvé, si
 l'écriture a été refusée, si un fichier n'a pas pu être lu ou écrit ou si des
@@ -111,9 +119,7 @@ QString FolderPath(const Arguments& arguments, const CliContext& context)
 {
     if (arguments.folder)
         return *arguments.folder;
-    if (!context.quotidorHome.isEmpty())
-        return context.quotidorHome;
-    return QDir(context.home).filePath(QStringLiteral("Quotidor"));
+    return WindowFolderPath(context);
 }
 
 // The folder, open; empty with the message given when it is not there.
@@ -251,11 +257,14 @@ int Add(const Arguments& arguments, const Output& output)
         if (save.merge)
             texts = save.merge->texts;
     }
+    // Exported even when the page held the text already: an export that
+    // failed before is made now.
+    const bool exported = WriteThroughToAgenda(path, {date}, {}, output.context());
     if (toMemo)
         PrintMemo(output, texts.memo);
     else
         output.line(SlotTimeText(slot) + u' ' + texts.slotTexts[std::size_t(slot - 1)]);
-    return ExitDone;
+    return exported ? ExitDone : ExitFailed;
 }
 
 int Search(const Arguments& arguments, const Output& output)
@@ -323,6 +332,12 @@ int Run(const QStringList& commandLine, const Output& output)
     case Command::ReadAgenda:
         return ReadSharedAgenda(arguments, FolderPath(arguments, output.context()),
                                 output.context());
+    case Command::Print:
+        if (!output.context().print) {
+            output.error(QStringLiteral("quotidor : l'impression n'est pas disponible ici"));
+            return ExitFailed;
+        }
+        return output.context().print(arguments, FolderPath(arguments, output.context()));
     }
     return ExitUsage;
 }

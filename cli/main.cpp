@@ -7,20 +7,26 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 
-QString Environment(const char* name)
+// --imprimer is quotidor-print's, beside this program: the command line,
+// read and found sound here, goes to it whole.
+int HandOverToPrint(char* argv[])
 {
-    return QString::fromLocal8Bit(std::getenv(name));
-}
-
-void Write(std::FILE* stream, QByteArrayView bytes)
-{
-    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stream);
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string program = (self.parent_path() / "quotidor-print").string();
+    if (!error) {
+        argv[0] = const_cast<char*>(program.c_str());
+        ::execv(program.c_str(), argv);
+    }
+    std::fprintf(stderr, "quotidor : programme introuvable : %s\n", program.c_str());
+    return 1;
 }
 
 } // namespace
@@ -32,17 +38,8 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    CliContext context;
-    context.quotidorHome = Environment("QUOTIDOR_HOME");
-    context.home = Environment("HOME");
-    context.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    context.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-    context.noColour = std::getenv("NO_COLOR") != nullptr;
-    context.writeOut = [](QByteArrayView bytes) { Write(stdout, bytes); };
-    context.writeErr = [](QByteArrayView bytes) {
-        Write(stderr, bytes);
-        std::fflush(stderr);
-    };
+    CliContext context = ProcessCliContext();
+    context.print = [argv](const Arguments&, const QString&) { return HandOverToPrint(argv); };
     // Only --chercher asks where the cache is.
     if (arguments.contains(QStringLiteral("--chercher")))
         context.cacheFolder = DefaultCacheFolder();

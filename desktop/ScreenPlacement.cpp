@@ -8,26 +8,36 @@
 namespace
 {
 
-// The part of the title bar that must stay reachable: as high as a title bar,
-// and wide enough to take hold of.
-constexpr int TitleBarHeight = 24;
-constexpr int GripWidth = 100;
-
-bool TitleBarReachable(const QRect& frame, const QRect& area)
-{
-    const QRect titleBar(frame.left(), frame.top(), frame.width(),
-                         std::min(TitleBarHeight, frame.height()));
-    const QRect visible = titleBar & area;
-    return visible.width() >= std::min(GripWidth, frame.width()) &&
-           visible.height() >= titleBar.height();
-}
-
 // How far a point lies from an area: 0 inside it.
 double DistanceTo(const QRect& area, QPoint point)
 {
     const int dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
     const int dy = std::max({area.top() - point.y(), 0, point.y() - area.bottom()});
     return std::hypot(double(dx), double(dy));
+}
+
+qint64 Overlap(const QRect& frame, const QRect& area)
+{
+    const QRect common = frame & area;
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+const QRect& ScreenOf(const QRect& frame, const QList<QRect>& areas)
+{
+    const QRect* best = &areas.first();
+    qint64 bestOverlap = 0;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const QRect& area : areas) {
+        const qint64 overlap = Overlap(frame, area);
+        const double distance = DistanceTo(area, frame.center());
+        if (overlap > bestOverlap ||
+            (bestOverlap == 0 && overlap == 0 && distance < bestDistance)) {
+            best = &area;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    return *best;
 }
 
 int ClampAlong(int start, int length, int areaStart, int areaLength)
@@ -43,21 +53,9 @@ QPoint VisibleFramePosition(const QRect& frame, const QList<QRect>& availableAre
 {
     if (availableAreas.isEmpty())
         return frame.topLeft();
-    for (const QRect& area : availableAreas) {
-        if (TitleBarReachable(frame, area))
-            return frame.topLeft();
-    }
-    const QRect* nearest = &availableAreas.first();
-    double nearestDistance = std::numeric_limits<double>::max();
-    for (const QRect& area : availableAreas) {
-        const double distance = DistanceTo(area, frame.center());
-        if (distance < nearestDistance) {
-            nearest = &area;
-            nearestDistance = distance;
-        }
-    }
-    return {ClampAlong(frame.left(), frame.width(), nearest->left(), nearest->width()),
-            ClampAlong(frame.top(), frame.height(), nearest->top(), nearest->height())};
+    const QRect& screen = ScreenOf(frame, availableAreas);
+    return {ClampAlong(frame.left(), frame.width(), screen.left(), screen.width()),
+            ClampAlong(frame.top(), frame.height(), screen.top(), screen.height())};
 }
 
 bool PlatformKnowsWindowPositions(const QString& platformName)

@@ -372,7 +372,8 @@ AtomicFileWriter::Replace AtomicFileWriter::commitOver(const FileStamp& expected
 
 Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
                              const FileStamp& expected,
-                             const AtomicFileWriter::KeepName& keepOtherAs)
+                             const AtomicFileWriter::KeepName& keepOtherAs,
+                             const DisposeOfFile& dispose)
 {
     NoteFileChange(name);
     const QByteArray encoded = QFile::encodeName(name);
@@ -423,7 +424,9 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
             removal.found = Removal::Found::Changed;
             return removal;
         }
-        if (::unlinkat(folder.fd(), encoded.constData(), 0) != 0 && errno != ENOENT)
+        if (dispose)
+            dispose(name);
+        else if (::unlinkat(folder.fd(), encoded.constData(), 0) != 0 && errno != ENOENT)
             cannot(errno);
         return removal;
     }
@@ -431,7 +434,27 @@ Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
     };
     if (::fstatat(folder.fd(), asideName.constData(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(out.st_mode) && SameFile(expected, out)) {
-        ::unlinkat(folder.fd(), asideName.constData(), 0);
+        if (!dispose) {
+            ::unlinkat(folder.fd(), asideName.constData(), 0);
+            return removal;
+        }
+        try {
+            dispose(aside);
+        } catch (...) {
+            // Back under its name; when another file took it meanwhile,
+            // under a name of keepOtherAs, never left as a temporary.
+            if (!RenameWithFlags(folder.fd(), asideName, encoded, RENAME_NOREPLACE)) {
+                for (int attempt = 1; attempt <= 100; ++attempt) {
+                    if (RenameWithFlags(
+                            folder.fd(), asideName,
+                            QFile::encodeName(FolderPartOf(name) + keepOtherAs(attempt)),
+                            RENAME_NOREPLACE) ||
+                        errno != EEXIST)
+                        break;
+                }
+            }
+            throw;
+        }
         return removal;
     }
     removal.found = Removal::Found::OtherVersion;

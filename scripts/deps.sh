@@ -4,15 +4,16 @@
 # any is missing. As root it runs apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 
+# qt6-base-dev brings Qt's PrintSupport too (libqt6printsupport6, its CUPS plugin).
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev
     libcanberra-dev pkgconf sound-theme-freedesktop fonts-liberation libsqlite3-dev scdoc
     libical-dev tzdata)
 # The tests build the benchmarks too (with clang), so that they keep compiling.
 test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagemagick openbox
     desktop-file-utils appstream clang libclang-rt-14-dev libfuzzer-14-dev file util-linux
-    dpkg-dev xclip locales libbenchmark-dev libx11-dev lintian man-db syncthing curl jq
+    dpkg-dev xclip locales poppler-utils libbenchmark-dev libx11-dev lintian man-db syncthing curl jq
     python3-pyatspi python3-gi gir1.2-atspi-2.0 at-spi2-core dbus tzdata
-    khal vdirsyncer radicale python3-icalendar xterm)
+    khal vdirsyncer radicale python3-icalendar xterm libglib2.0-bin gvfs)
 bench_packages=(hyperfine dbus)
 # scripts/test links its sanitizer trees with lld.
 test_packages+=(lld)

@@ -636,6 +636,8 @@ QList<SearchHit> PageIndex::find(const QString& words, int maxPages,
             // The page as its files are now: the index only said it may hold
             // the words.
             const Day day = DayOfKey(KeyOfRow(row));
+            if (day == HelpPageDay)
+                continue;
             SlotTexts slotTexts;
             QString memo;
             try {

@@ -3,6 +3,7 @@
 
 #include "runtime/AtomicFileWriter.h"
 #include "runtime/Errors.h"
+#include "runtime/SystemReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ QString AgendaSetting::stored() const
     if (!file.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(m_file))
             return QString();
-        throw Failure(QStringLiteral("de lire"), m_file, file.errorString());
+        throw Failure(QStringLiteral("de lire"), m_file, FrenchReasonOf(file.errorString()));
     }
     const QByteArray bytes = file.read(MaxSettingBytes);
     return QString::fromUtf8(bytes).trimmed();
@@ -46,7 +47,7 @@ void AgendaSetting::store(const QString& folder) const
     if (folder.isEmpty()) {
         QFile file(m_file);
         if (file.exists() && !file.remove())
-            throw Failure(QStringLiteral("de supprimer"), m_file, file.errorString());
+            throw Failure(QStringLiteral("de supprimer"), m_file, FrenchReasonOf(file.errorString()));
         return;
     }
     if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))

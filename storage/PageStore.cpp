@@ -5,6 +5,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
 #include "runtime/FolderWritersLock.h"
+#include "runtime/HomeTrash.h"
 #include "runtime/TextFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/SlotMerge.h"
@@ -142,7 +143,7 @@ constexpr int kMostRounds = 16;
 } // namespace
 
 PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts, bool changed,
-                             const PageHalfSeen& lastSeen) const
+                             const PageHalfSeen& lastSeen, EmptiedFile emptied) const
 {
     const QString path = fileName(day, half);
     PageHalfSave save;
@@ -152,7 +153,7 @@ PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts,
             return save;
         // Our own writers take turns; any other is caught at the replace.
         const FolderWritersLock turn(m_folder);
-        return replaceHalf(day, half, texts, lastSeen);
+        return replaceHalf(day, half, texts, lastSeen, emptied);
     } catch (const EPlatformError& error) {
         save.result = PageHalfSave::Result::Failed;
         save.failure = error.message();
@@ -166,14 +167,14 @@ PageHalfSave PageStore::save(Day day, PageHalf half, const PageHalfTexts& texts,
 // lands in between is merged in by the same rules, round after round; one
 // that cannot be merged is kept as a conflict copy, which the caller tells.
 PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
-                                    const PageHalfSeen& lastSeen) const
+                                    const PageHalfSeen& lastSeen, EmptiedFile emptied) const
 {
     PageHalfSave save;
     // Versions merged in and then kept aside: removed once their words are
     // in the file, kept (and told) when the save fails.
     QStringList mergedCopies;
     try {
-        return replaceHalf(day, half, texts, lastSeen, save, mergedCopies);
+        return replaceHalf(day, half, texts, lastSeen, emptied, save, mergedCopies);
     } catch (const EPlatformError& error) {
         // What was kept before the failure is still told.
         save.result = PageHalfSave::Result::Failed;
@@ -185,8 +186,8 @@ PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts&
 }
 
 PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
-                                    const PageHalfSeen& lastSeen, PageHalfSave& save,
-                                    QStringList& mergedCopies) const
+                                    const PageHalfSeen& lastSeen, EmptiedFile emptied,
+                                    PageHalfSave& save, QStringList& mergedCopies) const
 {
     const QString path = fileName(day, half);
     const AtomicFileWriter::KeepName keepName = KeepNameFor(path, Now());
@@ -289,7 +290,46 @@ PageHalfSave PageStore::replaceHalf(Day day, PageHalf half, const PageHalfTexts&
             return save;
         }
         if (IsEmpty(half, mine)) {
-            const Removal removal = RemoveFileAsExpected(m_folder, path, base.stamp, keepName);
+            // An erased page's file goes to the trash or stays where it is:
+            // the trash is found before the file is touched.
+            QString notTrashed;
+            const auto kept = [&] {
+                save.result = PageHalfSave::Result::Kept;
+                save.failure = QStringLiteral("Le fichier « %1 » de la page effacée reste dans le "
+                                              "dossier : %2")
+                                   .arg(path, notTrashed);
+                save.seen = base;
+                return save;
+            };
+            std::optional<HomeTrash> trash;
+            if (emptied == EmptiedFile::ToTrash) {
+                try {
+                    trash = HomeTrash::open(m_folder);
+                } catch (const EInOutError& error) {
+                    notTrashed = error.message();
+                    return kept();
+                }
+            }
+            DisposeOfFile toTrash;
+            if (trash) {
+                toTrash = [&](const QString& entry) {
+                    try {
+                        trash->take(m_folder, entry, m_folder.filePath(path));
+                    } catch (const EInOutError& error) {
+                        notTrashed = error.message();
+                        throw;
+                    }
+                };
+            }
+            std::optional<Removal> removed;
+            try {
+                removed = RemoveFileAsExpected(m_folder, path, base.stamp, keepName, toTrash);
+            } catch (const EInOutError&) {
+                if (notTrashed.isEmpty())
+                    throw;
+                return kept();
+            }
+            const Removal removal = *removed;
             switch (removal.found) {
             case Removal::Found::Expected:
             case Removal::Found::Gone:

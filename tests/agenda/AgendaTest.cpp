@@ -806,18 +806,199 @@ TEST_F(AgendaTest, ACalendarOfSeveralEventsIsTakenAsFarAsItIsSound)
     EXPECT_EQ(slot(6), QStringLiteral("Sans UID"));
 }
 
-TEST_F(AgendaTest, ARepeatedEventIsNotTakenInAndTheUserIsToldOnce)
+// --- A series ---
+
+// Weekly on Tuesdays at 18:30 from kDay (slot 23), with no end.
+QByteArray Weekly(const QByteArray& summary = "Chorale", const QByteArray& extra = {})
 {
-    const QByteArray weekly =
-        Ics("weekly", ";TZID=Europe/Paris:20270105T093000", "Yoga", "RRULE:FREQ=WEEKLY\r\n");
-    putEvent(QStringLiteral("weekly.ics"), weekly);
-    const AgendaReport report = start();
-    ASSERT_EQ(report.notices.size(), 1);
-    EXPECT_TRUE(report.notices.front().startsWith(
-        QStringLiteral("Les rendez-vous répétés ne sont pas repris")));
-    EXPECT_EQ(pageSlots(), SlotTexts{});
-    EXPECT_EQ(event(QStringLiteral("weekly.ics")), weekly);
-    EXPECT_EQ(vdirChanged().notices, QStringList{});
+    return Ics("chorale", ";TZID=Europe/Paris:20270105T183000", summary,
+               "DTEND;TZID=Europe/Paris:20270105T193000\r\nRRULE:FREQ=WEEKLY\r\n" + extra);
+}
+
+constexpr int kChoraleSlot = 23;
+
+Day WeeksAfter(Day day, int weeks)
+{
+    return day + std::chrono::days{7 * weeks};
+}
+
+TEST_F(AgendaTest, ASeriesIsPlacedInEachOfItsSlotsOfTheHorizonAndNeverWritten)
+{
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    EXPECT_EQ(start().notices, QStringList{});
+    restart();
+    // The horizon ends 366 days after today: on 27/12/2027, the last
+    // Tuesday being 21/12/2027, the 51st week after kDay.
+    for (int week : {0, 1, 12, 50})
+        EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, week)), QStringLiteral("Chorale")) << week;
+    EXPECT_EQ(pageSlots(WeeksAfter(kDay, 51)), SlotTexts{});
+    // Nothing of the diary's own: the series is the only file, as it was.
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    EXPECT_EQ(event(QStringLiteral("chorale.ics")), Weekly());
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(saved(), AgendaReport{});
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    // A page of the series typed in while the program was away is exported
+    // at the next start.
+    restart();
+    setSlot(WeeksAfter(kDay, 3), 5, QStringLiteral("Travail"));
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(vdirEntries(), (QStringList{QStringLiteral("chorale.ics"),
+                                          QStringLiteral("quotidor-20270126-0930.ics")}));
+}
+
+TEST_F(AgendaTest, AsTheDaysPassNewOccurrencesComeIntoTheHorizon)
+{
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    start();
+    const Day beyond = WeeksAfter(kDay, 51);
+    EXPECT_EQ(slot(kChoraleSlot, beyond), QString());
+    restart();
+    const AgendaReport later = agenda().start(kToday + std::chrono::days{7});
+    EXPECT_EQ(later.changedDays, QList<Day>{beyond});
+    EXPECT_EQ(slot(kChoraleSlot, beyond), QStringLiteral("Chorale"));
+    // Those the horizon left behind stay on their pages.
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale"));
+    EXPECT_EQ(event(QStringLiteral("chorale.ics")), Weekly());
+}
+
+TEST_F(AgendaTest, AnOccurrenceChangedInThePageKeepsTheUsersTextTheFileAndTellsOnce)
+{
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    start();
+    setSlot(kDay, kChoraleSlot, QStringLiteral("Chorale annulée"));
+    const AgendaReport changed = saved();
+    ASSERT_EQ(changed.notices.size(), 1);
+    EXPECT_TRUE(changed.notices.front().contains(QStringLiteral("rendez-vous répété")));
+    const Day next = WeeksAfter(kDay, 1);
+    setSlot(next, kChoraleSlot, QString());
+    EXPECT_EQ(saved(next), AgendaReport{});
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale annulée"));
+    EXPECT_EQ(slot(kChoraleSlot, next), QString());
+    // Neither the file written nor an event of the diary's own beside it.
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    EXPECT_EQ(event(QStringLiteral("chorale.ics")), Weekly());
+    restart();
+    EXPECT_EQ(start(), AgendaReport{});
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale annulée"));
+    EXPECT_EQ(slot(kChoraleSlot, next), QString());
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+    // The series renamed: those two days stay as the user left them, and
+    // still nothing of the diary's own is written.
+    putEvent(QStringLiteral("chorale.ics"), Weekly("Chorale du mardi"));
+    vdirChanged({QStringLiteral("chorale.ics")});
+    saved();
+    saved(next);
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale annulée"));
+    EXPECT_EQ(slot(kChoraleSlot, next), QString());
+    EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, 2)), QStringLiteral("Chorale du mardi"));
+    EXPECT_EQ(vdirEntries(), QStringList{QStringLiteral("chorale.ics")});
+}
+
+TEST_F(AgendaTest, ASeriesChangedOrRemovedInTheCalendarChangesEverySlotThatStillHoldsItsText)
+{
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    start();
+    const Day edited = WeeksAfter(kDay, 2);
+    setSlot(edited, kChoraleSlot, QStringLiteral("Chorale, apporter les partitions"));
+    saved(edited);
+    putEvent(QStringLiteral("chorale.ics"), Weekly("Chorale du mardi"));
+    vdirChanged({QStringLiteral("chorale.ics")});
+    EXPECT_EQ(slot(kChoraleSlot), QStringLiteral("Chorale du mardi"));
+    EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, 40)), QStringLiteral("Chorale du mardi"));
+    EXPECT_EQ(slot(kChoraleSlot, edited), QStringLiteral("Chorale, apporter les partitions"));
+    // Removed: some fifty occurrences, one event: taken out at once.
+    ASSERT_TRUE(QFile::remove(vdirPath(QStringLiteral("chorale.ics"))));
+    const AgendaReport removed = vdirChanged({QStringLiteral("chorale.ics")});
+    EXPECT_EQ(removed.withheldRemovals, 0);
+    EXPECT_EQ(slot(kChoraleSlot), QString());
+    EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, 40)), QString());
+    EXPECT_EQ(slot(kChoraleSlot, edited), QStringLiteral("Chorale, apporter les partitions"));
+}
+
+TEST_F(AgendaTest, AnOccurrenceMovedByAnOverrideIsAChangeOfItsPlace)
+{
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    start();
+    const Day next = WeeksAfter(kDay, 1);
+    const QByteArray moved =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ailleurs//FR\r\n"
+        "BEGIN:VEVENT\r\nUID:chorale\r\nDTSTAMP:20261201T120000Z\r\n"
+        "DTSTART;TZID=Europe/Paris:20270105T183000\r\nRRULE:FREQ=WEEKLY\r\n"
+        "SUMMARY:Chorale\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:chorale\r\nDTSTAMP:20261201T120000Z\r\n"
+        "RECURRENCE-ID:20270112T173000Z\r\n"
+        "DTSTART;TZID=Europe/Paris:20270113T090000\r\nSUMMARY:Chorale\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    putEvent(QStringLiteral("chorale.ics"), moved);
+    EXPECT_EQ(vdirChanged({QStringLiteral("chorale.ics")}).notices, QStringList{});
+    EXPECT_EQ(slot(kChoraleSlot, next), QString());
+    EXPECT_EQ(slot(4, next + std::chrono::days{1}), QStringLiteral("Chorale"));
+    EXPECT_EQ(slot(kChoraleSlot, WeeksAfter(kDay, 2)), QStringLiteral("Chorale"));
+    // Back in its place: the override gone, the rule's occurrence returns.
+    putEvent(QStringLiteral("chorale.ics"), Weekly());
+    vdirChanged({QStringLiteral("chorale.ics")});
+    EXPECT_EQ(slot(kChoraleSlot, next), QStringLiteral("Chorale"));
+    EXPECT_EQ(slot(4, next + std::chrono::days{1}), QString());
+}
+
+// --- Several days, several events ---
+
+TEST_F(AgendaTest, AnEventOverSeveralDaysIsOnEachDayAndFollowsItsMoveAndRemoval)
+{
+    const Day first = DayAt(2027, 1, 14);
+    const auto day = [&](int after) { return first + std::chrono::days{after}; };
+    putEvent(QStringLiteral("ski.ics"), Ics("ski", ";VALUE=DATE:20270114", "Vacances au ski",
+                                            "DTEND;VALUE=DATE:20270117\r\n"));
+    putEvent(QStringLiteral("nuit.ics"),
+             Ics("nuit", ";TZID=Europe/Paris:20270120T230000", "Nuit blanche",
+                 "DTEND;TZID=Europe/Paris:20270121T020000\r\n"));
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(memo(day(0)), QStringLiteral("Vacances au ski"));
+    EXPECT_EQ(memo(day(1)), QStringLiteral("Vacances au ski (suite)"));
+    EXPECT_EQ(memo(day(2)), QStringLiteral("Vacances au ski (suite)"));
+    EXPECT_EQ(memo(day(3)), QString());
+    EXPECT_EQ(memo(day(6)), QStringLiteral("23:00 Nuit blanche"));
+    EXPECT_EQ(memo(day(7)), QStringLiteral("Nuit blanche (jusqu'à 02:00)"));
+    // A page saved with its line: no event of the diary's own.
+    saved(day(1));
+    EXPECT_EQ(vdirEntries(), (QStringList{QStringLiteral("nuit.ics"), QStringLiteral("ski.ics")}));
+    // Two days later and a day shorter.
+    putEvent(QStringLiteral("ski.ics"), Ics("ski", ";VALUE=DATE:20270116", "Vacances au ski",
+                                            "DTEND;VALUE=DATE:20270118\r\n"));
+    EXPECT_EQ(vdirChanged({QStringLiteral("ski.ics")}).notices, QStringList{});
+    EXPECT_EQ(memo(day(0)), QString());
+    EXPECT_EQ(memo(day(1)), QString());
+    EXPECT_EQ(memo(day(2)), QStringLiteral("Vacances au ski"));
+    EXPECT_EQ(memo(day(3)), QStringLiteral("Vacances au ski (suite)"));
+    EXPECT_EQ(memo(day(4)), QString());
+    ASSERT_TRUE(QFile::remove(vdirPath(QStringLiteral("nuit.ics"))));
+    vdirChanged({QStringLiteral("nuit.ics")});
+    EXPECT_EQ(memo(day(6)), QString());
+    EXPECT_EQ(memo(day(7)), QString());
+}
+
+TEST_F(AgendaTest, TheEventsOfAPlaceComeInTheOrderOfTheirStarts)
+{
+    setMemo(kDay, QStringLiteral("Penser au pain"));
+    const auto take = [&](const char* name, const QByteArray& start, const QByteArray& summary) {
+        putEvent(QString::fromLatin1(name), Ics(name, ";TZID=Europe/Paris:" + start, summary));
+        vdirChanged({QString::fromLatin1(name)});
+    };
+    // Read in the order of their files, not of their starts.
+    take("boulangerie.ics", "20270105T101500", "Boulangerie");
+    take("coiffeur.ics", "20270105T100000", "Coiffeur");
+    EXPECT_EQ(slot(6), QStringLiteral("Coiffeur ; Boulangerie"));
+    take("nuit.ics", "20270105T230000", "Nuit blanche");
+    take("diner.ics", "20270105T203000", "Dîner");
+    take("matin.ics", "20270105T063000", "Footing");
+    EXPECT_EQ(memo(),
+              QStringLiteral("Penser au pain\n06:30 Footing\n20:30 Dîner\n23:00 Nuit blanche"));
+    // A note after them: the next event's line goes at the end, nothing moves.
+    setMemo(kDay, memo() + QStringLiteral("\nAppeler Paul"));
+    take("aube.ics", "20270105T060000", "Réveil");
+    EXPECT_EQ(memo(), QStringLiteral("Penser au pain\n06:30 Footing\n20:30 Dîner\n23:00 Nuit "
+                                     "blanche\nAppeler Paul\n06:00 Réveil"));
 }
 
 TEST_F(AgendaTest, TextAPageCannotHoldIsTakenInPartAndNeverWrittenBack)
@@ -914,11 +1095,14 @@ QByteArray Series(const QByteArray& secondStart)
            secondStart + "\r\nSUMMARY:Yoga tard\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-TEST_F(AgendaTest, EachMovedOccurrenceOfASeriesIsAnEventOfItsOwn)
+TEST_F(AgendaTest, EachMovedOccurrenceOfASeriesIsARecordOfItsOwn)
 {
+    const Day first = kDay - std::chrono::days{1};
     const Day next = kDay + std::chrono::days{1};
     putEvent(QStringLiteral("series.ics"), Series("20270106T140000"));
-    EXPECT_EQ(start().notices.size(), 1); // the series itself is not taken in
+    EXPECT_EQ(start().notices, QStringList{});
+    EXPECT_EQ(slot(5, first), QStringLiteral("Yoga"));
+    EXPECT_EQ(slot(5), QString());
     EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
     EXPECT_EQ(slot(14, next), QStringLiteral("Yoga tard"));
     putEvent(QStringLiteral("series.ics"), Series("20270106T150000"));
@@ -926,12 +1110,12 @@ TEST_F(AgendaTest, EachMovedOccurrenceOfASeriesIsAnEventOfItsOwn)
     EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé"));
     EXPECT_EQ(slot(14, next), QString());
     EXPECT_EQ(slot(16, next), QStringLiteral("Yoga tard"));
-    // Edited alone in its slot, only that occurrence is renamed.
-    setSlot(kDay, 8, QStringLiteral("Yoga déplacé salle 2"));
-    EXPECT_EQ(saved().notices, QStringList{});
+    // Edited in its slot, an occurrence stays as the user left it, its
+    // series' file as it was.
     const QByteArray file = event(QStringLiteral("series.ics"));
-    EXPECT_TRUE(file.contains("SUMMARY:Yoga déplacé salle 2"));
-    EXPECT_TRUE(file.contains("SUMMARY:Yoga tard"));
+    setSlot(kDay, 8, QStringLiteral("Yoga déplacé salle 2"));
+    EXPECT_EQ(saved().notices.size(), 1);
+    EXPECT_EQ(event(QStringLiteral("series.ics")), file);
     restart();
     EXPECT_EQ(start(), AgendaReport{});
     EXPECT_EQ(slot(8), QStringLiteral("Yoga déplacé salle 2"));
@@ -1273,6 +1457,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenInRow{"AActsFirst", kOwnName, true},
                       TakenInRow{"AActsFirstNamedBySync", kOwnNameOfSync, true}),
     RowName());
+
+// B's window runs on after its own event of A's taken-in text went; a slot
+// then typed on A reaches B as a page before it reaches B's vdir. B keeps
+// the taken-in event as it is, and the typed slot is the slot's own event
+// under the UID A gave it.
+TEST_F(TwoMachinesTest, APageTypedOnTheOtherMachineLeavesTheEventTakenInAsItIs)
+{
+    const QString dentist = QStringLiteral("dentiste.ics");
+    {
+        QFile file(a.file(dentist));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Ics("dentiste-1", ";TZID=Europe/Paris:20270105T093000", "Dentiste"));
+    }
+    a.start();
+    carryPage(a, b);
+    b.start();
+    ASSERT_EQ(b.files(), (QStringList{kOwnName}));
+    b.agenda.reset();
+    carryEvent(a, dentist, b, kOwnNameOfSync);
+    EXPECT_EQ(b.start(), AgendaReport{});
+    ASSERT_EQ(b.files(), (QStringList{kOwnNameOfSync}));
+
+    a.setSlot(9, QStringLiteral("Réunion budget"));
+    EXPECT_EQ(a.saved(), AgendaReport{});
+    const QString typed = QStringLiteral("quotidor-20270105-1130.ics");
+    ASSERT_EQ(a.files(), (QStringList{dentist, typed}));
+    carryPage(a, b);
+    const AgendaReport report = b.saved();
+    EXPECT_EQ(report.notices, QStringList{});
+    EXPECT_EQ(b.files(), (QStringList{kOwnNameOfSync, typed}));
+    EXPECT_EQ(b.slot(5), QStringLiteral("Dentiste"));
+}
 
 // B's own event, its text the event's that A took in, reaches A for a day
 // too old for A to export, so A keeps it; B then removes it, and A's page

@@ -3,8 +3,10 @@
 // time: what they print, their exit status and what they leave in the folder.
 #include "cli/Commands.h"
 #include "ScopedVariable.h"
+#include "agenda/Agenda.h"
 #include "runtime/Clock.h"
 #include "runtime/Cp1252.h"
+#include "storage/PageStore.h"
 
 #include "Days.h"
 #include "QtPrinters.h"
@@ -74,7 +76,8 @@ protected:
                        .noColour = false,
                        .writeOut = {},
                        .writeErr = {},
-                       .beforeWrite = {}};
+                       .beforeWrite = {},
+                       .print = {}};
 };
 
 // A notes file as the program writes it.
@@ -187,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "quotidor : --jours attend une valeur"},
         AgendaCase{"AnUnknownOption",
-                   {"--agenda", "--semaine"},
+                   {"--agenda", "--semaines"},
                    2,
                    "",
-                   "quotidor : option inconnue : --semaine"},
+                   "quotidor : option inconnue : --semaines"},
         AgendaCase{"AnOptionOfAnotherCommand",
                    {"--agenda", "--notes"},
                    2,
@@ -788,8 +791,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "DTSTART;VALUE=DATE:20240516\r\nSUMMARY:Congés"}),
                    0,
                    {},
+                   // The texts of a slot in the order of their starts.
                    {{"2024136.tx2",
-                     SlotFileBytes({{1, "Appel"}, {7, "Dentiste ; Réunion"}, {26, "Train"}})},
+                     SlotFileBytes({{1, "Appel"}, {7, "Réunion ; Dentiste"}, {26, "Train"}})},
                     {"2024136.tx1", Memo({"06:59 Réveil", "20:00 Cinéma"})},
                     {"2024137.tx1", Memo({"Congés"})}}},
         ImportCase{"IntoTakenSlotsAndNotes",
@@ -802,6 +806,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {{"2024136.tx2", SlotFileBytes({{7, "Réunion ; Dentiste"}, {8, "Café"}})},
                     {"2024136.tx1", Memo({"Appeler Paul", "Pain"})}}},
+        ImportCase{
+            "AnEventOverSeveralDaysIsOnEachDay",
+            {},
+            Calendar({"DTSTART;VALUE=DATE:20240514\r\nDTEND;VALUE=DATE:20240517\r\n"
+                      "SUMMARY:Vacances au ski",
+                      "DTSTART:20240515T230000\r\nDTEND:20240516T020000\r\n"
+                      "SUMMARY:Nuit blanche",
+                      "DTSTART:20240515T203000\r\nSUMMARY:Dîner"}),
+            0,
+            {},
+            {{"2024135.tx1", Memo({"Vacances au ski"})},
+             {"2024136.tx1",
+              Memo({"Vacances au ski (suite)", "20:30 Dîner", "23:00 Nuit blanche"})},
+             {"2024137.tx1", Memo({"Vacances au ski (suite)", "Nuit blanche (jusqu'à 02:00)"})}}},
         ImportCase{"LineBreaksAndTabsBecomeSpaces",
                    {},
                    Calendar({"DTSTART:20240515T070000\r\nSUMMARY:un\\ndeux\ttrois"}),
@@ -871,9 +889,9 @@ TEST_F(CalendarFileTest, AFileThatCannotBeReadWritesNothing)
 {
     Outcome result = run({"--importer", outside("absent.ics")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(
-        result.err.startsWith("quotidor : " + outside("absent.ics") + " ne peut pas être lu"))
-        << result.err.toStdString();
+    // The reason in French too, whatever the language of the system.
+    EXPECT_EQ(result.err, "quotidor : " + outside("absent.ics") +
+                              " ne peut pas être lu : aucun fichier ou dossier de ce nom\n");
     EXPECT_EQ(diary.entries(), QStringList{});
     EXPECT_EQ(run({"--importer"}).status, 2);
     EXPECT_EQ(run({"--importer", "a.ics", "b.ics"}).status, 2);
@@ -1011,6 +1029,221 @@ TEST_F(ReadAgendaTest, AMalformedCommandLineIsAUsageError)
     EXPECT_EQ(run({"--agenda", "--retirer-absents"}).status, 2);
     EXPECT_EQ(run({"--lire-agenda", "--retirer-absents=oui"}).status, 2);
     EXPECT_FALSE(QDir(places.filePath("state")).exists());
+}
+
+// --- the shell's writes through to the shared agenda ---
+
+// Events of another program's, in the user's zone: start is
+// YYYYMMDDTHHMMSS.
+struct PhoneEvent {
+    QString uid;
+    QString start;
+    QString summary;
+};
+
+QByteArray PhoneCalendar(const QList<PhoneEvent>& events)
+{
+    QString file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Telephone//FR\r\n";
+    for (const PhoneEvent& event : events)
+        file += QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20240501T120000Z\r\n"
+                               "DTSTART;TZID=Europe/Paris:%2\r\nSUMMARY:%3\r\nEND:VEVENT\r\n")
+                    .arg(event.uid, event.start, event.summary);
+    return (file + "END:VCALENDAR\r\n").toUtf8();
+}
+
+// The diary is the one the window opens ($QUOTIDOR_HOME).
+class WriteThroughTest : public ReadAgendaTest
+{
+protected:
+    WriteThroughTest() { context.quotidorHome = diary.path(); }
+
+    // The diary's own events in the vdir: each file's name and SUMMARY (its
+    // semicolons unescaped).
+    QMap<QString, QString> ownEvents() const
+    {
+        QMap<QString, QString> own;
+        for (const QString& name : FolderEntries(vdir())) {
+            if (!name.startsWith("quotidor-"))
+                continue;
+            const QString text = QString::fromUtf8(FileBytes(vdir(name)));
+            const qsizetype at = text.indexOf("\r\nSUMMARY:");
+            own.insert(name, at < 0 ? QString()
+                                    : text.mid(at + 10, text.indexOf("\r\n", at + 2) - at - 10)
+                                          .replace("\\;", ";"));
+        }
+        return own;
+    }
+    QString slotText(Day day, int slot) const
+    {
+        return PageStore(DiaryFolder::open(diary.path()))
+            .load(day, PageHalf::Slots)
+            .seen.texts.slotTexts[std::size_t(slot - 1)];
+    }
+    QTemporaryDir copy;
+};
+
+enum class Chosen { None, ByEnvironment, InTheWindow };
+enum class Writer { Add, Import };
+
+struct WriteThroughCase {
+    const char* name;
+    Chosen agenda;
+    Writer command;
+    bool inCopy; // --dossier names another folder than the window's
+    QMap<QString, QString> ownEvents;
+};
+
+void PrintTo(const WriteThroughCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class WriteThrough : public WriteThroughTest, public ::testing::WithParamInterface<WriteThroughCase>
+{
+};
+
+TEST_P(WriteThrough, TheDaysChangedAreInTheVdirWhenTheCommandReturns)
+{
+    const WriteThroughCase& row = GetParam();
+    std::optional<ScopedVariable> agenda;
+    if (row.agenda == Chosen::ByEnvironment)
+        agenda.emplace("QUOTIDOR_AGENDA", vdir());
+    if (row.agenda == Chosen::InTheWindow) {
+        QDir(places.path()).mkpath("config/quotidor");
+        WriteFile(places.filePath("config/quotidor/agenda"), vdir().toUtf8());
+    }
+    const QString folder = row.inCopy ? copy.path() : diary.path();
+    QStringList arguments{"--dossier", folder};
+    if (row.command == Writer::Add) {
+        arguments << "--ajouter"
+                  << "16/05/2024 10:00"
+                  << "Dentiste";
+    } else {
+        const QString file = places.filePath("semaine.ics");
+        WriteFile(file, PhoneCalendar({{"tel-1", "20240516T100000", "Dentiste"}}));
+        arguments << "--importer" << file;
+    }
+    const Outcome result = run(arguments, false);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ownEvents(), row.ownEvents);
+    if (row.ownEvents.isEmpty()) {
+        EXPECT_FALSE(QDir(places.filePath("state")).exists());
+    } else {
+        const QByteArray event = FileBytes(vdir(row.ownEvents.firstKey()));
+        EXPECT_TRUE(event.contains("DTSTART;TZID=Europe/Paris:20240516T100000\r\n"))
+            << event.toStdString();
+    }
+}
+
+const QMap<QString, QString> kDentist{{"quotidor-20240516-1000.ics", "Dentiste"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WriteThrough,
+    ::testing::Values(
+        WriteThroughCase{"AnAdditionWithQuotidorAgenda", Chosen::ByEnvironment, Writer::Add, false,
+                         kDentist},
+        WriteThroughCase{"AnAdditionWithTheWindowsChoice", Chosen::InTheWindow, Writer::Add, false,
+                         kDentist},
+        WriteThroughCase{"AnImport", Chosen::ByEnvironment, Writer::Import, false, kDentist},
+        WriteThroughCase{"AnImportOfTheWindowsChoice", Chosen::InTheWindow, Writer::Import, false,
+                         kDentist},
+        WriteThroughCase{"AnAdditionToACopy", Chosen::ByEnvironment, Writer::Add, true, {}},
+        WriteThroughCase{"AnImportIntoACopy", Chosen::InTheWindow, Writer::Import, true, {}},
+        WriteThroughCase{"AnAdditionWithoutAgenda", Chosen::None, Writer::Add, false, {}},
+        WriteThroughCase{"AnImportWithoutAgenda", Chosen::None, Writer::Import, false, {}}),
+    RowName());
+
+// Importing the phone's own export: the events the vdir holds already are
+// recorded as read there (their later change in the calendar is followed),
+// never written again as the diary's own; a new one is.
+class ImportOfTheVdirsEvents : public WriteThroughTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ImportOfTheVdirsEvents, AreRecordedNotExportedAgain)
+{
+    const ScopedVariable agenda("QUOTIDOR_AGENDA", vdir());
+    // The state has read the vdir before, or not at all.
+    if (GetParam()) {
+        WriteFile(vdir("autre.ics"), PhoneCalendar({{"autre", "20240520T080000", "Autre"}}));
+        ASSERT_EQ(run({"--lire-agenda"}).status, 0);
+    }
+    const PhoneEvent kine{"tel-1", "20240516T093000", "Kiné"};
+    WriteFile(vdir("tel-1.ics"), PhoneCalendar({kine}));
+    const QString file = places.filePath("telephone.ics");
+    WriteFile(file, PhoneCalendar({kine, {"tel-2", "20240516T110000", "Banque"}}));
+    Outcome result = run({"--importer", file});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "2 rendez-vous ajoutés dans 1 page\n");
+    const Day day = DayAt(2024, 5, 16);
+    EXPECT_EQ(slotText(day, 6), "Kiné");
+    EXPECT_EQ(ownEvents(), (QMap<QString, QString>{{"quotidor-20240516-1100.ics", "Banque"}}));
+
+    // Renamed on the phone: the page follows, with no second event.
+    WriteFile(vdir("tel-1.ics"), PhoneCalendar({{"tel-1", "20240516T093000", "Kiné (annulé)"}}));
+    result = run({"--lire-agenda"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(slotText(day, 6), "Kiné (annulé)");
+    EXPECT_EQ(ownEvents(), (QMap<QString, QString>{{"quotidor-20240516-1100.ics", "Banque"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ImportOfTheVdirsEvents, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? "StateReadBefore" : "FirstReading";
+                         });
+
+// The window's agenda (agenda/ on its worker) and the shell on the same
+// diary and vdir, one after the other: neither saves its state over the
+// other's records.
+TEST_F(WriteThroughTest, TheWindowsAgendaAndTheShellKeepEachOthersRecords)
+{
+    const ScopedVariable agenda("QUOTIDOR_AGENDA", vdir());
+    const Day today = DayAt(2024, 5, 15);
+    const Day dentist = DayAt(2024, 5, 16);
+    const Day meeting = DayAt(2024, 5, 17);
+    ::Agenda window(AgendaPlace{DiaryFolder::open(diary.path()), vdir(), {}, "Europe/Paris"});
+    ASSERT_EQ(window.start(today), AgendaReport{});
+    const PageStore pages(DiaryFolder::open(diary.path()));
+    const auto typeInWindow = [&](Day day, int slot, const QString& text) {
+        const PageHalfLoad load = pages.load(day, PageHalf::Slots);
+        PageHalfTexts texts = load.seen.texts;
+        texts.slotTexts[std::size_t(slot - 1)] = text;
+        ASSERT_NE(pages.save(day, PageHalf::Slots, texts, true, load.seen).result,
+                  PageHalfSave::Result::Failed);
+        const AgendaReport report = window.pageSaved(day, today);
+        EXPECT_TRUE(report.notices.isEmpty()) << report.notices.join('\n').toStdString();
+    };
+
+    ASSERT_EQ(run({"--ajouter", "16/05/2024 10:00", "Dentiste"}).status, 0);
+    ASSERT_EQ(ownEvents(), kDentist);
+    // The window saves another day, then empties the shell's slot: the
+    // shell's event goes with it.
+    typeInWindow(meeting, 1, "Réunion");
+    typeInWindow(dentist, 7, "");
+    EXPECT_EQ(ownEvents(), (QMap<QString, QString>{{"quotidor-20240517-0700.ics", "Réunion"}}));
+
+    // The shell adds to the window's slot: the window's event says both.
+    ASSERT_EQ(run({"--ajouter", "17/05/2024 07:00", "Café"}).status, 0);
+    EXPECT_EQ(ownEvents(),
+              (QMap<QString, QString>{{"quotidor-20240517-0700.ics", "Réunion ; Café"}}));
+    typeInWindow(meeting, 1, "");
+    EXPECT_EQ(ownEvents(), (QMap<QString, QString>{}));
+}
+
+// A vdir the agenda cannot write: the addition is in the page, the failure
+// told, and the status says so.
+TEST_F(WriteThroughTest, AVdirThatCannotBeWrittenIsAFailureTold)
+{
+    const ScopedVariable agenda("QUOTIDOR_AGENDA", places.filePath("absent"));
+    const Outcome result = run({"--ajouter", "16/05/2024 10:00", "Dentiste"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "10:00 Dentiste\n");
+    EXPECT_TRUE(result.err.startsWith("quotidor : ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(places.filePath("absent"))) << result.err.toStdString();
+    EXPECT_EQ(slotText(DayAt(2024, 5, 16), 7), "Dentiste");
 }
 
 } // namespace

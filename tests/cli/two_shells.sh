@@ -15,21 +15,10 @@ chmod 700 "$tmp/runtime"
 export HOME="$tmp" XDG_RUNTIME_DIR="$tmp/runtime" LC_ALL=C.UTF-8
 unset QUOTIDOR_HOME
 
-# PREFIX: adds PREFIX1 .. PREFIX120 once the gate opens, noting each failure.
-add_words()
-{
-    local i status
-    while [ ! -e "$tmp/go" ]; do sleep 0.01; done
-    for i in $(seq 120); do
-        status=0
-        "$cli" --dossier "$diary" --ajouter "15/05/2024 10:00" "$1$i" >/dev/null \
-            2>>"$tmp/$1.stderr" || status=$?
-        [ "$status" -eq 0 ] || echo "$1$i: status $status" >>"$tmp/failed"
-    done
-}
-add_words A &
+source "$(dirname "$0")/../support/add_words.sh"
+add_words "$cli" "$diary" "$tmp" A &
 first=$!
-add_words B &
+add_words "$cli" "$diary" "$tmp" B &
 second=$!
 # Both shells wait at the gate, and go together.
 sleep 0.1

@@ -56,6 +56,9 @@ def main():
         description = node.description or ""
         if dump:
             print("%s%s %r %r" % ("  " * depth, node.getRoleName(), name, description))
+        # A line of text out of sight (a progress line not shown) is not read.
+        if role == pyatspi.ROLE_LABEL and not node.getState().contains(pyatspi.STATE_SHOWING):
+            continue
         if role in NO_ROLE:
             problems.append("no role: %r" % name)
         elif role not in CONTAINERS and not name.strip():

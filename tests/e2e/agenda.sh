@@ -13,10 +13,14 @@
 #   - an event in a slot that holds text of its own keeps both texts;
 #   - the calendar's part of such a slot edited in the window renames that one
 #     event, and a later move of it in the vdir is still followed by the page;
-#   - a repeated event is not taken in, and a notice says so while the user types;
+#   - a weekly series made with `khal new --repeat weekly` shows in each week's
+#     slot, and its file stays as khal wrote it;
+#   - a three-day whole-day event from the server shows on each of its days;
 #   - the vdir put aside and an empty folder made at its path (a mount not
 #     there yet, a folder vdirsyncer makes anew) takes nothing out of the
 #     pages, and a notice says so.
+#   - with the window closed, `quotidor-cli --ajouter` is in khal's list as
+#     soon as it returns.
 # With E2E_SCREENSHOT=FILE, khal's list in an xterm beside the window is
 # saved there at the end.
 source "$(dirname "$0")/harness.sh"
@@ -204,24 +208,56 @@ khal_day | grep -qxF '13:00-13:30 Point projet (apporter dossier)' ||
     e2e_fail "khal does not list the moved event: $(khal_day)"
 [ "$(server_events)" = "$events" ] || e2e_fail "the server's events changed on the move: $(server_events)"
 
-# A repeated appointment from the server is not taken in, and the user is
-# told in a notice that leaves the keys to the slot being typed in.
+# A weekly series made with khal: placed in its slot of every week, its file
+# never written. 17:00 is slot 21; 15 May 2024 is a Wednesday.
+khal new --repeat weekly 2024-05-15 17:00 18:00 'Chorale' >>"$E2E_TMP/khal.log" 2>&1 ||
+    e2e_fail "khal new --repeat weekly failed"
+slot_shows 21 'Chorale' 6
+chorale_file="$(grep -lx $'SUMMARY:Chorale\r\\?' "$VDIR"/*.ics)" ||
+    e2e_fail "no file of khal's series: $(vdir_summaries)"
+tr -d '\r' <"$chorale_file" | grep -q '^RRULE:FREQ=WEEKLY' ||
+    e2e_fail "khal's event is no weekly series: $(cat "$chorale_file")"
+chorale_bytes="$(sha256sum <"$chorale_file")"
+
+# Three whole days from the server, 20 to 22 May (DTEND is the day after):
+# the first day's memo says it, the next two say it goes on.
 printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 'PRODID:-//Telephone//FR' BEGIN:VEVENT \
-    UID:tel-3@example.org DTSTAMP:20240510T080000Z 'DTSTART;TZID=Europe/Paris:20240515T170000' \
-    'DTEND;TZID=Europe/Paris:20240515T180000' 'RRULE:FREQ=WEEKLY' 'SUMMARY:Yoga' END:VEVENT \
+    UID:tel-3@example.org DTSTAMP:20240510T080000Z 'DTSTART;VALUE=DATE:20240520' \
+    'DTEND;VALUE=DATE:20240523' 'SUMMARY:Vacances au ski' END:VEVENT \
     END:VCALENDAR >"$E2E_TMP/tel-3.ics"
 e2e_caldav -o /dev/null -T "$E2E_TMP/tel-3.ics" -H 'Content-Type: text/calendar' "${CALENDAR}tel-3.ics"
-e2e_click $(slot_point 26)
 sync_calendar
-if [ -n "${E2E_PROBE:-}" ]; then
-    e2e_wait_for 10 grep -q 'répétés' "$BOXES_LOG" || e2e_fail "no notice of the repeated appointment: $(cat "$BOXES_LOG")"
-fi
-e2e_wait_for 5 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight"
-notice="$(e2e_boxes | tail -n1)"
+# 22 May 2024 is day 143.
+e2e_wait_for 10 test -f "$WORK/2024143.tx1" || e2e_fail "the three days' event reached no page"
+memo_text()
+{
+    printf '%s' "$EMPTY_MARK" | xclip -selection clipboard -i -loops 2 2>/dev/null
+    e2e_click $(memo_point)
+    e2e_read_field
+    [ "$E2E_FIELD" = "$EMPTY_MARK" ] || printf '%s' "$E2E_FIELD"
+}
+# memo_shows DAY TEXT: the memo of the day shown holds TEXT.
+memo_shows()
+{
+    local shown
+    shown="$(memo_text)"
+    [ "$shown" = "$2" ] || e2e_fail "the memo of $1 shows '$shown', expected '$2'"
+}
+for _ in 1 2 3 4 5; do e2e_click $RIGHT_ARROW; done
+memo_shows 20/05 'Vacances au ski'
+e2e_click $RIGHT_ARROW
+memo_shows 21/05 'Vacances au ski (suite)'
+e2e_click $RIGHT_ARROW
+memo_shows 22/05 'Vacances au ski (suite)'
+# The next Wednesday: the series' next occurrence.
+slot_shows 21 'Chorale' 2
+e2e_click $RIGHT_ARROW
+memo_shows 23/05 ''
+for _ in 1 2 3 4 5 6 7 8; do e2e_click $LEFT_ARROW; done
+slot_shows 21 'Chorale' 2
+e2e_log "a weekly series in each week's slot, three whole days on each of them"
+e2e_click $(slot_point 26)
 e2e_type End 'Fin'
-shown="$(slot_text 21)"
-[ -z "$shown" ] || e2e_fail "the repeated appointment went into its slot: '$shown'"
-e2e_answer_notice "$notice"
 
 # The vdir swapped for an empty folder while the window runs: not one byte of
 # the pages changes, and a notice offers to take the events out. The save of
@@ -233,7 +269,7 @@ pages_before="$(pages_bytes)"
 mv "$VDIR" "$VDIR.aside"
 mkdir "$VDIR"
 if [ -n "${E2E_PROBE:-}" ]; then
-    e2e_wait_for 15 grep -q 'ne contient plus 6 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
+    e2e_wait_for 15 grep -q 'ne contient plus 8 rendez-vous : rien n.a été retiré des pages' "$BOXES_LOG" ||
         e2e_fail "no notice of the emptied vdir: $(cat "$BOXES_LOG")"
 fi
 e2e_wait_for 15 test -n "$(e2e_boxes)" || e2e_fail "no notice in sight for the emptied vdir"
@@ -244,6 +280,8 @@ sleep 3
 [ -z "$(ls -A "$VDIR")" ] || e2e_fail "the window wrote into the empty folder: $(ls -A "$VDIR")"
 e2e_answer_notice "$notice"
 e2e_log "an emptied vdir took nothing out of the pages"
+[ "$(sha256sum <"$VDIR.aside/${chorale_file##*/}")" = "$chorale_bytes" ] ||
+    e2e_fail "khal's series was written: $(cat "$VDIR.aside/${chorale_file##*/}")"
 
 if [ -n "${E2E_SCREENSHOT:-}" ] && command -v xterm >/dev/null; then
     e2e_click $(slot_point 1)
@@ -260,4 +298,22 @@ fi
 e2e_close
 # The window took nothing into the vdir but its own events' files.
 [ -z "$(ls -A "$VDIR.aside" | grep -v '\.ics$')" ] || e2e_fail "leftovers in the vdir: $(ls -A "$VDIR.aside")"
+
+# --- the shell, no window open ---------------------------------------------------
+
+# The vdir back in its place; an addition from the shell, at the case's
+# clock, is in khal's list as soon as the command returns: 16:00 is slot 19.
+rm -r "$VDIR"
+mv "$VDIR.aside" "$VDIR"
+CLI="${E2E_CLI:-$(dirname "$PROGRAM")/../cli/quotidor-cli}"
+libfaketime="$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)"
+[ -n "$libfaketime" ] || e2e_fail "libfaketime is not installed"
+khal_day | grep -qF 'Pharmacie' && e2e_fail "khal lists the addition before it is made: $(khal_day)"
+added="$(env NO_FAKE_STAT=1 FAKETIME='@2024-05-15 15:40:00' LD_PRELOAD="$libfaketime" \
+    QUOTIDOR_HOME="$WORK" "$CLI" --ajouter "15/05/2024 16:00" "Pharmacie" 2>"$E2E_TMP/cli.err")" ||
+    e2e_fail "quotidor-cli --ajouter failed: $(cat "$E2E_TMP/cli.err")"
+[ "$added" = '16:00 Pharmacie' ] || e2e_fail "quotidor-cli printed '$added'"
+[ ! -s "$E2E_TMP/cli.err" ] || e2e_fail "quotidor-cli said: $(cat "$E2E_TMP/cli.err")"
+khal_day | grep -qxF '16:00-16:30 Pharmacie' || e2e_fail "khal does not list the shell's addition: $(khal_day)"
+e2e_log "the shell's addition in khal's list at once"
 e2e_log "whole case: $SECONDS s"

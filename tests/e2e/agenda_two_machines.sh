@@ -9,7 +9,9 @@
 #     text as the slot's own event, and is closed;
 #   - after the syncs (A, B, A with A's window acting, B's window again, B, A)
 #     the server and both vdirs hold the event once, both pages still show
-#     it, and neither window told of an event gone or changed.
+#     it, and neither window told of an event gone or changed;
+#   - a slot typed in A's window, with B's window open on that day, is once on
+#     the server after the syncs, with no notice on either side.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/syncthing_pair.sh"
 for tool in syncthing radicale vdirsyncer curl jq; do
@@ -119,6 +121,49 @@ if [ -n "${E2E_PROBE:-}" ]; then
             e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
     done
 fi
+
+e2e_log "an event taken in on A is once on the server after $SECONDS s"
+
+# --- a slot typed on A, both windows open ------------------------------------------
+
+# A slot typed in A's window (14:00, slot 15) is A's own event; its page reaches
+# B, whose window shows that day, and B's vdir then gets A's event from the
+# server. B must neither export the text again nor tell it gone.
+side_use() { eval "APP_PID=\$PID_$1 MAIN_WID=\$WID_$1 BOXES_LOG=\$BOXES_$1"; WORK="$E2E_TMP/$1"; }
+side_use A
+xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || xdotool windowraise "$MAIN_WID"
+type_slot 15 'Réunion budget'
+A_OWN="$E2E_TMP/vdir-A/quotidor-20240515-1400.ics"
+e2e_wait_for 10 test -f "$A_OWN" || e2e_fail "A did not export the typed slot: $(vdir_files A)"
+sleep 1
+st_sync
+e2e_wait_for 10 page_holds "$DIR_B" 'budget' || e2e_fail "A's typed slot did not reach B"
+sleep 2
+sync_side A
+sync_side B
+sync_side A
+sleep 2
+sync_side B
+sync_side A
+sleep 1
+st_sync
+summaries="$(e2e_server_summaries)"
+[ "$summaries" = $'Dentiste\nRéunion budget' ] ||
+    e2e_fail "the server holds '$(tr '\n' '|' <<<"$summaries")', expected each event once"
+for side in A B; do
+    vdir_is "$side" $'Dentiste\nRéunion budget' ||
+        e2e_fail "$side's vdir holds '$(vdir_summaries $side | tr '\n' '|')': $(vdir_files $side)"
+done
+for dir in "$DIR_A" "$DIR_B"; do
+    page_holds "$dir" 'budget' || e2e_fail "the page of $dir lost the typed slot"
+done
+if [ -n "${E2E_PROBE:-}" ]; then
+    for boxes in "$BOXES_A" "$BOXES_B"; do
+        ! grep -q -e "n'est plus dans la page" -e "a changé" "$boxes" ||
+            e2e_fail "a notice of an event gone or changed: $(cat "$boxes")"
+    done
+fi
+e2e_log "a slot typed on A is once on the server after $SECONDS s"
 
 for side in B A; do
     pid="PID_$side" wid="WID_$side" boxes="BOXES_$side"

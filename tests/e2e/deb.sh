@@ -25,6 +25,7 @@ app=fr.quotidor.quotidor
 dpkg-deb -c "$deb" >"$tmp/listing"
 awk '{ print $NF }' "$tmp/listing" | sed 's|^\./||' >"$tmp/contents"
 for path in usr/bin/quotidor usr/libexec/quotidor/quotidor usr/libexec/quotidor/quotidor-cli \
+    usr/libexec/quotidor/quotidor-print \
     usr/share/bash-completion/completions/quotidor \
     "usr/share/applications/$app.desktop" "usr/share/metainfo/$app.metainfo.xml" \
     "usr/share/icons/hicolor/32x32/apps/$app.png" "usr/share/icons/hicolor/scalable/apps/$app.svg" \

@@ -122,7 +122,7 @@ e2e_cleanup()
 e2e_start_display()
 {
     local fd_file="$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fd_file" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # Waits of up to 15 s: a loaded 2-core machine can take several seconds.

@@ -23,12 +23,21 @@ app=fr.quotidor.quotidor
 [ -x "$usr/libexec/quotidor/quotidor" ] || problem "the program is not installed in libexec/quotidor"
 [ -x "$usr/bin/quotidor" ] || problem "the launcher is not installed as bin/quotidor"
 [ -x "$usr/libexec/quotidor/quotidor-cli" ] || problem "quotidor-cli is not installed in libexec/quotidor"
+[ -x "$usr/libexec/quotidor/quotidor-print" ] || problem "quotidor-print is not installed in libexec/quotidor"
+# --imprimer through the installed launcher, without a display.
+mkdir -p "$tmp/diary"
+(unset DISPLAY WAYLAND_DISPLAY; HOME="$tmp/home" "$usr/bin/quotidor" --dossier "$tmp/diary" \
+    --imprimer "$tmp/mois.pdf" --mois --du 01/05/2024 >/dev/null) &&
+    pdftotext "$tmp/mois.pdf" - | grep -q 'Mai 2024' ||
+    problem "bin/quotidor --imprimer does not write the month's PDF"
 # The command line through the installed launcher, and its completion.
 HOME="$tmp/home" "$usr/bin/quotidor" --version | grep -q '^quotidor (Quotidor) ' ||
     problem "bin/quotidor --version does not reach quotidor-cli"
 completion="$usr/share/bash-completion/completions/quotidor"
 [ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --ag); COMP_CWORD=1; _quotidor; echo "${COMPREPLY[*]}"' \
     sh "$completion")" = "--agenda" ] || problem "the bash completion does not complete --ag"
+[ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --impr); COMP_CWORD=1; _quotidor; echo "${COMPREPLY[*]}"' \
+    sh "$completion")" = "--imprimer" ] || problem "the bash completion does not complete --impr"
 [ "$(bash -c 'source "$1"; COMP_WORDS=(quotidor --du auj); COMP_CWORD=2; _quotidor; echo "${COMPREPLY[*]}"' \
     sh "$completion")" = "aujourd\\'hui" ] || problem "the bash completion does not complete a date word"
 mkdir -p "$tmp/files/mai" && touch "$tmp/files/mai.ics" "$tmp/files/mai.txt"
@@ -48,7 +57,8 @@ fi
 
 metainfo="$usr/share/metainfo/$app.metainfo.xml"
 if [ -f "$metainfo" ]; then
-    appstreamcli validate --pedantic --no-net "$metainfo" || problem "appstreamcli refuses the metainfo"
+    # With the network: an address given must be one that answers.
+    appstreamcli validate --pedantic "$metainfo" || problem "appstreamcli refuses the metainfo"
     grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
         problem "the AppStream data does not launch $app.desktop"
     appstreamcli validate-tree --no-net "$tmp/root" || problem "appstreamcli refuses the installed tree"

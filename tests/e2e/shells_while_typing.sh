@@ -22,25 +22,7 @@ e2e_case_cleanup()
     for pid in "${SHELL_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
 }
 
-# PREFIX: adds PREFIX1 .. PREFIX120 once the gate opens, ten at a time as
-# fast as they go, with a pause after each ten, so that the two shells meet
-# often and keep adding until after the typing and the window's close.
-add_words()
-{
-    local i status
-    while [ ! -e "$E2E_TMP/go" ]; do sleep 0.01; done
-    for i in $(seq 120); do
-        status=0
-        "$CLI" --dossier "$WORK" --ajouter "15/05/2024 10:00" "$1$i" >/dev/null \
-            2>>"$E2E_TMP/$1.stderr" || status=$?
-        if [ "$status" -eq 0 ]; then
-            echo "$1$i" >>"$E2E_TMP/added"
-        else
-            echo "$1$i: status $status" >>"$E2E_TMP/failed"
-        fi
-        [ $((i % 10)) -ne 0 ] || sleep 2
-    done
-}
+source "$(dirname "$0")/../support/add_words.sh"
 
 problems=0
 problem()
@@ -85,9 +67,9 @@ close_window()
 
 printf -- "$(slot_file_format 7 'R0')" >"$WORK/2024136.tx2"
 e2e_start
-add_words A &
+add_words "$CLI" "$WORK" "$E2E_TMP" A 2 &
 SHELL_PIDS+=($!)
-add_words B &
+add_words "$CLI" "$WORK" "$E2E_TMP" B 2 &
 SHELL_PIDS+=($!)
 touch "$E2E_TMP/go"
 sleep 1

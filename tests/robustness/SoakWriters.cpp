@@ -527,6 +527,7 @@ private:
         case PageHalfSave::Result::Reloaded:
             showLoaded(half, std::move(outcome.reload));
             break;
+        case PageHalfSave::Result::Kept: // no page is erased here
         case PageHalfSave::Result::Failed:
             // Told to the user; the words stay typed, for the next save.
             m_journal.failed(

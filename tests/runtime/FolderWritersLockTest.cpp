@@ -2,6 +2,7 @@
 // The short lock the program's writers of one folder take turns with: held
 // between threads as between processes, never waited for without end, and
 // never made in the folder itself.
+#include "ScopedVariable.h"
 #include "ScratchFolder.h"
 
 #include "runtime/DiaryFolder.h"
@@ -23,19 +24,10 @@ using namespace std::chrono_literals;
 class FolderWritersLockTest : public ::testing::Test
 {
 protected:
-    FolderWritersLockTest()
-    {
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    }
-    ~FolderWritersLockTest() override { qputenv("XDG_RUNTIME_DIR", m_oldRuntime); }
-
     QTemporaryDir runtime;
+    ScopedVariable runtimeVariable{"XDG_RUNTIME_DIR", runtime.path()};
     ScratchFolder diary;
     DiaryFolder folder = DiaryFolder::open(diary.path());
-
-private:
-    QByteArray m_oldRuntime;
 };
 
 TEST_F(FolderWritersLockTest, TwoThreadsTakeTurns)
@@ -101,7 +93,7 @@ TEST_F(FolderWritersLockTest, TheLockLivesOutsideTheFolderNamedAfterItsRealPath)
 
 TEST_F(FolderWritersLockTest, NoRuntimeFolderMeansNoLockAndNoFile)
 {
-    qputenv("XDG_RUNTIME_DIR", QByteArray("/nonexistent/runtime"));
+    const ScopedVariable noRuntime("XDG_RUNTIME_DIR", QStringLiteral("/nonexistent/runtime"));
     const FolderWritersLock lock(folder);
     EXPECT_FALSE(lock.held());
     EXPECT_EQ(diary.entries(), QStringList{});

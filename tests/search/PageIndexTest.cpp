@@ -167,6 +167,21 @@ TEST_F(PageIndexTest, ADayWithoutPageFilesNeverTakesAnotherDaysPage)
     EXPECT_EQ(found(index, "nouvel"), newYear);
 }
 
+// The help page of 1 January 1900 speaks of every command: it is no day of
+// the diary, and no search finds it, saved there or read from the folder.
+TEST_F(PageIndexTest, TheHelpPageIsLeftOutOfTheResults)
+{
+    writeMemo(DayCount(1900, 1, 1), QStringLiteral("Aide : le dentiste se note dans une case"));
+    writeSlot(DayCount(1900, 1, 1), 2, QStringLiteral("Dentiste, par exemple"));
+    PageIndex index(diary.path(), indexPath());
+    index.update();
+    index.updatePage(DayCount(1900, 1, 1));
+    EXPECT_EQ(found(index, "dentiste"),
+              (QStringList{QStringLiteral("2025-12-31 13:30 [Dentiste] Dr Müller"),
+                           QStringLiteral("2023-01-02 07:00 [Dentiste] : détartrage")}));
+    EXPECT_EQ(found(index, "aide"), QStringList());
+}
+
 TEST_F(PageIndexTest, UpdateFollowsPagesChangedAddedAndDeletedOnDisk)
 {
     {

@@ -141,6 +141,7 @@ TEST_P(PageStoreSave, DoesWhatTheFileAndThePageCallFor)
         EXPECT_EQ(folder.files(), filesBefore);
         break;
     case Result::Failed:
+    case Result::Kept:
         break;
     }
 }

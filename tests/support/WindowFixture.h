@@ -3,6 +3,7 @@
 
 #include "Days.h"
 #include "QtPrinters.h"
+#include "ScopedVariable.h"
 #include "ScratchFolder.h"
 #include "ScriptedBoxes.h"
 #include "SlotFileBytes.h"
@@ -15,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -51,6 +53,10 @@ public:
     QStringList settingsLines() const;
 
     ScratchFolder folder;
+    // The desktop's trash, where an erased page goes: the test's own, out of
+    // the diary and out of the user's.
+    QTemporaryDir dataHome;
+    ScopedVariable dataHomeVariable{"XDG_DATA_HOME", dataHome.path()};
     ScopedClock clock;
     ScopedLocaleFormats formats{LocaleFormats::french()};
     std::vector<ReminderBeep> beeps;

@@ -20,6 +20,7 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -87,6 +88,32 @@ TEST(DiskWatch, NamesTheEntriesThatMatterAndOnlyThose)
     // The folder was read once, and nothing was missed.
     EXPECT_EQ(bench.read.size(), 1);
     EXPECT_EQ(bench.lost.size(), 0);
+}
+
+// Syncthing replaces a page by removing it, then renaming its temporary into
+// place. The page is named once the burst is over, when it is back: named
+// at its removal, the day would be read as a page emptied.
+TEST(DiskWatch, APageRemovedAndPutBackInOneBurstIsNamedOnceItIsBack)
+{
+    WatchBench bench;
+    bench.folder.write("2024137.tx2", "Dentiste\r\n");
+    ASSERT_TRUE(bench.read.wait(5000));
+    bench.settle();
+    bench.pages.clear();
+    std::vector<bool> presentWhenNamed;
+    QObject::connect(&bench.watch, &DiskWatch::pageFileChanged, [&](Day) {
+        presentWhenNamed.push_back(QFile::exists(bench.folder.filePath("2024137.tx2")));
+    });
+
+    bench.folder.write(".syncthing.2024137.tx2.tmp", "Dentiste\r\nRéunion\r\n");
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath("2024137.tx2")));
+    QTest::qWait(60);
+    ASSERT_TRUE(QFile::rename(bench.folder.filePath(".syncthing.2024137.tx2.tmp"),
+                              bench.folder.filePath("2024137.tx2")));
+    bench.settle();
+    ASSERT_EQ(bench.pages.size(), 1);
+    EXPECT_EQ(bench.pages[0][0].value<Day>(), DayAt(2024, 5, 16));
+    EXPECT_EQ(presentWhenNamed, std::vector<bool>{true});
 }
 
 // A watched name that is a folder (or links to one) is watched as a file:

@@ -7,12 +7,14 @@
 #include "window/StorableText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace
 {
@@ -236,3 +238,113 @@ TEST_F(EraseUndoTest, CtrlZOtherwiseUndoesTheTypingOfTheField)
 }
 
 } // namespace
+
+// After the day is left (or the program closed), what "Effacer" took is in
+// the desktop's trash, where a file manager puts it back: the files byte for
+// byte, each with the info the freedesktop.org trash asks for.
+class ErasedPageTrashTest : public EraseUndoTest
+{
+protected:
+    QString trash() const { return dataHome.path() + "/Trash"; }
+    QByteArray trashed(const QString& name) const
+    {
+        QFile file(trash() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    void fillAndSave()
+    {
+        fillPage();
+        tick();
+        slotBytes = folder.read(SlotFileName(May15));
+        memoBytes = folder.read(MemoFileName(May15));
+        ASSERT_FALSE(slotBytes.isEmpty());
+        ASSERT_FALSE(memoBytes.isEmpty());
+    }
+    QByteArray slotBytes, memoBytes;
+};
+
+TEST_F(ErasedPageTrashTest, ADayChangeAfterEffacerPutsThePageInTheTrash)
+{
+    fillAndSave();
+    erase();
+    clock.set(MomentAt(2024, 5, 15, 10, 30, 5));
+    run([this] { QTest::keyClick(slot(3), Qt::Key_PageDown, Qt::ControlModifier); });
+    EXPECT_EQ(form.shownDate(), DayAt(2024, 5, 16));
+    EXPECT_FALSE(folder.exists(SlotFileName(May15)));
+    EXPECT_FALSE(folder.exists(MemoFileName(May15)));
+
+    EXPECT_EQ(trashed("files/2024136.tx2"), slotBytes);
+    EXPECT_EQ(trashed("files/2024136.tx1"), memoBytes);
+    const QString path = QString::fromUtf8(QUrl::toPercentEncoding(folder.path(), "/"));
+    EXPECT_EQ(trashed("info/2024136.tx2.trashinfo"),
+              "[Trash Info]\nPath=" + path.toUtf8() +
+                  "/2024136.tx2\nDeletionDate=2024-05-15T10:30:05\n");
+    EXPECT_TRUE(boxes.notices().isEmpty()) << boxes.notices().join('\n').toStdString();
+    EXPECT_TRUE(boxes.errors().isEmpty());
+
+    // Erased again another time: the names in the trash stay apart.
+    run([this] { QTest::keyClick(slot(3), Qt::Key_PageUp, Qt::ControlModifier); });
+    fillAndSave();
+    erase();
+    tick();
+    EXPECT_EQ(trashed("files/2024136.2.tx2"), slotBytes);
+    EXPECT_TRUE(QFile::exists(trash() + "/info/2024136.2.tx2.trashinfo"));
+}
+
+TEST_F(ErasedPageTrashTest, APageEmptiedByHandIsDeletedAsBefore)
+{
+    fillAndSave();
+    for (int n = 1; n <= kSlotCount; ++n)
+        slot(n)->clear();
+    tick();
+    EXPECT_FALSE(folder.exists(SlotFileName(May15)));
+    EXPECT_FALSE(QFile::exists(trash() + "/files/2024136.tx2"));
+}
+
+// Without a data home to hold a trash, or with one inside the diary, the
+// files stay where they are, the page shows them again, a notice says why,
+// and no files/ or info/ is made in the diary.
+TEST_F(ErasedPageTrashTest, WithoutATrashOutsideTheDiaryThePageStays)
+{
+    const struct {
+        const char* name;
+        QString dataHome;
+        QString home;
+    } rows[] = {
+        {"a data home that cannot be made", "/dev/null/share", folder.path()},
+        {"a trash inside the diary", folder.path() + "/.local/share", "/nowhere"},
+        {"no data home and no home", "relative/share", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fillAndSave();
+        const ScopedVariable data("XDG_DATA_HOME", row.dataHome);
+        const ScopedVariable home("HOME", row.home);
+        erase();
+        tick();
+        EXPECT_EQ(folder.read(SlotFileName(May15)), slotBytes);
+        EXPECT_EQ(folder.read(MemoFileName(May15)), memoBytes);
+        EXPECT_EQ(form.slotColumn().texts(), filled());
+        EXPECT_FALSE(folder.exists("files"));
+        EXPECT_FALSE(folder.exists("info"));
+        EXPECT_FALSE(folder.exists(".local/share/Trash"));
+        ASSERT_FALSE(boxes.notices().isEmpty());
+        EXPECT_TRUE(boxes.notices().last().startsWith("La page du 15/05/2024 n'a pas été effacée."))
+            << boxes.notices().last().toStdString();
+        EXPECT_TRUE(boxes.errors().isEmpty());
+    }
+}
+
+// A data home not made yet (a new account) is made, with the trash in it.
+TEST_F(ErasedPageTrashTest, AMissingDataHomeIsMadeForTheTrash)
+{
+    fillAndSave();
+    const ScopedVariable data("XDG_DATA_HOME", dataHome.path() + "/new/share");
+    erase();
+    tick();
+    EXPECT_FALSE(folder.exists(SlotFileName(May15)));
+    QFile inTrash(dataHome.path() + "/new/share/Trash/files/2024136.tx2");
+    ASSERT_TRUE(inTrash.open(QIODevice::ReadOnly));
+    EXPECT_EQ(inTrash.readAll(), slotBytes);
+    EXPECT_FALSE(folder.exists("files"));
+}

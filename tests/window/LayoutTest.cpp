@@ -386,9 +386,12 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
     const Item help[] = {{Child<QAction>(form, "Aide1"), "Aide1", "Aide"},
                          {Child<QAction>(form, "Credit1"), "Credit1", "Credit"}};
     const Item options[] = {
+        {Child<QAction>(form, "Imprimer1"), "Imprimer1", "Imprimer…"},
         {Child<QAction>(form, "Couleur1"), "Couleur1", "Couleur"},
         {Child<QAction>(form, "Couleurauhazard1"), "Couleurauhazard1", "Couleur au hasard"},
         {Child<QAction>(form, "PrAlarme1"), "PrAlarme1", "Pré Alarme"},
+        {Child<QAction>(form, "Ouvriralaconnexion1"), "Ouvriralaconnexion1",
+         "Ouvrir à la connexion"},
         {Child<QAction>(form, "Agendapartage1"), "Agendapartage1", "Agenda partagé…"}};
 
     const auto check = [](const QList<QAction*>& actions, const auto& items) {
@@ -414,6 +417,8 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
 
     EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(Child<QAction>(form, "Aide1")->shortcutContext(), Qt::WindowShortcut);
+    EXPECT_EQ(Child<QAction>(form, "Imprimer1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(Child<QAction>(form, "Imprimer1")->shortcutContext(), Qt::WindowShortcut);
     // The day before and after, from anywhere in the window.
     EXPECT_EQ(Child<QAction>(form, "J1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     EXPECT_EQ(Child<QAction>(form, "J2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
@@ -425,7 +430,8 @@ TEST_F(LayoutTest, TheMenuBarHoldsTheCommandsInOrder)
     for (QAction* action : form.findChildren<QAction*>())
         if (action != Child<QAction>(form, "Aide1") && action != Child<QAction>(form, "J1") &&
             action != Child<QAction>(form, "J2") && action != Child<QAction>(form, "Rechercher1") &&
-            action != Child<QAction>(form, "Annulerleffacement1") && !action->shortcut().isEmpty())
+            action != Child<QAction>(form, "Annulerleffacement1") &&
+            action != Child<QAction>(form, "Imprimer1") && !action->shortcut().isEmpty())
             ADD_FAILURE() << "unexpected shortcut on " << action->text().toStdString();
 }
 

@@ -2,7 +2,10 @@
 // What the page fields let in: only what the day files can store.
 #include "RowName.h"
 #include "WindowFixture.h"
+#include "window/DrawableText.h"
+#include "window/TypingPause.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -79,13 +82,13 @@ const InputCase InputCases[] = {
     {"slot_unicode_separators_pasted", Field::Slot, How::Paste,
      QString("a") + QChar::LineSeparator + "b" + QChar::ParagraphSeparator + "c", "a b c"},
     {"slot_mixed_text_pasted", Field::Slot, How::Paste, "Réunion → salle " + Emoji + " 3",
-     "Réunion  salle  3"},
+     "Réunion salle 3"},
     {"slot_line_break_from_input_method", Field::Slot, How::InputMethod, "x\ny→", "x y"},
     {"memo_accents_typed", Field::Memo, How::Type, "é à ç œ €", "é à ç œ €"},
     {"memo_arrow_typed", Field::Memo, How::Type, "→", ""},
     {"memo_emoji_typed", Field::Memo, How::Type, Emoji, ""},
     {"memo_mixed_text_pasted_keeps_line_breaks", Field::Memo, How::Paste,
-     "ligne 1\r\nligne → 2 " + Emoji + "\nfin", "ligne 1\nligne  2 \nfin"},
+     "ligne 1\r\nligne → 2 " + Emoji + "\nfin", "ligne 1\nligne 2\nfin"},
     {"memo_input_method", Field::Memo, How::InputMethod, "ça→va", "çava"},
 };
 
@@ -144,7 +147,7 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
          Field::Slot,
          How::Paste,
          "réunion 会議",
-         "réunion ",
+         "réunion",
          {"« 会 » (U+4F1A)", "« 議 » (U+8B70)"}},
         {"slot accent typed after its letter", Field::Slot, How::Type, "e" + acute, "é", {}},
         {"memo accent pasted after its letter",
@@ -163,12 +166,27 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
          Field::Memo,
          How::InputMethod,
          "ça " + Emoji + " 日",
-         "ça  ",
+         "ça",
          {"« 🙂 » (U+1F642)", "« 日 » (U+65E5)"}},
+        // Key by key, each refused at its own key: still one blank between
+        // the words, and one notice for the burst.
+        {"slot words and refused characters typed",
+         Field::Slot,
+         How::Type,
+         "Fête 🎉 chez 中 Zoé ",
+         "Fête chez Zoé ",
+         {"« 🎉 » (U+1F389)", "« 中 » (U+4E2D)"}},
+        {"memo words and refused characters pasted",
+         Field::Memo,
+         How::Paste,
+         "Fête 🎉 chez 中\n中 Zoé",
+         "Fête chez\nZoé",
+         {"« 🎉 » (U+1F389)", "« 中 » (U+4E2D)"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScriptedBoxes rowBoxes;
+        ScopedSteadyClock steady;
         MainWindow window(rowBoxes);
         window.showDay(DayAt(2024, 5, 15));
         QLineEdit* slotField = window.slotColumn().slotEdit(5);
@@ -182,6 +200,9 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
                 row.field == Field::Slot ? slotField->text() : memoField->toPlainText();
             EXPECT_EQ(shown, row.shown.repeated(time + 1));
         }
+        // The notice comes once the typing pauses.
+        steady.advance(TypingPause::kPause);
+        window.typingPause().check();
         // Told at the first edit only.
         if (row.told.isEmpty()) {
             EXPECT_EQ(rowBoxes.notices(), QStringList());
@@ -191,8 +212,18 @@ TEST_F(PageInputTest, CharactersTheFilesCannotStoreAreToldOnce)
         const QString message = rowBoxes.notices()[0];
         EXPECT_TRUE(message.startsWith("Ces caractères ne peuvent pas être enregistrés"))
             << message.toStdString();
-        for (const QString& character : row.told)
-            EXPECT_TRUE(message.contains(character)) << message.toStdString();
+        for (const QString& named : row.told) {
+            // "« 🙂 » (U+1F642)", or "U+1F642" alone where the notice's font
+            // has no glyph for it (no colour emoji font installed).
+            const QString code = named.mid(named.indexOf("(U+") + 1).chopped(1);
+            const char32_t character = code.mid(2).toUInt(nullptr, 16);
+            const bool drawn = FontDraws(QApplication::font(), character);
+            EXPECT_TRUE(message.contains(drawn ? named : code)) << message.toStdString();
+            if (!drawn) {
+                EXPECT_FALSE(message.contains(QString::fromUcs4(&character, 1)))
+                    << message.toStdString();
+            }
+        }
     }
 }
 
@@ -210,7 +241,8 @@ TEST_F(PageInputTest, AMegabytePasteIntoTheNotesIsKeptWholeButWhatCannotBeStored
     QCoreApplication::sendPostedEvents();
 
     QString expected = pasted;
-    expected.remove(Emoji);
+    // Each emoji with the blank before it, which would end its line.
+    expected.remove(" " + Emoji);
     EXPECT_EQ(memoText(), expected);
     EXPECT_EQ(boxes.notices().size(), 1);
     form.page().save(form.shownDate());

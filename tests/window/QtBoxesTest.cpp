@@ -4,6 +4,7 @@
 #include "window/QtBoxes.h"
 #include "QtPrinters.h"
 #include "runtime/Clock.h"
+#include "window/DrawableText.h"
 #include "window/FrenchTranslation.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -97,8 +99,8 @@ TEST_F(QtBoxesTest, InputQueryChangesTheValueOnlyOnOk)
     EXPECT_EQ(value, "");
 }
 
-// The window manager cuts a caption that does not fit the title bar beside
-// its icon and buttons: the box is wide enough for its whole caption.
+// The title bar cuts a caption that does not fit beside its icon and buttons:
+// the box is wide enough for its whole caption.
 TEST_F(QtBoxesTest, InputBoxesAreWideEnoughForTheirCaption)
 {
     const std::pair<const char*, const char*> boxesAsked[] = {
@@ -113,14 +115,20 @@ TEST_F(QtBoxesTest, InputBoxesAreWideEnoughForTheirCaption)
         WhenOpen<QInputDialog>([&](QInputDialog& dialog) {
             QFont titleFont = dialog.font();
             titleFont.setBold(true);
-            captionWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle());
+            QFont waylandTitleFont = dialog.font();
+            waylandTitleFont.setPixelSize(14);
+            captionWidth =
+                std::max(QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()),
+                         QFontMetrics(waylandTitleFont).horizontalAdvance(dialog.windowTitle()));
             width = dialog.width();
             dialog.reject();
         });
         QString value = "0";
         boxes.InputQuery(QString::fromUtf8(caption), QString::fromUtf8(prompt), value);
-        // About 100 pixels of the title bar go to its icon and three buttons.
-        EXPECT_GE(width, captionWidth + 100);
+        // About 100 pixels of the title bar go to its icon and three buttons;
+        // the title Qt draws under Wayland is centred across the whole bar,
+        // so as much again lies on the other side.
+        EXPECT_GE(width, captionWidth + 2 * 100);
     }
 }
 
@@ -368,4 +376,43 @@ TEST_F(QtBoxesTest, AReminderBoxTakesNoKeyInItsFirstSecond)
     });
     boxes.ShowReminder("Il est 10:00:03, à 10:00:00 -> Dentiste");
     EXPECT_TRUE(closed);
+}
+
+// A character no font of the desktop draws would show as an empty box in a
+// notice: it is named by its code point, as the shell names it.
+TEST(DrawableText, ACharacterTheFontCannotDrawIsNamedByItsCodePoint)
+{
+    const auto drawsAccentsOnly = [](char32_t code) { return code < 0x10000; };
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } rows[] = {
+        {"an emoji", QString::fromUtf8("« Fête 🎉 » (le 15/05/2024)"),
+         QString::fromUtf8("« Fête U+1F389 » (le 15/05/2024)")},
+        {"accents and a euro drawn", QString::fromUtf8("Élève, 5 €"),
+         QString::fromUtf8("Élève, 5 €")},
+        {"two in a row", QString::fromUtf8("🎉🎂"), "U+1F389U+1F382"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NamedWhereUndrawable(row.text, drawsAccentsOnly), row.shown);
+    }
+    // With the desktop's fonts: a code point of a private plane none of them
+    // has, beside letters every one of them has.
+    const QFont font = QApplication::font("QMessageBox");
+    EXPECT_FALSE(FontDraws(font, 0x10FFFD));
+    EXPECT_TRUE(FontDraws(font, U'é'));
+    EXPECT_EQ(NamedWhereUndrawable(QString::fromUtf8("Zoé \U0010FFFD"), font), "Zoé U+10FFFD");
+}
+
+TEST_F(QtBoxesTest, ANoticeNamesTheCharactersItsFontCannotDraw)
+{
+    window.show();
+    boxes.ShowNotice(QString::fromUtf8("« Fête \U0010FFFD » a des caractères"));
+    QCoreApplication::processEvents();
+    const auto notices = window.findChildren<QMessageBox*>("Notice");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front()->text(), QString::fromUtf8("« Fête U+10FFFD » a des caractères"));
+    notices.front()->close();
 }

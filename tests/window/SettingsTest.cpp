@@ -61,7 +61,8 @@ const ReadCase ReadCases[] = {
      Reader::Placement, "", 0, 200, 320},
     {"place_bad_left_does_not_move", CrLfLines({"T", "1", "0", "x", "200"}), Reader::Placement, "",
      0, 300, 320},
-    {"place_negative", CrLfLines({"T", "1", "0", "-8", "40"}), Reader::Placement, "", 0, -8, 40},
+    // Read, then the frame brought wholly onto the screen.
+    {"place_negative", CrLfLines({"T", "1", "0", "-8", "40"}), Reader::Placement, "", 0, 0, 40},
     {"place_lines_missing", CrLfLines({"T", "1", "0"}), Reader::Placement, "", 0, 300, 320},
     {"lines_over_thirty_cut", CrLfLines({"0123456789012345678901234567890123456789"}),
      Reader::Title, "012345678901234567890123456789", 5, 300, 320},
@@ -182,10 +183,14 @@ TEST_F(SettingsTest, PositionIsStoredWhateverTheValueAndReadBack)
     EXPECT_EQ(folder.read("quotidor.ini"),
               CrLfLines({"Quotidedor", "7112127", "0", "-8", "40", ""}));
 
+    // Read back, the frame wholly on the screen.
     form.move(500, 500);
     form.placement().restore(form.settings().read());
-    EXPECT_EQ(form.frameGeometry().left(), -8);
+    EXPECT_EQ(form.frameGeometry().left(), 0);
     EXPECT_EQ(form.frameGeometry().top(), 40);
+    folder.write("quotidor.ini", CrLfLines({"Quotidedor", "7112127", "0", "20", "40", ""}));
+    form.placement().restore(form.settings().read());
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(20, 40));
 }
 
 // A character the file cannot store would come back as another one at the

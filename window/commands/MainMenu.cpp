@@ -3,6 +3,7 @@
 
 #include "window/LayoutFont.h"
 #include "window/MenuBarKey.h"
+#include "window/StartAtLoginItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,11 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
 
     QMenu* options = AddMenu(bar, "toto1", "&Option");
     options->setAccessibleName("Menu Option");
+    // The bar has no room for one more item: printing heads Option.
+    m_print = AddItem(options, "Imprimer1", "&Imprimer…");
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setShortcutContext(Qt::WindowShortcut);
+    command(m_print, &MainMenu::printAsked);
     command(AddItem(options, "Couleur1", "&Couleur"), &MainMenu::colourAsked);
     m_randomColours = AddItem(options, "Couleurauhazard1", "Couleur au &hasard");
     m_randomColours->setCheckable(true);
@@ -77,6 +83,8 @@ MainMenu::MainMenu(QMenuBar& bar) : QObject(&bar), m_bar(bar)
         emit randomColoursToggled();
     });
     command(AddItem(options, "PrAlarme1", "&Pré Alarme"), &MainMenu::leadTimeAsked);
+    new StartAtLoginItem(*AddItem(options, "Ouvriralaconnexion1", "&Ouvrir à la connexion"),
+                         QCoreApplication::applicationDirPath());
     m_agenda = AddItem(options, "Agendapartage1", "&Agenda partagé…");
     m_agenda->setEnabled(false);
     command(m_agenda, &MainMenu::agendaAsked);

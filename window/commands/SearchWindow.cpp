@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <optional>
@@ -141,6 +142,9 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     m_field->setObjectName("searchField");
     m_field->setPlaceholderText(QStringLiteral("Mots à chercher"));
     m_field->setClearButtonEnabled(true);
+    m_field->setAccessibleName(QStringLiteral("Mots à chercher"));
+    for (QToolButton* clear : m_field->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Effacer les mots"));
     m_field->installEventFilter(this);
 
     m_progress->setObjectName("searchProgress");
@@ -148,6 +152,7 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
 
     m_results->setObjectName("searchResults");
     m_results->setModel(m_model);
+    m_results->setAccessibleName(QStringLiteral("Lignes trouvées"));
     m_results->setRootIsDecorated(false);
     m_results->setUniformRowHeights(true);
     m_results->setAllColumnsShowFocus(true);
@@ -166,6 +171,7 @@ SearchWindow::SearchWindow(DiaryIndex& index, QWidget* diary)
     m_results->header()->setStretchLastSection(true);
 
     m_status->setObjectName("searchStatus");
+    m_status->setText(QStringLiteral("Tapez les mots à chercher"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_field);
@@ -234,8 +240,10 @@ void SearchWindow::showHits(const QString& words, const QList<SearchHit>& hits)
     if (!hits.isEmpty())
         m_results->setCurrentIndex(m_model->index(current ? RowOf(hits, *current) : 0, 0));
 
+    // Never an empty line, which a screen reader would meet as a label
+    // without a name.
     if (words.trimmed().isEmpty())
-        m_status->clear();
+        m_status->setText(QStringLiteral("Tapez les mots à chercher"));
     else if (hits.isEmpty())
         m_status->setText(QStringLiteral("Aucune page ne contient ces mots"));
     else if (days.size() >= DiaryIndex::MaxDays)

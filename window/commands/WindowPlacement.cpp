@@ -4,6 +4,7 @@
 #include "desktop/ScreenPlacement.h"
 #include "runtime/Conversions.h"
 #include "storage/SettingsFile.h"
+#include "window/AfterFirstExpose.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,8 +53,13 @@ void WindowPlacement::restore(const Settings& stored)
     // client area at the stored corner instead, which would creep the window
     // down by its title bar at every start: ask the window system to place
     // the frame.
-    if (QWindow* handle = m_window.windowHandle())
+    if (QWindow* handle = m_window.windowHandle()) {
         handle->setFramePosition(m_window.frameGeometry().topLeft());
+        // A window manager's title bar and borders are known only once the
+        // window is mapped: the whole frame is brought onto its screen then.
+        if (PlatformKnowsWindowPositions(QGuiApplication::platformName()))
+            RunAfterFirstExpose(handle, [this] { MoveWithinReach(m_window); });
+    }
 }
 
 void WindowPlacement::store()

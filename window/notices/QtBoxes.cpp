@@ -4,6 +4,7 @@
 #include "window/QtBoxes.h"
 
 #include "desktop/DesktopNotifier.h"
+#include "window/DrawableText.h"
 #include "window/FrenchTranslation.h"
 #include "window/QtColors.h"
 
@@ -16,6 +17,8 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +63,31 @@ private:
     SteadyTime m_opened;
 };
 
+// A box's icon is a picture that a screen reader reads out: it is named for
+// what it says.
+void NameIcon(QMessageBox& box)
+{
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!icon)
+        return;
+    switch (box.icon()) {
+    case QMessageBox::Information:
+        icon->setAccessibleName(QStringLiteral("Information"));
+        break;
+    case QMessageBox::Warning:
+        icon->setAccessibleName(QStringLiteral("Avertissement"));
+        break;
+    case QMessageBox::Critical:
+        icon->setAccessibleName(QStringLiteral("Erreur"));
+        break;
+    case QMessageBox::Question:
+        icon->setAccessibleName(QStringLiteral("Question"));
+        break;
+    case QMessageBox::NoIcon:
+        break;
+    }
+}
+
 // Messages carry texts the user typed (a date, a slot text): shown as plain
 // text, so that a "<" in them is never read as markup.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool deafAtFirst = false)
@@ -67,21 +95,29 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool 
     EnsureFrenchTranslation();
     QMessageBox box(icon, BoxCaption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box);
     std::optional<FirstSecondKeyGuard> guard;
     if (deafAtFirst)
         guard.emplace(box);
     box.exec();
 }
 
-// Qt sizes an input box to its field and prompt alone, and the window manager
-// then cuts a longer caption short ("Entrée… date ?"). Wide enough for the
-// caption in a bold title font, beside the title bar's icon and buttons.
+// Qt sizes an input box to its field and prompt alone, and the title bar then
+// cuts a longer caption short ("Entrée… date ?", "Pré-alarme ? (de -1 à
+// 60 m…"). Wide enough for the caption in a bold title font, or in the 14
+// pixels of the title bar Qt draws itself under Wayland, centred across the
+// whole bar, with the room of the icon and buttons on both sides.
 int WidthForCaption(const QWidget& box, const QString& caption)
 {
     constexpr int TitleBarButtons = 120;
     QFont titleFont = box.font();
     titleFont.setBold(true);
-    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarButtons;
+    QFont drawnTitleFont = box.font();
+    drawnTitleFont.setPixelSize(14);
+    drawnTitleFont.setBold(true);
+    const int text = std::max(QFontMetrics(titleFont).horizontalAdvance(caption),
+                              QFontMetrics(drawnTitleFont).horizontalAdvance(caption));
+    return text + 2 * TitleBarButtons;
 }
 
 // A notice lies below the window (above it when the screen ends there), so
@@ -130,8 +166,16 @@ bool QtBoxes::InputQuery(const QString& caption, const QString& prompt, QString&
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    // Named by its prompt, or by the caption when there is none ("Donnez un
+    // titre").
+    if (auto* field = dialog.findChild<QLineEdit*>())
+        field->setAccessibleName(prompt.isEmpty() ? caption : prompt);
+    // Without a prompt its label is empty: it reads the caption.
+    if (auto* label = dialog.findChild<QLabel*>(); label && prompt.isEmpty())
+        label->setAccessibleName(caption);
     const QSize size = dialog.sizeHint();
-    dialog.resize(std::max(size.width(), WidthForCaption(dialog, caption)), size.height());
+    dialog.setMinimumWidth(std::max(size.width(), WidthForCaption(dialog, caption)));
+    dialog.resize(dialog.minimumWidth(), size.height());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();
@@ -162,10 +206,12 @@ void QtBoxes::ShowNotice(const QString& text)
     ShowNoticeWithAction(text, {}, {});
 }
 
-void QtBoxes::ShowNoticeWithAction(const QString& text, const QString& actionLabel,
+void QtBoxes::ShowNoticeWithAction(const QString& given, const QString& actionLabel,
                                    std::function<void()> onAction)
 {
     EnsureFrenchTranslation();
+    // A title from a calendar may hold an emoji the desktop has no font for.
+    const QString text = NamedWhereUndrawable(given, QApplication::font("QMessageBox"));
     if (m_parent) {
         for (QMessageBox* open : m_parent->findChildren<QMessageBox*>(QStringLiteral("Notice"),
                                                                       Qt::FindDirectChildrenOnly))
@@ -201,6 +247,7 @@ bool QtBoxes::Confirm(const QString& text, const QString& goAhead, const QString
     EnsureFrenchTranslation();
     QMessageBox box(QMessageBox::Warning, BoxCaption, text, QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box);
     QPushButton* ahead = box.addButton(goAhead, QMessageBox::DestructiveRole);
     QPushButton* back = box.addButton(stay, QMessageBox::RejectRole);
     box.setDefaultButton(back);
@@ -221,6 +268,7 @@ std::optional<QString> QtBoxes::ChooseFolder(const QString& text, const QString&
     QMessageBox box(QMessageBox::Question, BoxCaption, text + QStringLiteral("\n\n") + now,
                     QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box);
     QPushButton* choose =
         box.addButton(QStringLiteral("Choisir un dossier…"), QMessageBox::AcceptRole);
     QPushButton* none = box.addButton(QStringLiteral("Aucun"), QMessageBox::DestructiveRole);
@@ -248,6 +296,21 @@ bool QtBoxes::ExecuteColorDialog(TColor& color)
     EnsureFrenchTranslation();
     QColorDialog dialog(ToQColor(color), m_parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    // Qt leaves its pickers of the colour without a name for a screen reader.
+    // The line that tells the colour under the pointer while one is picked
+    // from the screen holds only a line break until then.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().trimmed().isEmpty() && label->pixmap().isNull())
+            label->setAccessibleName(QStringLiteral("Couleur sous le pointeur"));
+    const std::pair<const char*, const char*> pickers[] = {
+        {"QColorPicker", "Teinte et saturation"},
+        {"QColorLuminancePicker", "Luminosité"},
+        {"QColorShowLabel", "Couleur choisie"},
+    };
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        for (const auto& [className, name] : pickers)
+            if (qstrcmp(child->metaObject()->className(), className) == 0)
+                child->setAccessibleName(QString::fromUtf8(name));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color = FromQColor(dialog.selectedColor());

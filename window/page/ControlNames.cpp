@@ -17,9 +17,7 @@ void NameForAssistiveTools(const ClientArea& area)
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         QLineEdit& field = *area.slotFields()[slot - 1];
         field.setAccessibleName(QStringLiteral("Créneau %1").arg(SlotTimeText(slot)));
-        field.setAccessibleDescription(
-            QStringLiteral("Rendez-vous de %1 à %2")
-                .arg(SlotTimeText(slot), MinuteText(SlotStartMinute(slot) + kSlotMinutes)));
+        field.setAccessibleDescription(SlotDescription(slot));
     }
     QPlainTextEdit& memo = area.memo();
     memo.setAccessibleName(QStringLiteral("Notes du jour"));
@@ -31,6 +29,14 @@ void NameForAssistiveTools(const ClientArea& area)
     area.backArrow().setAccessibleName(QStringLiteral("Jour précédent"));
     area.datePage().setAccessibleName(QStringLiteral("Page de la date"));
     area.slotPage().setAccessibleName(QStringLiteral("Page des rendez-vous"));
+}
+
+QString SlotDescription(int slot, const QString& wholeText)
+{
+    const QString description =
+        QStringLiteral("Rendez-vous de %1 à %2")
+            .arg(SlotTimeText(slot), MinuteText(SlotStartMinute(slot) + kSlotMinutes));
+    return wholeText.isEmpty() ? description : description + QStringLiteral(" : ") + wholeText;
 }
 
 QString FullDateForSpeech(int year, int month, int day)

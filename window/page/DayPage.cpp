@@ -78,7 +78,9 @@ void DayPage::saveHalf(Day day, PageHalf half, QStringList& failures)
     const bool slotHalf = half == PageHalf::Slots;
     PageHalfSeen& seen = slotHalf ? m_slotsSeen : m_memoSeen;
     bool& changed = slotHalf ? m_slotsChanged : m_memoChanged;
-    PageHalfSave outcome = m_store.save(day, half, textsOf(half), changed, seen);
+    bool& erased = slotHalf ? m_slotsErased : m_memoErased;
+    PageHalfSave outcome = m_store.save(day, half, textsOf(half), changed, seen,
+                                        erased ? EmptiedFile::ToTrash : EmptiedFile::Delete);
     if (!outcome.keptCopy.isEmpty())
         emit otherVersionKept(day, outcome.keptCopy);
     if (outcome.merge)
@@ -89,10 +91,17 @@ void DayPage::saveHalf(Day day, PageHalf half, QStringList& failures)
     case PageHalfSave::Result::Written:
         seen = std::move(outcome.seen);
         changed = false;
+        erased = false;
         break;
     case PageHalfSave::Result::Deleted:
         // Still changed: the emptied half is what the user left.
         seen = std::move(outcome.seen);
+        erased = false;
+        break;
+    case PageHalfSave::Result::Kept:
+        // The file is the page again, or the next save would delete it.
+        emit erasedFilesKept(day, outcome.failure);
+        showLoaded(half, m_store.load(day, half), failures);
         break;
     case PageHalfSave::Result::Reloaded:
         showLoaded(half, std::move(outcome.reload), failures);
@@ -150,6 +159,7 @@ void DayPage::showLoaded(PageHalf half, PageHalfLoad load, QStringList& failures
 {
     dropErased();
     const bool slotHalf = half == PageHalf::Slots;
+    (slotHalf ? m_slotsErased : m_memoErased) = false;
     switch (load.result) {
     case PageHalfLoad::Result::NoFile:
         if (slotHalf) {
@@ -307,6 +317,8 @@ void DayPage::clear()
     setMemoText(QString());
     // Set once the fields are empty: their own change does not drop it.
     m_erased = std::move(page);
+    m_slotsErased = true;
+    m_memoErased = true;
     emit restorableChanged(true);
 }
 
@@ -320,6 +332,8 @@ void DayPage::restoreErased()
     setMemoText(page.memo);
     m_slotsChanged = true;
     m_memoChanged = true;
+    m_slotsErased = false;
+    m_memoErased = false;
     emit restorableChanged(false);
 }
 

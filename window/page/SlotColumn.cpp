@@ -2,11 +2,14 @@
 #include "window/SlotColumn.h"
 
 #include "window/ClientArea.h"
+#include "window/ControlNames.h"
 #include "window/PageColours.h"
 #include "window/StorableText.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 SlotColumn::SlotColumn(const ClientArea& area, QObject* parent)
@@ -18,7 +21,31 @@ SlotColumn::SlotColumn(const ClientArea& area, QObject* parent)
         // What a field holds must be storable as it stands (StorableText.h).
         edit->setValidator(validator);
         connect(edit, &QLineEdit::textChanged, this, &SlotColumn::edited);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { showWholeTextIfCut(*edit); });
     }
+}
+
+// A text wider than its field (two texts joined by a merge or an agenda)
+// runs off its right end, to be read only by scrolling: the tooltip and the
+// description for a screen reader hold it whole.
+void SlotColumn::showWholeTextIfCut(QLineEdit& edit)
+{
+    const int slot = slotOf(&edit);
+    const QString text = edit.text();
+    // The room QLineEdit gives its text: the contents less its frame, its
+    // text margins and the two pixels it keeps on each side.
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    const QMargins margins = edit.textMargins();
+    const int room =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() -
+        margins.left() - margins.right() - 2 * 2;
+    const bool cut = edit.fontMetrics().horizontalAdvance(text) > room;
+    edit.setToolTip(cut ? text : QString());
+    edit.setAccessibleDescription(SlotDescription(slot, cut ? text : QString()));
 }
 
 int SlotColumn::slotOf(const QWidget* widget) const

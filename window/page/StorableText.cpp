@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 bool isLineBreak(QChar ch)
 {
@@ -44,12 +45,78 @@ bool Unstorable(QChar ch)
     return !isLineBreak(ch) && !isCp1252Encodable(ch);
 }
 
+// Which blank beside a run of refused characters goes with it: the one
+// before it when the two blanks around it would be left side by side, or one
+// would be left at the end of its line; the one after it at the start of a
+// line. "Fête 🎉 chez" gives "Fête chez", not "Fête  chez"; "Fête 🎉" typed
+// key by key gives "Fête", to which the next blank typed adds one. A null
+// character stands for the start or the end of the line.
+enum class Blank { None, Before, After };
+
+Blank BlankTaken(QChar before, QChar after)
+{
+    const bool blankBefore = before == u' ';
+    const bool blankAfter = after == u' ';
+    if (blankBefore && (blankAfter || after.isNull()))
+        return Blank::Before;
+    if (blankAfter && before.isNull())
+        return Blank::After;
+    return Blank::None;
+}
+
+QChar LineCharAt(const QString& text, qsizetype at)
+{
+    if (at < 0 || at >= text.size() || isLineBreak(text[at]) ||
+        text[at] == QChar::ParagraphSeparator)
+        return {};
+    return text[at];
+}
+
+// The runs taken out so far, right to left: the first character kept after
+// position `at`, as the text stands once they are gone.
+qsizetype KeptFrom(const std::vector<std::pair<qsizetype, qsizetype>>& removed, qsizetype at)
+{
+    for (auto run = removed.rbegin(); run != removed.rend() && run->first == at; ++run)
+        at = run->second;
+    return at;
+}
+
 } // namespace
 
 QString storableLine(QStringView text)
 {
-    QString out = lineBreaksToBlanks(Composed(text));
-    out.removeIf([](QChar ch) { return !isCp1252Encodable(ch); });
+    const QString line = lineBreaksToBlanks(Composed(text));
+    std::vector<bool> dropped(std::size_t(line.size()), false);
+    std::vector<std::pair<qsizetype, qsizetype>> removed;
+    for (qsizetype i = line.size() - 1; i >= 0; --i) {
+        if (isCp1252Encodable(line[i]))
+            continue;
+        qsizetype start = i;
+        while (start > 0 && !isCp1252Encodable(line[start - 1]))
+            --start;
+        qsizetype from = start;
+        qsizetype to = i + 1;
+        const qsizetype after = KeptFrom(removed, to);
+        switch (BlankTaken(LineCharAt(line, start - 1), LineCharAt(line, after))) {
+        case Blank::Before:
+            --from;
+            break;
+        case Blank::After:
+            dropped[std::size_t(after)] = true;
+            break;
+        case Blank::None:
+            break;
+        }
+        for (qsizetype k = from; k < to; ++k)
+            dropped[std::size_t(k)] = true;
+        removed.emplace_back(from, to);
+        i = from;
+    }
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype k = 0; k < line.size(); ++k)
+        if (!dropped[std::size_t(k)])
+            out += line[k];
     return out;
 }
 
@@ -70,7 +137,7 @@ QString unstorableCharacters(QStringView text)
     return found;
 }
 
-QString describeCharacters(const QString& characters)
+QString describeCharacters(const QString& characters, const std::function<bool(char32_t)>& draws)
 {
     QStringList described;
     for (qsizetype i = 0; i < characters.size(); ++i) {
@@ -80,8 +147,11 @@ QString describeCharacters(const QString& characters)
         const char32_t code = character.toUcs4().value(0);
         // A mark alone is shown on a blank, or it would sit on the quote.
         const QString shown = QChar::isMark(code) ? u'\u00A0' + character : character;
-        described << QStringLiteral("« %1 » (U+%2)")
-                         .arg(shown, QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+        const QString number = QString::number(code, 16).toUpper().rightJustified(4, u'0');
+        if (draws && !draws(code))
+            described << QStringLiteral("U+%1").arg(number);
+        else
+            described << QStringLiteral("« %1 » (U+%2)").arg(shown, number);
         i += length - 1;
     }
     return described.join(QStringLiteral(", "));
@@ -116,6 +186,7 @@ QString removeUnstorableCharacters(QPlainTextEdit* memo)
         return {};
 
     QString removed;
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
     QTextCursor cursor(memo->document());
     cursor.joinPreviousEditBlock();
     for (qsizetype i = raw.size() - 1; i >= 0; --i) {
@@ -136,10 +207,25 @@ QString removeUnstorableCharacters(QPlainTextEdit* memo)
             }
         }
         removed.prepend(unstorableCharacters(QStringView(raw).mid(start, i + 1 - start)));
-        cursor.setPosition(int(start));
-        cursor.setPosition(int(i + 1), QTextCursor::KeepAnchor);
+        // In the document, what lay between the run and the first character
+        // kept after it is gone already: a blank taken after it is next to it.
+        qsizetype from = start;
+        qsizetype to = i + 1;
+        switch (BlankTaken(LineCharAt(raw, start - 1), LineCharAt(raw, KeptFrom(runs, to)))) {
+        case Blank::Before:
+            --from;
+            break;
+        case Blank::After:
+            ++to;
+            break;
+        case Blank::None:
+            break;
+        }
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(to), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        i = start;
+        runs.emplace_back(from, i + 1);
+        i = from;
     }
     cursor.endEditBlock();
     return unstorableCharacters(removed);

@@ -28,6 +28,7 @@
 #include "window/MainMenu.h"
 #include "window/MinuteTick.h"
 #include "window/Preferences.h"
+#include "window/PrintPreview.h"
 #include "window/SearchWindow.h"
 #include "window/SharpPicture.h"
 #include "window/SlotColumn.h"
@@ -172,7 +173,7 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
             [this](const FolderScan& scan) { RunGuarded([&] { folderRead(scan); }); });
     connect(m_watch, &DiskWatch::conflictCopyCame, m_notice, &ConflictNotice::copyCame);
     connect(m_watch, &DiskWatch::conflictCopyWent, m_notice, &ConflictNotice::copyWent);
-    auto* notice = new UnstorableNotice(m_boxes, this);
+    auto* notice = new UnstorableNotice(m_boxes, *m_typingPause, this);
     // The calendar follows every page, saved here or changed by another
     // program (quotidor-cli, a sync engine bringing the other machine's).
     const auto tellAgenda = [this](Day day) {
@@ -184,6 +185,12 @@ MainWindow::MainWindow(Boxes& boxes, DiaryFolder folder, QWidget* parent)
     connect(m_page, &DayPage::saved, this, tellAgenda);
     connect(m_watch, &DiskWatch::pageFileChanged, this, tellAgenda);
     connect(m_page, &DayPage::unstorableLeftOut, notice, &UnstorableNotice::tell);
+    connect(m_page, &DayPage::erasedFilesKept, this, [this](Day day, const QString& why) {
+        RunGuarded([&] {
+            m_boxes.ShowNotice(
+                QStringLiteral("La page du %1 n'a pas été effacée.\n%2").arg(DateToStr(day), why));
+        });
+    });
     connect(m_page, &DayPage::pageWithoutFiles, this, [this](Day day) {
         RunGuarded([&] {
             m_boxes.ShowNotice(QStringLiteral("Le %1 ne peut pas avoir de page : le nom de ses "
@@ -220,6 +227,10 @@ void MainWindow::connectCommands(MainMenu& menu)
     connect(&menu, &MainMenu::helpAsked, this, run(&MainWindow::helpPage));
     connect(&menu, &MainMenu::searchAsked, this, run(&MainWindow::search));
     connect(&menu, &MainMenu::agendaAsked, this, run(&MainWindow::chooseAgenda));
+    auto* print = new PrintPreview(
+        *this, m_folder, [this] { return m_shownDate; }, [this] { m_page->save(m_shownDate); },
+        this);
+    connect(&menu, &MainMenu::printAsked, this, guarded([print] { print->open(); }));
     connect(m_header, &DateHeader::dateEntryAsked, this, run(&MainWindow::enterDate));
 
     // A double click is a second event of its own and moves one more day.

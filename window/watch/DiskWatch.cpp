@@ -12,6 +12,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <utility>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ DiskWatch::DiskWatch(FolderReader readFolder, QObject* parent)
 {
     m_settle->setSingleShot(true);
     m_settle->setInterval(SettleMs);
-    connect(m_settle, &QTimer::timeout, this, &DiskWatch::changed);
+    connect(m_settle, &QTimer::timeout, this, &DiskWatch::settled);
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     // Without a watch (too many set by other programs) the minute tick still
     // looks at the page's files.
@@ -186,6 +188,14 @@ void DiskWatch::readEvents()
         setFolderWatch();
 }
 
+void DiskWatch::settled()
+{
+    const std::set<Day> days = std::exchange(m_changedDays, {});
+    for (const Day day : days)
+        emit pageFileChanged(day);
+    emit changed();
+}
+
 void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
 {
     if (mask & IN_ISDIR)
@@ -200,7 +210,7 @@ void DiskWatch::entryChanged(std::uint32_t mask, const QString& name)
     // The program's own temporaries and the sync engine's are none of these.
     const std::optional<PageFile> page = ParsePageFile(name);
     if (page)
-        emit pageFileChanged(page->day);
+        m_changedDays.insert(page->day);
     if (page || m_fileNames.contains(name))
         m_settle->start();
 }

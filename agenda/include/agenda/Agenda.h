@@ -13,8 +13,9 @@
 // The diary's appointments in a vdir (a folder of .ics files, one calendar
 // item each, as khal and vdirsyncer keep them), both ways. Each slot with
 // text of its own, from 31 days ago on, is a 30-minute event; an event
-// written by another program is copied into the page of its day. The memo is
-// not exported. An event whose UID is the one the diary gives a slot's own
+// written by another program is copied into the page of its day; a series'
+// occurrences from 31 days ago to 366 ahead, its file never written; an
+// event over several days on each of them. The memo is not exported. An event whose UID is the one the diary gives a slot's own
 // event is that slot's own event whoever wrote it (another machine that
 // shares the pages and the server): never a second event of the same text.
 // Quotidor never deletes, replaces or renames a file it did not write, other
@@ -53,7 +54,7 @@ struct AgendaReport {
     QList<Day> changedDays;
     // French texts to show, each once (Boxes::ShowNotice): an event kept
     // beside a page's text, a removal to make in the calendar, characters a
-    // page cannot hold, repeated appointments, a file that is not iCalendar,
+    // page cannot hold, a series changed in a page, a file that is not iCalendar,
     // another program's version kept aside, a failure to read or write. Each is given once in the
     // life of the state file, not at every call.
     QStringList notices;
@@ -78,6 +79,11 @@ QString UserTimeZoneName();
 // One diary's agenda in one vdir. Not shared between threads: one thread at a
 // time uses it (make it and call start() on a worker, then hand it over to
 // the window's thread). Nothing here throws: failures come back as notices.
+// Several processes may each have one on the same diary and vdir (the
+// window's worker, the shell): each call takes the state's writers' lock
+// (runtime/FolderWritersLock.h, named after the state's folder) and reads
+// the state again when another saved it since, so that none saves over
+// another's records.
 class Agenda
 {
 public:
@@ -98,6 +104,16 @@ public:
     // the day's events changed elsewhere since it was last read is taken in
     // first.
     AgendaReport pageSaved(Day day, Day today);
+
+    // After a writer other than the window (the shell's --ajouter and
+    // --importer) changed the pages of days: each is exported as after the
+    // window's save. The events of importedUids that the vdir holds already
+    // but the state does not know are first taken in from their files, so
+    // that the page's copy of them is recorded as theirs rather than written
+    // again as the slot's own. A state that has read no file of the vdir yet
+    // (or is being built again) reads it whole first, as start() does.
+    AgendaReport daysChanged(const QList<Day>& days, Day today,
+                             const QStringList& importedUids = {});
 
     // After the vdir changed: names are the entries (bare file names) the
     // watch saw created, changed, moved or removed; an empty list reads the

@@ -34,6 +34,9 @@ struct CalendarImport {
     // Events whose text went into a page (not those the page held already).
     int added = 0;
     QList<Day> changedDays;
+    // The UIDs of the events a page holds now, added or held already: for
+    // the shared agenda to know those its vdir has (Agenda::daysChanged).
+    QStringList uids;
     // What was left out or cut, in French: repeated events, characters a
     // page cannot hold, days without pages, a page kept beside a change.
     QStringList notes;

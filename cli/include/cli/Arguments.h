@@ -12,7 +12,10 @@
 // its options, GNU style (--option VALUE or --option=VALUE, -- ends them).
 // The names are fixed: scripts rely on them.
 
-enum class Command { Help, Version, Agenda, Add, Search, Export, Import, ReadAgenda };
+enum class Command { Help, Version, Agenda, Add, Search, Export, Import, ReadAgenda, Print };
+
+// --imprimer: what the sheet shows.
+enum class Sheet { Day, Week, Month };
 
 struct Arguments {
     Command command = Command::Help;
@@ -28,8 +31,10 @@ struct Arguments {
     bool toMemo = false;
     // --ajouter: the text; --chercher: the words.
     QString text;
-    // --exporter, --importer.
+    // --exporter, --importer, --imprimer.
     QString file;
+    // --imprimer: --jour, --semaine (the default) or --mois, of the day --du.
+    Sheet sheet = Sheet::Week;
     // --lire-agenda: the events withheld are taken out all the same.
     bool removeAbsent = false;
 };

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+struct Arguments;
+
 // What the commands need of the process, handed in so that a test can run
 // them in its own process: the environment's folders, whether each output
 // is a terminal, and where the output goes.
@@ -27,7 +29,15 @@ struct CliContext {
     // Run by --ajouter between its read of the page and its write, when
     // set: a test lands another writer's change there. None in the program.
     std::function<void()> beforeWrite;
+    // --imprimer, with the folder of the diary: it draws with QtGui, which
+    // quotidor-cli does not load. Set in quotidor-print (cli/PrintCommand.h);
+    // quotidor-cli sets it to hand the command line over to that program.
+    std::function<int(const Arguments&, const QString& folder)> print;
 };
+
+// The context of this process: its environment, whether its outputs are
+// terminals, and its standard output and error.
+CliContext ProcessCliContext();
 
 // The exit statuses, as grep gives them.
 inline constexpr int ExitDone = 0;

@@ -131,9 +131,14 @@ struct Removal {
     Found found = Found::Expected;
     QString otherKeptAs;
 };
+// What becomes of the file removed: unlinked, or with dispose, handed over as
+// its entry in the folder (moved aside by then) to be taken away, to the
+// trash; a dispose that throws leaves the file under its name again.
+using DisposeOfFile = std::function<void(const QString& entry)>;
 Removal RemoveFileAsExpected(const DiaryFolder& folder, const QString& name,
                              const FileStamp& expected,
-                             const AtomicFileWriter::KeepName& keepOtherAs);
+                             const AtomicFileWriter::KeepName& keepOtherAs,
+                             const DisposeOfFile& dispose = {});
 
 // For as long as it lives, runs act with the file's name just before each
 // compare-and-replace or removal above, or each file of a batch below, puts

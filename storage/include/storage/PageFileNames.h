@@ -32,3 +32,8 @@ std::optional<PageFile> ParsePageFile(QStringView fileName);
 // into a file name.
 bool HasPageFiles(Day day);
 bool HasPageFiles(std::uint16_t year, std::uint16_t dayOfYear);
+
+// The help page is the page of 1 January 1900 ("19001.tx1", "19001.tx2"),
+// read and edited as any day's, but no day of the diary: a search leaves it
+// out, or its text about every command would fill the results.
+inline constexpr Day HelpPageDay{std::chrono::year{1900} / std::chrono::January / 1};

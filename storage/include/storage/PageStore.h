@@ -81,6 +81,8 @@ struct PageHalfSave {
         Deleted,  // empty here: the file is gone, seen is empty
         Reloaded, // unedited here and changed on disk: reload is the file now
         Failed,   // failure says why; the half stays as it was here
+        Kept,     // erased here, with no trash to take its file: the file
+                  // stays as seen, and failure says why
     };
     Result result = Result::Nothing;
     // Not empty: the other version of the file, changed since it was last
@@ -107,6 +109,12 @@ struct PageHalfChange {
     FileStamp stamp;
 };
 
+// What a save does with the file of a half left empty: deletes it, or for a
+// page the user erased ("Effacer"), moves it to the desktop's trash
+// (runtime/HomeTrash.h), where a file manager can put it back. Where no trash
+// can be had outside the diary, the file stays (PageHalfSave::Result::Kept).
+enum class EmptiedFile { Delete, ToTrash };
+
 class PageStore
 {
 public:
@@ -128,7 +136,8 @@ public:
     // be merged, kept as a conflict copy and then the half is saved.
     // Failures come back in the result, never thrown.
     PageHalfSave save(Day day, PageHalf half, const PageHalfTexts& texts, bool changed,
-                      const PageHalfSeen& lastSeen) const;
+                      const PageHalfSeen& lastSeen,
+                      EmptiedFile emptied = EmptiedFile::Delete) const;
 
     // Cheap while nothing changed (the status alone), so that it can follow
     // the page at every change of the folder.
@@ -143,9 +152,9 @@ public:
 
 private:
     PageHalfSave replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
-                             const PageHalfSeen& lastSeen) const;
+                             const PageHalfSeen& lastSeen, EmptiedFile emptied) const;
     PageHalfSave replaceHalf(Day day, PageHalf half, const PageHalfTexts& texts,
-                             const PageHalfSeen& lastSeen, PageHalfSave& save,
+                             const PageHalfSeen& lastSeen, EmptiedFile emptied, PageHalfSave& save,
                              QStringList& mergedCopies) const;
     PageHalfLoad loadKept(const QString& name, PageHalf half) const;
 

@@ -7,9 +7,10 @@ class QAction;
 class QMenuBar;
 
 // The menu bar "MainMenu1": the day commands at the top level, " ? " ("N1")
-// with the help page (F1) and the credit, "Option" ("toto1") with the colour,
-// the random-colour check mark, the reminder lead time and the shared
-// agenda ("Agenda partagé…"); then, after all of
+// with the help page (F1) and the credit, "Option" ("toto1") with
+// "Imprimer…" (Ctrl+P) first, then the colour, the random-colour check
+// mark, the reminder lead time, "Ouvrir à la connexion" (its own part,
+// StartAtLoginItem) and the shared agenda ("Agenda partagé…"); then, after all of
 // them so that none moves, "Rechercher" (Ctrl+F), and last, only while an
 // "Effacer" can be undone, "Annuler l'effacement" (Ctrl+Z). Each item reports
 // its command by a signal.
@@ -44,6 +45,7 @@ signals:
     void leadTimeAsked();
     void searchAsked();
     void agendaAsked();
+    void printAsked();
     void restoreAsked();
 
 protected:
@@ -54,5 +56,6 @@ private:
     QAction* m_randomColours = nullptr;
     QAction* m_search = nullptr;
     QAction* m_agenda = nullptr;
+    QAction* m_print = nullptr;
     QAction* m_restore = nullptr;
 };

@@ -15,7 +15,8 @@ public:
 
     // A bad left line leaves the window where it is; a bad top line after a
     // good left one moves it sideways only. A place off every screen there
-    // is today (a screen unplugged since) is brought back within reach.
+    // is today (a screen unplugged since), or partly off its screen (a scale
+    // raised since), is moved wholly onto its screen, the frame included.
     void restore(const Settings& stored);
     // Where a window cannot read its place (Wayland) the stored one stays,
     // though the file is written again all the same.

@@ -49,8 +49,11 @@ public:
     // failure throws EInOutError. A day without page files (HasPageFiles)
     // shows an empty page closed to typing, and pageWithoutFiles says why.
     void load(Day day);
-    // Empties the memo and every slot ("Effacer"); the next save deletes the
-    // files, but for a slot file with lines after the 26th, which keeps them.
+    // Empties the memo and every slot ("Effacer"); the next save moves the
+    // files to the desktop's trash (a slot file with lines after the 26th
+    // keeps them, and stays), where a file manager can bring them back after
+    // a day change or a restart. Without a trash outside the diary the files
+    // stay, the page shows them again, and erasedFilesKept says why.
     // The page as it was can be put back until the user types in the emptied
     // page or the page is loaded again (another day, or the files changed
     // elsewhere and read again, whose text a restore would hide).
@@ -97,6 +100,8 @@ signals:
     // That day was loaded, and has no page files: its page stays empty and
     // nothing is saved for it.
     void pageWithoutFiles(Day day);
+    // An erased half's file stayed in the folder, for want of a trash: why.
+    void erasedFilesKept(Day day, const QString& why);
     // An "Effacer" can now be undone, or no longer.
     void restorableChanged(bool restorable);
 
@@ -143,4 +148,8 @@ private:
     PageHalfSeen m_memoSeen;
     PageStore m_store;
     std::optional<ErasedPage> m_erased;
+    // A half emptied by "Effacer" and not loaded, restored or written since:
+    // the save that removes its file moves it to the trash.
+    bool m_slotsErased = false;
+    bool m_memoErased = false;
 };

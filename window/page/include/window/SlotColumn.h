@@ -42,6 +42,8 @@ signals:
     void unstorableLeftOut(const QString& characters);
 
 private:
+    void showWholeTextIfCut(QLineEdit& edit);
+
     const std::array<QLineEdit*, kSlotCount> m_edits;
     const std::array<QLabel*, kSlotCount> m_labels;
 };

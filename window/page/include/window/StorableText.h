@@ -28,8 +28,10 @@ QString storableLine(QStringView text);
 QString unstorableCharacters(QStringView text);
 
 // How the user is told which characters were not taken: each one, with its
-// code, as in « 😀 » (U+1F600).
-QString describeCharacters(const QString& characters);
+// code, as in « 😀 » (U+1F600); one that `draws` says the notice cannot draw,
+// by its code alone (U+1F600), rather than as an empty box.
+QString describeCharacters(const QString& characters,
+                           const std::function<bool(char32_t)>& draws = {});
 
 // Keeps a slot field storable while the user types, pastes or drops into it.
 // QLineEdit takes the text and cursor position that validate() hands back,

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 #include <stop_token>
 #include <thread>
 
@@ -58,7 +59,9 @@ signals:
     void changed();
     // The folder was read, after start() or after the watch lost track.
     void folderRead(const FolderScan& scan);
-    // A file of that day's page came, changed or went.
+    // A file of that day's page came, changed or went: told once the burst
+    // is over, since a sync engine removes a page before it renames the new
+    // one into place, and a day read in between would look emptied.
     void pageFileChanged(Day day);
     // Changes may have gone unseen (the folder was gone, or too many came at
     // once): the folder was read again, and its pages must be looked at.
@@ -73,6 +76,8 @@ private:
     void readEvents();
     void entryChanged(std::uint32_t mask, const QString& name);
     void watchFiles();
+    // The burst is over: the days whose files changed, then one change.
+    void settled();
     // Every watch set again, and the folder read again, after changes lost.
     void setWatchesAgain();
 
@@ -87,6 +92,7 @@ private:
     bool m_everSet = false;
     int m_folderWatch = -1;
     QStringList m_fileNames;
+    std::set<Day> m_changedDays;
     // The watches of the files, by their descriptors.
     QHash<int, QString> m_fileWatches;
     std::jthread m_worker;
