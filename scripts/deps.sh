@@ -16,6 +16,8 @@ test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-utils faketime imagema
     khal vdirsyncer radicale python3-icalendar xterm libglib2.0-bin gvfs mutter qt6-wayland
     libwayland-dev wayland-protocols)
 bench_packages=(hyperfine dbus)
+# scripts/test links its sanitizer trees with lld.
+test_packages+=(lld)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}") ;;

@@ -282,9 +282,12 @@ e2e_start()
     [ -z "${E2E_WAYLAND_DISPLAY:-}" ] ||
         display=(-u DISPLAY WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" QT_QPA_PLATFORM=wayland)
     # A sanitized build accepts the preloaded libraries ahead of its runtime.
+    # Its allocator reads the clock only to hand memory back to the system:
+    # through libfaketime that reading loads the time zone, which allocates,
+    # and clang's allocator then waits on itself.
     (cd "${E2E_CWD:-$WORK}" && exec setsid env "${display[@]}" LC_ALL="$locale" LANG="$locale" \
         QUOTIDOR_E2E_BOXES="$BOXES_LOG" QUOTIDOR_E2E_LAYOUT="$LAYOUT_LOG" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1" \
         "${command[@]}") >>"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     echo "$APP_PID" >>"$E2E_TMP/program.pids"

@@ -157,12 +157,22 @@ st_apart()
     st_api A POST "/rest/system/pause?device=$ST_ID_B" >/dev/null
     st_api B POST "/rest/system/pause?device=$ST_ID_A" >/dev/null
 }
-# B first: A dials, and a B that still holds A paused would close the line.
+# B first: A dials, and a B that still holds A paused would close the line
+# (A then waits long before it dials again), so A resumes only once B has
+# taken A back.
 st_together()
 {
     st_api B POST "/rest/system/resume?device=$ST_ID_A" >/dev/null
+    st_wait 10 st_unpaused B "$ST_ID_A" || e2e_fail "syncthing B still holds A paused"
     st_api A POST "/rest/system/resume?device=$ST_ID_B" >/dev/null
     st_wait 20 st_connected || e2e_fail "the two syncthing instances did not connect again"
+}
+
+# st_unpaused SIDE ID: SIDE no longer holds the device ID paused.
+st_unpaused()
+{
+    st_api "$1" GET /rest/system/connections 2>/dev/null |
+        jq -e --arg id "$2" '.connections[$id].paused == false' >/dev/null
 }
 
 # The short id of the device that last changed FILE, as B's index has it.

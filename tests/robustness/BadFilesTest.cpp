@@ -84,8 +84,16 @@ const BadFiles Rows[] = {
 
 // A load that would take unbounded memory fails here instead of taking the
 // machine down. AddressSanitizer reserves terabytes of address space for
-// itself, so its run goes without the limit.
-#if !defined(__SANITIZE_ADDRESS__)
+// itself, so its run goes without the limit. g++ says so with a macro, clang
+// with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUOTIDOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOTIDOR_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(QUOTIDOR_UNDER_ASAN)
 constexpr bool LimitAddressSpace = true;
 #else
 constexpr bool LimitAddressSpace = false;
