@@ -94,7 +94,10 @@ st_pair_start()
     st_wait_up B
     st_start_side A
     st_wait_up A
-    st_wait 45 st_connected || e2e_fail "the two syncthing instances did not connect"
+    st_wait 45 st_connected || {
+        tail -n 20 "$ST_HOME/A.log" "$ST_HOME/B.log" >&2
+        e2e_fail "the two syncthing instances did not connect"
+    }
 }
 
 st_pair_stop()
@@ -117,7 +120,12 @@ st_wait()
 }
 
 st_ping() { st_api "$1" GET /rest/system/ping 2>/dev/null | grep -q pong; }
-st_wait_up() { st_wait 45 st_ping "$1" || e2e_fail "syncthing $1 did not answer"; }
+st_wait_up()
+{
+    st_wait 45 st_ping "$1" && return 0
+    tail -n 20 "$ST_HOME/$1.log" >&2
+    e2e_fail "syncthing $1 did not answer"
+}
 st_connected()
 {
     st_api A GET /rest/system/connections 2>/dev/null |
