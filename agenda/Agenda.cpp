@@ -328,6 +328,7 @@ AgendaReport Agenda::start(Day today, std::stop_token stop,
             // A shell's call waits for no more than a round.
             m->endTurn();
             m->takeTurn();
+            m->vdir.setBatching(true);
             roundBegan = std::chrono::steady_clock::now();
         }
     }
