@@ -101,7 +101,7 @@ void FirstExportFloor(benchmark::State& state)
             if (!outcome.written)
                 state.SkipWithError(qPrintable(outcome.failure));
     }
-    state.counters["files"] = double(files.size());
+    state.counters["pages"] = double(files.size());
 }
 BENCHMARK(FirstExportFloor)->Unit(benchmark::kSecond)->Iterations(1);
 
