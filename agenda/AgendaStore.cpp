@@ -202,10 +202,16 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
     }
     m_dirtyYears.clear();
     if (m_dirtyCommon) {
+        // Both are in the order of the names: one walk of the two, not a
+        // search of the index for each of the vdir's files.
         std::vector<std::pair<QString, FileStamp>> stamps;
-        for (const auto& [name, stamp] : m_files)
-            if (m_byFile.find(name) == m_byFile.end())
+        auto held = m_byFile.begin();
+        for (const auto& [name, stamp] : m_files) {
+            while (held != m_byFile.end() && held->first < name)
+                ++held;
+            if (held == m_byFile.end() || held->first != name)
                 stamps.emplace_back(name, stamp);
+        }
         const QList<QString> told(m_told.begin(), m_told.end());
         const QByteArray bytes =
             stamps.empty() && told.isEmpty() ? QByteArray() : StateBytes(told, stamps, {});
