@@ -14,7 +14,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -49,6 +51,11 @@ QString StateFolderFor(const AgendaPlace& where)
 // and a call holds the lock for the few files of a day, or between two
 // rounds of a first export.
 constexpr std::chrono::seconds kAgendaTurnWait{5};
+
+// The rounds of a first export: at least so many days, and so long, well
+// under the wait above.
+constexpr int kExportRoundDays = 256;
+constexpr std::chrono::milliseconds kExportRoundTime{1000};
 
 } // namespace
 
@@ -278,37 +285,42 @@ AgendaReport Agenda::start(Day today, std::stop_token stop,
     m->readWholeVdir();
     m->toVdir.exportTouched();
     m->writePages();
-    // Every page from 31 days ago on, found by its slot file's name.
+    // Every page from 31 days ago on, found by its slot file's name, in the
+    // order of the days: a round then touches the state's file of a year or
+    // two, not one of every year (the folder's order is its hash's).
     const Day first = today - std::chrono::days{kExportedDaysBack};
-    m->vdir.setBatching(true);
-    const QString diary = m->where.diary.path();
-    std::optional<QDirIterator> entries;
-    if (!slotDays)
-        entries.emplace(diary.isEmpty() ? QStringLiteral(".") : diary,
-                        QStringList{QStringLiteral("*.tx2")}, QDir::Files);
-    qsizetype given = 0;
-    // The next day with a slot file: from the reading given, or the walk.
-    const auto nextDay = [&]() -> std::optional<Day> {
-        if (slotDays)
-            return given < slotDays->size() ? std::optional(slotDays->at(given++)) : std::nullopt;
-        while (entries->hasNext()) {
-            const std::optional<PageFile> name = ParsePageFile(entries->nextFileInfo().fileName());
-            if (name && !name->isMemo)
-                return name->day;
+    std::vector<Day> days;
+    if (slotDays) {
+        days.reserve(size_t(slotDays->size()));
+        for (const Day day : *slotDays)
+            if (day >= first)
+                days.push_back(day);
+    } else {
+        const QString diary = m->where.diary.path();
+        QDirIterator entries(diary.isEmpty() ? QStringLiteral(".") : diary,
+                             QStringList{QStringLiteral("*.tx2")}, QDir::Files);
+        while (entries.hasNext()) {
+            const std::optional<PageFile> name = ParsePageFile(entries.nextFileInfo().fileName());
+            if (name && !name->isMemo && name->day >= first)
+                days.push_back(name->day);
         }
-        return std::nullopt;
-    };
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    m->vdir.setBatching(true);
     int since = 0;
-    while (!stop.stop_requested()) {
-        const std::optional<Day> next = nextDay();
-        if (!next)
+    auto roundBegan = std::chrono::steady_clock::now();
+    for (const Day day : days) {
+        if (stop.stop_requested())
             break;
-        const Day day = *next;
-        if (day < first || m->unchangedSincePlaced(day))
+        if (m->unchangedSincePlaced(day))
             continue;
         m->exportDay(day);
-        // The pages read are let go as the walk goes on.
-        if (++since == 256) {
+        // The pages read are let go as the walk goes on, and the lock
+        // between rounds. A round is long enough for its one sync of the
+        // file system and its save of the state to cost little beside it.
+        if (++since >= kExportRoundDays &&
+            std::chrono::steady_clock::now() - roundBegan >= kExportRoundTime) {
             since = 0;
             m->toVdir.exportTouched();
             m->toVdir.commitBatch();
@@ -316,6 +328,8 @@ AgendaReport Agenda::start(Day today, std::stop_token stop,
             // A shell's call waits for no more than a round.
             m->endTurn();
             m->takeTurn();
+            m->vdir.setBatching(true);
+            roundBegan = std::chrono::steady_clock::now();
         }
     }
     return m->finish();

@@ -178,7 +178,7 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
         const int first = DayNumber(Day{std::chrono::year{year} / 1 / 1});
         const int last = DayNumber(Day{std::chrono::year{year} / 12 / 31});
         for (auto it = m_byDay.lower_bound(first); it != m_byDay.end() && it->first <= last; ++it) {
-            const Record& record = m_records.at(it->second);
+            const Record& record = it->second->second;
             kept.push_back(&record);
             const auto stamp = m_files.find(record.file);
             if (stamp != m_files.end() && !named.contains(record.file)) {
@@ -202,10 +202,16 @@ void AgendaStore::save(const std::function<void(const QString&)>& fail)
     }
     m_dirtyYears.clear();
     if (m_dirtyCommon) {
+        // Both are in the order of the names: one walk of the two, not a
+        // search of the index for each of the vdir's files.
         std::vector<std::pair<QString, FileStamp>> stamps;
-        for (const auto& [name, stamp] : m_files)
-            if (m_byFile.find(name) == m_byFile.end())
+        auto held = m_byFile.begin();
+        for (const auto& [name, stamp] : m_files) {
+            while (held != m_byFile.end() && held->first < name)
+                ++held;
+            if (held == m_byFile.end() || held->first != name)
                 stamps.emplace_back(name, stamp);
+        }
         const QList<QString> told(m_told.begin(), m_told.end());
         const QByteArray bytes =
             stamps.empty() && told.isEmpty() ? QByteArray() : StateBytes(told, stamps, {});
@@ -241,7 +247,6 @@ Record* AgendaStore::find(const QString& uid)
 Record& AgendaStore::add(Record record)
 {
     const QString uid = record.key();
-    m_byDay.emplace(DayNumber(record.day), uid);
     m_byFile.emplace(record.file, uid);
     touch(record);
     // The file's first record: its stamp moves from the common file. Asked
@@ -249,8 +254,9 @@ Record& AgendaStore::add(Record record)
     const auto [first, last] = m_byFile.equal_range(record.file);
     if (first != last && std::next(first) == last)
         m_dirtyCommon = true;
-    Record& added = m_records[uid] = std::move(record);
-    return added;
+    const auto added = m_records.insert_or_assign(uid, std::move(record)).first;
+    m_byDay.emplace(DayNumber(added->second.day), added);
+    return added->second;
 }
 
 void AgendaStore::erase(const QString& uid)
@@ -260,7 +266,7 @@ void AgendaStore::erase(const QString& uid)
         return;
     touch(found->second);
     const QString file = found->second.file;
-    EraseIndex(m_byDay, DayNumber(found->second.day), uid);
+    eraseDayIndex(DayNumber(found->second.day), found);
     EraseIndex(m_byFile, file, uid);
     m_records.erase(found);
     if (m_byFile.find(file) == m_byFile.end())
@@ -271,8 +277,9 @@ void AgendaStore::move(Record& record, Day day, int slot)
 {
     touch(record);
     if (record.day != day) {
-        EraseIndex(m_byDay, DayNumber(record.day), record.key());
-        m_byDay.emplace(DayNumber(day), record.key());
+        const auto found = m_records.find(record.key());
+        eraseDayIndex(DayNumber(record.day), found);
+        m_byDay.emplace(DayNumber(day), found);
     }
     record.day = day;
     record.slot = slot;
@@ -295,8 +302,27 @@ QStringList AgendaStore::uidsOfDay(Day day) const
     QStringList uids;
     auto [first, last] = m_byDay.equal_range(DayNumber(day));
     for (auto it = first; it != last; ++it)
-        uids << it->second;
+        uids << it->second->first;
     return uids;
+}
+
+std::vector<Record*> AgendaStore::recordsOfDay(Day day) const
+{
+    std::vector<Record*> records;
+    auto [first, last] = m_byDay.equal_range(DayNumber(day));
+    for (auto it = first; it != last; ++it)
+        records.push_back(&it->second->second);
+    return records;
+}
+
+void AgendaStore::eraseDayIndex(int number, Records::iterator record)
+{
+    auto [first, last] = m_byDay.equal_range(number);
+    for (auto it = first; it != last; ++it)
+        if (it->second == record) {
+            m_byDay.erase(it);
+            return;
+        }
 }
 
 QStringList AgendaStore::uidsOfFile(const QString& file) const
@@ -310,8 +336,9 @@ QStringList AgendaStore::uidsOfFile(const QString& file) const
 
 Record* AgendaStore::ownRecord(Day day, int slot)
 {
-    for (const QString& uid : uidsOfDay(day)) {
-        Record& record = m_records.at(uid);
+    auto [first, last] = m_byDay.equal_range(DayNumber(day));
+    for (auto it = first; it != last; ++it) {
+        Record& record = it->second->second;
         if (record.own && record.slot == slot)
             return &record;
     }

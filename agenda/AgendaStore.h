@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 // The n-th day after its first that an event goes on into has a record of
 // its own, its key the event's with "\n+n".
@@ -91,6 +92,8 @@ public:
 
     // The keys of the records.
     QStringList uidsOfDay(Day day) const;
+    // The records of a day, valid until one is added or erased.
+    std::vector<Record*> recordsOfDay(Day day) const;
     QStringList uidsOfFile(const QString& file) const;
     Record* ownRecord(Day day, int slot);
 
@@ -149,10 +152,14 @@ private:
     bool writeFile(const QString& name, const QByteArray& bytes,
                    const std::function<void(const QString&)>& fail);
     void touchFile(const QString& name);
+    void eraseDayIndex(int number, std::map<QString, Record>::iterator record);
 
     QString m_folder;
-    std::map<QString, Record> m_records;      // by key
-    std::multimap<int, QString> m_byDay;      // day number -> key
+    using Records = std::map<QString, Record>;
+    Records m_records; // by key
+    // Day number -> record: a day's records are found without a search by
+    // key each, for the first export asks them of every slot of every page.
+    std::multimap<int, Records::iterator> m_byDay;
     std::multimap<QString, QString> m_byFile; // file -> key
     std::map<QString, FileStamp> m_files;
     std::map<std::pair<int, int>, QString> m_slotBases; // (day number, slot) -> text

@@ -60,9 +60,14 @@ bool PageCache::pageless(Day day)
 
 PageCache::OpenPage* PageCache::open(Day day, PageHalf half)
 {
-    if (pageless(day))
-        return nullptr;
-    OpenPage& page = m_open[DayNumber(day)];
+    // A page opened is no pageless day: that is asked once a day.
+    auto found = m_open.find(DayNumber(day));
+    if (found == m_open.end()) {
+        if (pageless(day))
+            return nullptr;
+        found = m_open.try_emplace(DayNumber(day)).first;
+    }
+    OpenPage& page = found->second;
     const bool isSlots = half == PageHalf::Slots;
     bool& read = isSlots ? page.slotsRead : page.memoRead;
     bool& unreadable = isSlots ? page.slotsUnreadable : page.memoUnreadable;

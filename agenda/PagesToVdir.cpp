@@ -248,23 +248,26 @@ QString PagesToVdir::ownTextAgainstBase(Day day, int slot, const QString& base,
 void PagesToVdir::exportSlot(Day day, int slot)
 {
     QList<Record*> records;
-    for (const QString& uid : m.store.uidsOfDay(day)) {
-        Record& record = m.store.at(uid);
-        if (!record.own && !record.detached && record.slot == slot)
-            records << &record;
+    bool anyRecord = false;
+    for (Record* record : m.store.recordsOfDay(day)) {
+        anyRecord |= record->slot == slot;
+        if (!record->own && !record->detached && record->slot == slot)
+            records << record;
     }
-    QList<Record*> missing;
     const std::optional<QString> base = m.store.slotBase(day, slot);
+    // Most slots of a page hold nothing, had nothing and have no event:
+    // nothing to write, remove or remember.
+    if (!anyRecord && !base && m.pages.textAt({day, slot}).isEmpty())
+        return;
+    QList<Record*> missing;
     const QString kept = base ? ownTextAgainstBase(day, slot, *base, records, missing)
                               : ownTextByParts(day, slot, records, missing);
     for (Record* record : missing)
         tellRemoved(*record);
     QString remaining = kept;
-    for (const QString& uid : m.store.uidsOfDay(day)) {
-        const Record& record = m.store.at(uid);
-        if (record.series && record.detached && record.slot == slot && !record.placed.isEmpty())
-            remaining = WithoutPart(remaining, record.placed);
-    }
+    for (const Record* record : m.store.recordsOfDay(day))
+        if (record->series && record->detached && record->slot == slot && !record->placed.isEmpty())
+            remaining = WithoutPart(remaining, record->placed);
     if (day >= m.today - std::chrono::days{kExportedDaysBack}) {
         Record* own = m.store.ownRecord(day, slot);
         if (remaining.isEmpty()) {
@@ -276,10 +279,8 @@ void PagesToVdir::exportSlot(Day day, int slot)
     }
     // What the slot holds now, for its next change to be laid against.
     bool holdsEvents = m.store.ownRecord(day, slot) != nullptr;
-    for (const QString& uid : m.store.uidsOfDay(day)) {
-        const Record& record = m.store.at(uid);
-        holdsEvents |= !record.detached && record.slot == slot;
-    }
+    for (const Record* record : m.store.recordsOfDay(day))
+        holdsEvents |= !record->detached && record->slot == slot;
     m.store.setSlotBase(day, slot,
                         holdsEvents ? std::optional<QString>(m.pages.textAt({day, slot}))
                                     : std::nullopt);

@@ -6,6 +6,9 @@
 #include "runtime/TextFile.h"
 #include "storage/PageTexts.h"
 
+#include <QDir>
+#include <QDirIterator>
+
 namespace
 {
 
@@ -201,6 +204,19 @@ VdirFiles::Write VdirFiles::remove(const QString& name)
     return Write::Done;
 }
 
+void VdirFiles::setBatching(bool on)
+{
+    m_batching = on;
+    m_listed.reset();
+    if (!on)
+        return;
+    m_listed.emplace();
+    QDirIterator entries(m_path,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext())
+        m_listed->insert(entries.nextFileInfo().fileName());
+}
+
 std::vector<AtomicWriteBatch::Outcome> VdirFiles::commitBatch()
 {
     std::vector<AtomicWriteBatch::Outcome> failed;
@@ -209,10 +225,13 @@ std::vector<AtomicWriteBatch::Outcome> VdirFiles::commitBatch()
     std::vector<AtomicWriteBatch::Outcome> outcomes = m_batch->commit();
     m_batch.reset();
     for (AtomicWriteBatch::Outcome& outcome : outcomes) {
-        if (outcome.written)
+        if (outcome.written) {
             m_store.setStamp(outcome.name, *outcome.written);
-        else
+        } else {
+            if (m_listed)
+                m_listed->insert(outcome.name);
             failed.push_back(std::move(outcome));
+        }
     }
     return failed;
 }
@@ -224,7 +243,8 @@ QString VdirFiles::ownFileName(Day day, int slot) const
         const QString name = (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + kIcs;
         // A name another event holds, or a file the agenda did not write, is
         // not taken.
-        if (m_store.uidsOfFile(name).isEmpty() && !QuickStampOf(m_folder, name).exists)
+        if (m_store.uidsOfFile(name).isEmpty() &&
+            !(m_listed ? m_listed->contains(name) : QuickStampOf(m_folder, name).exists))
             return name;
     }
 }

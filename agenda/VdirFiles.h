@@ -7,6 +7,7 @@
 #include "runtime/DiaryFolder.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,7 +77,11 @@ public:
     // Removes the file; Done once it is gone from its name.
     Write remove(const QString& name);
 
-    void setBatching(bool on) { m_batching = on; }
+    // While batching, the names of the vdir are listed once (at each call,
+    // again at each round) instead of looked up for each new file: a name
+    // another program takes after the listing is never written over (the
+    // batch names no file over another) and is taken in.
+    void setBatching(bool on);
     bool waitsInBatch(const QString& name) const { return m_batch && m_batch->holds(name); }
     // Names the files of the batch; gives the outcomes of those not written.
     std::vector<AtomicWriteBatch::Outcome> commitBatch();
@@ -95,4 +100,5 @@ private:
     AgendaNotices& m_notices;
     bool m_batching = false;
     std::unique_ptr<AtomicWriteBatch> m_batch;
+    std::optional<QSet<QString>> m_listed; // the vdir's names, while batching
 };

@@ -727,6 +727,53 @@ TEST_F(AgendaTest, AFileMadeElsewhereDuringTheFirstExportIsKeptAndTakenIn)
     EXPECT_EQ(vdirEntries(), QStringList({QStringLiteral("quotidor-20270105-0930-2.ics"), name}));
 }
 
+// The first export looks up the vdir's names once, not for each new file:
+// an entry that holds no event (a folder, a file that is no iCalendar) keeps
+// its name whether it was there before or came while the files were named.
+TEST_F(AgendaTest, AnEntryThatHoldsNoEventKeepsTheNameOfASlotsEvent)
+{
+    const QString name = QStringLiteral("quotidor-20270105-0930.ics");
+    const QString next = QStringLiteral("quotidor-20270105-0930-2.ics");
+    struct Case {
+        const char* what;
+        bool folder;
+        bool meanwhile;
+    };
+    for (const Case& c : {Case{"a folder before", true, false}, Case{"a file before", false, false},
+                          Case{"a file meanwhile", false, true}}) {
+        SCOPED_TRACE(c.what);
+        // Each case on an empty vdir and a new state.
+        QDir(agenda().stateFolder()).removeRecursively();
+        restart();
+        QDir(vdirPath()).removeRecursively();
+        QDir().mkpath(vdirPath());
+        const auto put = [&] {
+            if (c.folder)
+                ASSERT_TRUE(QDir().mkpath(vdirPath(name)));
+            else
+                putEvent(name, "no calendar at all");
+        };
+        if (!c.meanwhile)
+            put();
+        bool landed = !c.meanwhile;
+        const ScopedBeforeReplace other([&](const QString& replaced) {
+            if (landed || replaced != name)
+                return;
+            landed = true;
+            put();
+        });
+        setSlot(kDay, 5, QStringLiteral("Travail"));
+        start();
+        ASSERT_TRUE(landed);
+        EXPECT_TRUE(event(next).contains("SUMMARY:Travail"));
+        if (!c.folder) {
+            EXPECT_EQ(event(name), "no calendar at all");
+        }
+        EXPECT_EQ(vdirEntries(), QStringList({next, name}));
+        EXPECT_EQ(slot(5), QStringLiteral("Travail"));
+    }
+}
+
 // A first export killed while it names its files leaves each event's file
 // whole or not at all: the others are temporaries that no reader of the vdir
 // takes for an event, cleared at a later start once old enough.
