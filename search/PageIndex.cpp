@@ -46,8 +46,9 @@ Day DayOfKey(qint32 key)
 
 // One file's version as the sum of versions counts it: the sum of all files
 // tells the index's versions from the folder's without comparing them one by
-// one. The steps of splitmix64, a well-known 64-bit mix.
-qint64 VersionTerm(qint32 key, bool isMemo, qint64 version)
+// one. The steps of splitmix64, a well-known 64-bit mix. Unsigned, so that
+// the sums wrap around as they are meant to.
+std::uint64_t VersionTerm(qint32 key, bool isMemo, qint64 version)
 {
     if (version == 0)
         return 0;
@@ -56,7 +57,7 @@ qint64 VersionTerm(qint32 key, bool isMemo, qint64 version)
     mix = (mix ^ (mix >> 30)) * 0xBF58476D1CE4E5B9ULL;
     mix = (mix ^ (mix >> 27)) * 0x94D049BB133111EBULL;
     mix ^= mix >> 31;
-    return static_cast<qint64>(mix);
+    return mix;
 }
 
 qint32 KeyOfRow(qint64 row)
@@ -339,16 +340,17 @@ void PageIndex::loadEntries()
 {
     m_entries.clear();
     m_liveRows = 0;
-    m_versionSum = 0;
+    std::uint64_t versionSum = 0;
     SqliteStatement rows(*m_db, "SELECT day, slots, memo, row, live FROM page");
     while (rows.step()) {
         const qint32 key = static_cast<qint32>(rows.integer(0));
         const Entry entry{rows.integer(1), rows.integer(2), rows.integer(3), rows.integer(4) != 0};
         m_entries.insert(key, entry);
         m_liveRows += entry.live ? 1 : 0;
-        m_versionSum +=
+        versionSum +=
             VersionTerm(key, false, entry.slotFile) + VersionTerm(key, true, entry.memoFile);
     }
+    m_versionSum = static_cast<qint64>(versionSum);
     m_entriesLoaded = true;
 }
 
@@ -381,12 +383,12 @@ PageIndex::Entry PageIndex::entryOf(qint32 key)
 
 qint64 PageIndex::VersionSum(const QList<PageFileSeen>& pageFiles)
 {
-    qint64 sum = 0;
+    std::uint64_t sum = 0;
     for (const PageFileSeen& file : pageFiles) {
         if (file.day.inCalendar())
             sum += VersionTerm(KeyOf(file.day), file.isMemo, file.version);
     }
-    return sum;
+    return static_cast<qint64>(sum);
 }
 
 void PageIndex::finishBuild()
@@ -572,7 +574,7 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
         // Each day's new entry and the one it had.
         QHash<qint32, std::pair<Entry, Entry>> changed;
         qint64 dead = m_deadRows;
-        qint64 versionSum = m_versionSum;
+        auto versionSum = static_cast<std::uint64_t>(m_versionSum);
         const QDir folder(m_folder);
         for (const qint32 key : batch) {
             if (stopped())
@@ -632,15 +634,15 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
         // Stopped, it leaves the batch: the pages read before it are kept.
         if (stopped())
             return false;
-        if (dead != m_deadRows || versionSum != m_versionSum) {
+        if (dead != m_deadRows || static_cast<qint64>(versionSum) != m_versionSum) {
             SqliteStatement(*m_db, "UPDATE diary SET dead = ?1, versions = ?2")
                 .bind(1, dead)
-                .bind(2, versionSum)
+                .bind(2, static_cast<qint64>(versionSum))
                 .step();
         }
         transaction.commit();
         m_deadRows = dead;
-        m_versionSum = versionSum;
+        m_versionSum = static_cast<qint64>(versionSum);
         for (auto change = changed.cbegin(); change != changed.cend(); ++change) {
             const Entry& entry = change->first;
             m_liveRows += (entry.live ? 1 : 0) - (change->second.live ? 1 : 0);
