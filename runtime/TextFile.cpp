@@ -106,8 +106,10 @@ TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path)
 }
 
 TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path, Hash hash)
-    : m_path(path), m_hashing(hash == Hash::Kept)
+    : m_path(path)
 {
+    if (hash == Hash::Kept)
+        m_hash.emplace(QCryptographicHash::Sha256);
     // Only a plain file is read: a named pipe would hold a blocking open until
     // someone writes to it, and a device such as /dev/zero never ends. The
     // kind is taken from the file once it is open, never from its name
@@ -143,13 +145,14 @@ TextFileReader::TextFileReader(const DiaryFolder& folder, const QString& path, H
     m_modifiedNs = ModifiedNs(status);
     m_device = quint64(status.st_dev);
     m_inode = quint64(status.st_ino);
-    // Reads of a plain file never wait anyway; the flag goes for clarity.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_file.setFileName(path);
-    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
-    }
+    // O_NONBLOCK stays: reads of a plain file never wait anyway.
+    m_fd = fd;
+}
+
+TextFileReader::~TextFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool TextFileReader::fill()
@@ -158,26 +161,39 @@ bool TextFileReader::fill()
         return true;
     if (m_eof)
         return false;
-    if (m_buffer.size() != chunkSize)
-        m_buffer.resize(chunkSize);
-    const qint64 got = m_file.read(m_buffer.data(), chunkSize);
+    // A small file is read whole at once; a short read of a plain file is
+    // its end, so that a page takes one read() and no second one for the
+    // end.
+    const qsizetype wanted =
+        m_bytesRead == 0 && m_fileSize < chunkSize ? qsizetype(m_fileSize) + 1 : chunkSize;
+    if (m_buffer.size() < wanted)
+        m_buffer.resize(wanted);
+    qint64 got;
+    do
+        got = ::read(m_fd, m_buffer.data(), size_t(wanted));
+    while (got < 0 && errno == EINTR);
     if (got < 0)
-        throwReadError(m_path, FrenchReasonOf(m_file.errorString()));
+        throwReadError(m_path, FrenchSystemReason(errno));
     m_pos = 0;
     m_size = got;
-    if (m_hashing)
-        m_hash.addData(QByteArrayView(m_buffer.constData(), got));
+    if (m_hash)
+        m_hash->addData(QByteArrayView(m_buffer.constData(), got));
     m_bytesRead += got;
-    if (got == 0) {
+    if (got < wanted)
         m_eof = true;
-        return false;
-    }
-    return true;
+    return got > 0;
 }
 
 bool TextFileReader::atEnd() const
 {
-    return m_pos >= m_size && (m_eof || m_file.atEnd());
+    if (m_pos < m_size)
+        return false;
+    if (m_eof)
+        return true;
+    // Read up to where the file ended when opened: at its end unless it grew.
+    struct stat status {
+    };
+    return ::fstat(m_fd, &status) == 0 && status.st_size <= m_bytesRead;
 }
 
 QByteArray TextFileReader::readRawLine(qsizetype maxBytes)
@@ -204,12 +220,26 @@ QByteArray TextFileReader::readRawLine(qsizetype maxBytes)
 
 QString TextFileReader::readLine()
 {
-    return decodeCp1252(readRawLine(std::numeric_limits<qsizetype>::max()));
+    return readLine(std::numeric_limits<qsizetype>::max());
 }
 
 QString TextFileReader::readLine(qsizetype maxChars)
 {
-    return decodeCp1252(readRawLine(std::max<qsizetype>(maxChars, 0)));
+    maxChars = std::max<qsizetype>(maxChars, 0);
+    // A line that lies whole in the buffer, its line end too, is decoded
+    // from it without a copy of its bytes: most lines of a page do.
+    if (fill()) {
+        const char* begin = m_buffer.constData() + m_pos;
+        const char* end = m_buffer.constData() + m_size;
+        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        if (stop != end && (*stop == '\n' || stop + 1 != end)) {
+            QString line =
+                decodeCp1252(QByteArrayView(begin, std::min<qsizetype>(stop - begin, maxChars)));
+            m_pos += stop - begin + (*stop == '\r' && stop[1] == '\n' ? 2 : 1);
+            return line;
+        }
+    }
+    return decodeCp1252(readRawLine(maxChars));
 }
 
 QByteArray TextFileReader::readRest()
@@ -265,7 +295,8 @@ FileStamp TextFileReader::finish()
 {
     while (fill())
         m_pos = m_size;
-    return {true, m_bytesRead, m_modifiedNs, m_hash.result(), m_device, m_inode};
+    return {true,     m_bytesRead, m_modifiedNs, m_hash ? m_hash->result() : QByteArray(),
+            m_device, m_inode};
 }
 
 namespace

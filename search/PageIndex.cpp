@@ -96,6 +96,24 @@ QString PageText(const SlotTexts& slotTexts, const QString& memo)
     return lines.join(u'\n');
 }
 
+// The text of a page as the text table is given it: PageText with the
+// ligatures spelled out, in UTF-8, made in one buffer (a first build makes
+// 100 000 of them).
+QByteArray IndexedText(const SlotTexts& slotTexts, const QString& memo)
+{
+    qsizetype length = memo.size();
+    for (const QString& slot : slotTexts)
+        length += slot.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const QString& slot : slotTexts) {
+        text += slot;
+        text += u'\n';
+    }
+    text += memo;
+    return SpellOutLigatures(std::move(text)).toUtf8();
+}
+
 // The lines of the page that hold the words, each word marked wherever it
 // is; nothing unless every word is somewhere in the page.
 QList<SearchHit> HitsOfPage(Day day, const QString& text, const QList<QStringList>& words)
@@ -572,7 +590,14 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
                                     "VALUES (?1, ?2, ?3, ?4, ?5)");
         SqliteStatement drop(*m_db, "DELETE FROM page WHERE day = ?1");
         // Each day's new entry and the one it had.
-        QHash<qint32, std::pair<Entry, Entry>> changed;
+        // (The batch holds each day once.)
+        struct Change {
+            qint32 key;
+            Entry entry;
+            Entry known;
+        };
+        QList<Change> changed;
+        changed.reserve(batch.size());
         qint64 dead = m_deadRows;
         auto versionSum = static_cast<std::uint64_t>(m_versionSum);
         const QDir folder(m_folder);
@@ -610,8 +635,8 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
                                     ? qint64(key) << ReadingBits
                                     : (known.row & ~ReadingMask) | ((known.row + 1) & ReadingMask);
                     entry.live = true;
-                    addText.bind(1, entry.row)
-                        .bind(2, SpellOutLigatures(PageText(slotTexts, memo)));
+                    const QByteArray text = IndexedText(slotTexts, memo);
+                    addText.bind(1, entry.row).bindUtf8(2, text);
                     Run(addText);
                 }
             }
@@ -629,7 +654,7 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
             versionSum +=
                 VersionTerm(key, false, entry.slotFile) + VersionTerm(key, true, entry.memoFile) -
                 VersionTerm(key, false, known.slotFile) - VersionTerm(key, true, known.memoFile);
-            changed.insert(key, {entry, known});
+            changed.append({key, entry, known});
         }
         // Stopped, it leaves the batch: the pages read before it are kept.
         if (stopped())
@@ -643,15 +668,15 @@ bool PageIndex::readBatch(int maxPages, bool statFiles)
         transaction.commit();
         m_deadRows = dead;
         m_versionSum = static_cast<qint64>(versionSum);
-        for (auto change = changed.cbegin(); change != changed.cend(); ++change) {
-            const Entry& entry = change->first;
-            m_liveRows += (entry.live ? 1 : 0) - (change->second.live ? 1 : 0);
+        for (const Change& change : std::as_const(changed)) {
+            const Entry& entry = change.entry;
+            m_liveRows += (entry.live ? 1 : 0) - (change.known.live ? 1 : 0);
             // Before the entries are loaded, a day gone stays as an entry of
             // nothing, so that the table's row, deleted, is not looked for.
             if (m_entriesLoaded && entry.row == 0 && entry.slotFile == 0 && entry.memoFile == 0)
-                m_entries.remove(change.key());
+                m_entries.remove(change.key);
             else
-                m_entries.insert(change.key(), entry);
+                m_entries.insert(change.key, entry);
         }
         m_done = end;
     }

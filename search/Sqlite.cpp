@@ -185,6 +185,15 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& value)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindUtf8(int index, const QByteArray& utf8)
+{
+    const int code = Sqlite().bindText(m_statement, index, utf8.constData(),
+                                       static_cast<int>(utf8.size()), SQLITE_STATIC);
+    if (code != SQLITE_OK)
+        m_db.fail(code);
+    return *this;
+}
+
 bool SqliteStatement::step()
 {
     const int code = Sqlite().step(m_statement);

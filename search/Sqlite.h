@@ -90,6 +90,9 @@ public:
     // Parameters are numbered from 1.
     SqliteStatement& bind(int index, qint64 value);
     SqliteStatement& bind(int index, const QString& value);
+    // Text already in UTF-8, not copied: the bytes must stay as they are
+    // until the statement has run (the index's pages, a copy of each spared).
+    SqliteStatement& bindUtf8(int index, const QByteArray& utf8);
     // True while a row is there to read; false once the statement is done.
     // Throws SqliteError.
     bool step();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <chrono>
+#include <optional>
 
 // Line-oriented text files in Windows-1252. Every failure throws EInOutError
 // with the file's name and the system's reason; the file is closed when an
@@ -74,6 +75,9 @@ public:
     // stamp spares it (the search index reads 100 000 pages at a build).
     enum class Hash { Kept, Spared };
     TextFileReader(const DiaryFolder& folder, const QString& name, Hash hash);
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
 
     // The size of the opened file when it was opened.
     qint64 size() const { return m_fileSize; }
@@ -99,15 +103,17 @@ private:
     bool fill();
 
     QString m_path;
-    QFile m_file;
+    // Read with read(2) itself: a page is one read or two, and QFile's
+    // opening of a descriptor adds calls of its own to each of the 200 000
+    // files of a first build of the index.
+    int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qsizetype m_size = 0;
     qint64 m_fileSize = 0;
     bool m_eof = false;
-    // Of every byte read so far, for the stamp.
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
-    bool m_hashing = true;
+    // Of every byte read so far, for the stamp; none when spared.
+    std::optional<QCryptographicHash> m_hash;
     qint64 m_bytesRead = 0;
     qint64 m_modifiedNs = 0;
     quint64 m_device = 0;
