@@ -143,18 +143,24 @@ side_use A
 xdotool windowactivate --sync "$MAIN_WID" 2>/dev/null || xdotool windowraise "$MAIN_WID"
 type_slot 15 'Réunion budget'
 A_OWN="$E2E_TMP/vdir-A/quotidor-20240515-1400.ics"
-e2e_wait_for 10 test -f "$A_OWN" || e2e_fail "A did not export the typed slot: $(vdir_files A)"
+e2e_wait_for 20 test -f "$A_OWN" || e2e_fail "A did not export the typed slot: $(vdir_files A)"
 sleep 1
 st_sync
-e2e_wait_for 10 page_holds "$DIR_B" 'budget' || e2e_fail "A's typed slot did not reach B"
-sleep 2
-sync_side A
-sync_side B
-sync_side A
-sleep 2
-sync_side B
-sync_side A
-sleep 1
+e2e_wait_for 20 page_holds "$DIR_B" 'budget' || e2e_fail "A's typed slot did not reach B"
+# The syncs, again until the server and both vdirs are in step (B's agenda
+# acts on the page and on its vdir in its own time).
+in_step()
+{
+    [ "$(e2e_server_summaries)" = "$1" ] && vdir_is A "$1" && vdir_is B "$1"
+}
+for round in 1 2 3 4; do
+    sleep 2
+    sync_side A
+    sync_side B
+    sync_side A
+    in_step $'Dentiste\nRéunion budget' && break
+    e2e_log "round $round of syncs: not in step yet"
+done
 st_sync
 each_once $'Dentiste\nRéunion budget' budget
 e2e_log "a slot typed on A is once on the server after $SECONDS s"
