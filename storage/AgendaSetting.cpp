@@ -47,7 +47,8 @@ void AgendaSetting::store(const QString& folder) const
     if (folder.isEmpty()) {
         QFile file(m_file);
         if (file.exists() && !file.remove())
-            throw Failure(QStringLiteral("de supprimer"), m_file, FrenchReasonOf(file.errorString()));
+            throw Failure(QStringLiteral("de supprimer"), m_file,
+                          FrenchReasonOf(file.errorString()));
         return;
     }
     if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))

@@ -3,8 +3,8 @@
 
 #include <QGuiApplication>
 #include <QTimer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <utility>
 

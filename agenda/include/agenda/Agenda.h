@@ -16,17 +16,15 @@
 // text of its own, from 31 days ago on, is a 30-minute event; an event
 // written by another program is copied into the page of its day; a series'
 // occurrences from 31 days ago to 366 ahead, its file never written; an
-// event over several days on each of them. The memo is not exported. An event whose UID is the one the diary gives a slot's own
-// event is that slot's own event whoever wrote it (another machine that
-// shares the pages and the server): never a second event of the same text.
-// Quotidor never deletes, replaces or renames a file it did not write, other
-// than those events'; the one write into another's file is a SUMMARY changed in place
-// when that event's part of its slot (between the " ; ") is edited, laid
-// against the slot's text as the agenda last saw it. Each write or
-// removal takes the place of exactly the version last read or written
-// (runtime/AtomicFileWriter.h): another version that lands at that very
-// moment is kept beside it under a dot name, which no reader of a vdir takes
-// for an event, and told.
+// event over several days on each of them. The memo is not exported. An event whose UID is the one
+// the diary gives a slot's own event is that slot's own event whoever wrote it (another machine
+// that shares the pages and the server): never a second event of the same text. Quotidor never
+// deletes, replaces or renames a file it did not write, other than those events'; the one write
+// into another's file is a SUMMARY changed in place when that event's part of its slot (between the
+// " ; ") is edited, laid against the slot's text as the agenda last saw it. Each write or removal
+// takes the place of exactly the version last read or written (runtime/AtomicFileWriter.h): another
+// version that lands at that very moment is kept beside it under a dot name, which no reader of a
+// vdir takes for an event, and told.
 //
 // What was taken in and written is kept in a state folder outside both
 // folders ($XDG_STATE_HOME/quotidor/agenda-<hash>, by default under
