@@ -25,8 +25,8 @@ QString ConfigHome()
     return {};
 }
 
-// An argument of the Exec key, quoted as the desktop entry specification
-// asks when it holds a reserved character; a backslash is doubled once more
+// An argument of the Exec key, quoted as freedesktop.org's desktop entries
+// ask when it holds a reserved character; a backslash is doubled once more
 // for the string value the key is.
 QString ExecArgument(const QString& argument)
 {

@@ -21,7 +21,7 @@ namespace
     throw EInOutError(QStringLiteral("aucune corbeille n'est disponible (%1).").arg(why), why);
 }
 
-// The data home as the base directory specification defines it: a relative
+// The data home as freedesktop.org's base directories define it: a relative
 // $XDG_DATA_HOME is to be ignored.
 QString DataHome()
 {
@@ -94,7 +94,7 @@ QString TrashInfo(const QString& originalPath)
     const LocalMoment now = Now();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time).count();
     // The path with every byte outside the unreserved ones escaped, '/' kept,
-    // as the specification's URL escaping asks.
+    // as the trash's URL escaping asks.
     const QByteArray escaped = QFile::encodeName(originalPath).toPercentEncoding("/");
     return QStringLiteral("[Trash Info]\nPath=%1\nDeletionDate=%2-%3-%4T%5:%6:%7\n")
         .arg(QString::fromLatin1(escaped))

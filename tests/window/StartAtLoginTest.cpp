@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Ouvrir à la connexion": the autostart entry of the freedesktop.org
-// specification written and removed from the Option menu, the check mark
-// following it.
+// "Ouvrir à la connexion": freedesktop.org's autostart entry written and
+// removed from the Option menu, the check mark following it.
 #include "WindowFixture.h"
 #include "desktop/Autostart.h"
 #include "window/StartAtLoginItem.h"

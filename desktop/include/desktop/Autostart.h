@@ -3,8 +3,8 @@
 
 #include <QString>
 
-// The diary opened at login, as the freedesktop.org autostart specification
-// has it: a desktop entry in $XDG_CONFIG_HOME/autostart (by default
+// The diary opened at login, the freedesktop.org autostart way: a desktop entry in
+// $XDG_CONFIG_HOME/autostart (by default
 // ~/.config/autostart), which the session starts once the user logs in.
 
 // "…/autostart/quotidor.desktop"; empty when there is no config folder
