@@ -9,6 +9,7 @@
 #include "runtime/DateTime.h"
 #include "storage/SavedScan.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -322,38 +323,49 @@ TEST(DiskWatch, AStartTakesTheReadingSavedAtTheLastClose)
 
 // A page changed in place while no program ran leaves the folder's times
 // alone: the start takes the saved reading, and the full reading that
-// follows (once a day) finds the change.
+// follows (once a day, or at once when the clock was set back since the
+// last) finds the change.
 TEST(DiskWatch, AChangeInPlaceWhileClosedIsFoundByTheDailyReading)
 {
-    ScratchFolder folder;
-    QTemporaryDir cache;
-    const QString path = SavedScanPath(folder.path(), cache.path());
-    folder.write("2024137.tx2", "Courses\r\n");
-    const std::optional<FolderTimes> times = SettledTimesOfFolder(folder.path());
-    ASSERT_TRUE(times);
-    // The last full reading more than a day ago.
-    ASSERT_TRUE(SaveScan(path, folder.path(), ScanFolder(folder.path()), *times, 0));
-    QFile inPlace(folder.filePath("2024137.tx2"));
-    ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Append));
-    inPlace.write("Pain\r\n");
-    inPlace.close();
-    const qint64 changed = FileVersion(folder.filePath("2024137.tx2"));
+    const struct {
+        const char* name;
+        qint64 lastFullReading; // seconds since 1970
+    } rows[] = {
+        {"the last full reading more than a day ago", 0},
+        {"the clock set back a year since the last", QDateTime::currentSecsSinceEpoch() + 31536000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        QTemporaryDir cache;
+        const QString path = SavedScanPath(folder.path(), cache.path());
+        folder.write("2024137.tx2", "Courses\r\n");
+        const std::optional<FolderTimes> times = SettledTimesOfFolder(folder.path());
+        ASSERT_TRUE(times);
+        ASSERT_TRUE(
+            SaveScan(path, folder.path(), ScanFolder(folder.path()), *times, row.lastFullReading));
+        QFile inPlace(folder.filePath("2024137.tx2"));
+        ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::Append));
+        inPlace.write("Pain\r\n");
+        inPlace.close();
+        const qint64 changed = FileVersion(folder.filePath("2024137.tx2"));
 
-    SavedScanWatch watch(path);
-    ASSERT_TRUE(watch.read.wait(5000));
-    EXPECT_NE(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
-              changed);
-    ASSERT_TRUE(watch.read.wait(5000));
-    EXPECT_EQ(watch.readings, 1);
-    EXPECT_EQ(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
-              changed);
-    // Saved now with the moment of that reading: the next start reads no more.
-    watch.watch.saveScan();
-    SavedScanWatch next(path);
-    ASSERT_TRUE(next.read.wait(5000));
-    QTest::qWait(200);
-    EXPECT_EQ(next.readings, 0);
-    EXPECT_EQ(next.read.size(), 1);
+        SavedScanWatch watch(path);
+        ASSERT_TRUE(watch.read.wait(5000));
+        EXPECT_NE(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
+                  changed);
+        ASSERT_TRUE(watch.read.wait(5000));
+        EXPECT_EQ(watch.readings, 1);
+        EXPECT_EQ(VersionIn(watch.read.last()[0].value<FolderScan>(), DayAt(2024, 5, 16), false),
+                  changed);
+        // Saved now with the moment of that reading: the next start reads no more.
+        watch.watch.saveScan();
+        SavedScanWatch next(path);
+        ASSERT_TRUE(next.read.wait(5000));
+        QTest::qWait(200);
+        EXPECT_EQ(next.readings, 0);
+        EXPECT_EQ(next.read.size(), 1);
+    }
 }
 
 // A watch set again (the folder gone and back, lost events) may have missed

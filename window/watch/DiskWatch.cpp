@@ -48,6 +48,14 @@ qint64 SecondsNow()
         .count();
 }
 
+// A day since the last full reading, or a clock set back before it: a clock
+// moved back would otherwise put the next one off for as long.
+bool FullReadingDue(qint64 lastSeconds)
+{
+    const qint64 elapsed = SecondsNow() - lastSeconds;
+    return elapsed < 0 || elapsed >= FullReadingEverySeconds;
+}
+
 constexpr std::uint32_t FileEvents =
     IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
@@ -97,7 +105,7 @@ void DiskWatch::watch(const QStringList& fileNames)
 {
     // A program left open for days reads the folder once a day.
     if (m_folderWatch >= 0 && !m_setting && !m_fullReading->isActive() &&
-        SecondsNow() - m_fullReadingSeconds >= FullReadingEverySeconds)
+        FullReadingDue(m_fullReadingSeconds))
         readFully();
     m_fileNames = fileNames;
     watchFiles();
@@ -173,7 +181,7 @@ void DiskWatch::folderWatchSet(int watch, const FolderScan& scan, bool saved, qi
     m_settle->start();
     // A page changed in place leaves the folder's times as they were: the
     // saved reading cannot tell, and a full one follows once a day.
-    if (saved && SecondsNow() - m_fullReadingSeconds >= FullReadingEverySeconds)
+    if (saved && FullReadingDue(m_fullReadingSeconds))
         m_fullReading->start(m_fullReadingDelayMs);
 }
 
